@@ -1,0 +1,38 @@
+#pragma once
+// Everything that asks the user something goes through Prompt: the GUI shows
+// message boxes and file dialogs, the command-line tool answers from flags,
+// tests script the answers.
+
+#include <QString>
+
+namespace vl {
+
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Icon { None, Information, Warning, Critical, Question, Exclamation };
+enum class Answer { OK, Cancel, Yes, No, Retry };
+
+struct PromptRequest {
+    QString text;
+    Buttons buttons = Buttons::OK;
+    Icon icon = Icon::None;
+    QString title;  // empty: the application title
+    QString detail; // extra explanation (for example why a port did not open)
+};
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    virtual Answer ask(const PromptRequest &req) = 0;
+    // Empty result: cancelled.
+    virtual QString openFileName(const QString &title, const QString &filter, const QString &startPath) = 0;
+    virtual QString saveFileName(const QString &title, const QString &filter, const QString &startPath) = 0;
+
+    // Shorthands.
+    void tell(const QString &text, Icon icon = Icon::None, const QString &detail = {})
+    {
+        ask({text, Buttons::OK, icon, {}, detail});
+    }
+    Answer ask(const QString &text, Buttons b, Icon icon = Icon::None) { return ask({text, b, icon, {}, {}}); }
+};
+
+} // namespace vl

@@ -1,0 +1,68 @@
+#pragma once
+// The one RadioDocument of a run: the working record and channel table, the
+// saved image they are compared with, and the application values that travel
+// with them (path, state, band range, model code).
+
+#include "document/Records.h"
+
+#include <QString>
+#include <functional>
+
+namespace vl {
+
+inline const QString kHfRangeText = QStringLiteral("24.7150 - 30.1050 MHz");
+inline const QString kHamRangeText = QStringLiteral("28.0000 - 29.7000 MHz");
+
+class RadioDocument {
+public:
+    RadioDocument();
+
+    DocumentRecord rec;
+    ChannelTable channels;
+    DocumentRecord savedRec;     // SavedDocumentRecord
+    ChannelTable savedChannels;  // SavedChannelTable
+
+    QString DocumentPath = QStringLiteral("new.dat");
+    int DocumentState = -1;
+    QString ProductName = QStringLiteral("VL_6200");
+    QString ModelCode = QStringLiteral("ZM6200");
+    QString DataVersion = QStringLiteral("V200"); // the application's data-version text
+
+    // Called whenever the main-window caption must be rebuilt (no-op without a window).
+    std::function<void()> onCaptionChanged;
+    void notifyCaption() const { if (onCaptionChanged) onCaptionChanged(); }
+
+    // Band range of the active bank.
+    const QString &BandRangeText() const { return bandRangeText_; }
+    double BandLowMHz() const { return bandLow_; }
+    double BandHighMHz() const { return bandHigh_; }
+    void SetBandRangeText(const QString &text);
+    void SetBandRangeFromActiveBank(); // HF text when ActiveBank is 0, HAM text otherwise
+    bool IsHfRange() const { return bandRangeText_ == kHfRangeText; }
+
+    // Checked accessors: a bank/group/slot outside storage throws std::out_of_range.
+    int ChannelCount(int bank, int group) const { return rec.ChannelCount(bank, group); }
+    ChannelRecord &Channel(int bank, int slot, int group) { return channels.at(bank, slot, group); }
+    const ChannelRecord &Channel(int bank, int slot, int group) const { return channels.at(bank, slot, group); }
+
+    // Slot 1..ChannelCount holding channel number n, or 0.
+    int FindChannel(int bank, int group, int n) const;
+    static int FindChannel(const DocumentRecord &r, const ChannelTable &t, int bank, int group, int n);
+
+private:
+    QString bandRangeText_;
+    double bandLow_ = 0, bandHigh_ = 0;
+};
+
+// Group-label rule.
+QString GroupLabel(int bank, int group);
+int GroupNumber(int bank, const QString &label); // 0 when the bank has no such label
+// Groups a bank really has (14 for HF, 11 for HAM) and the numbers of its MEM/VFO groups.
+int GroupsInBank(int bank);
+int MemGroup(int bank);
+int VfoGroup(int bank);
+
+// Parses "<low> - <high> MHz" as the band-range rule says.
+void ParseBandRange(const QString &text, double &low, double &high);
+
+} // namespace vl

@@ -1,0 +1,41 @@
+#pragma once
+// A Prompt whose answers are scripted by the test and which records every
+// question it was asked.
+
+#include "document/Prompt.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace vl::test {
+
+class ScriptedPrompt : public Prompt {
+public:
+    QList<Answer> answers;       // consumed front to back; when empty, `fallback`
+    Answer fallback = Answer::OK;
+    QList<PromptRequest> asked;  // every request, in order
+    QStringList openNames, saveNames; // consumed front to back; empty: cancelled
+
+    Answer ask(const PromptRequest &req) override
+    {
+        asked.append(req);
+        return answers.isEmpty() ? fallback : answers.takeFirst();
+    }
+    using Prompt::ask;
+    QString openFileName(const QString &, const QString &, const QString &) override
+    {
+        return openNames.isEmpty() ? QString() : openNames.takeFirst();
+    }
+    QString saveFileName(const QString &, const QString &, const QString &) override
+    {
+        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &r : asked) t << r.text;
+        return t;
+    }
+};
+
+} // namespace vl::test
