@@ -1,0 +1,23 @@
+#pragma once
+// The state of one run of the application, owned by main() and passed by
+// reference to the windows. Tests build their own.
+
+#include "document/ModMsg.h"
+#include "document/ModVerionMana.h"
+#include "document/RadioDocument.h"
+#include "document/Settings.h"
+#include "link/MemoryImage.h"
+
+namespace vl {
+
+struct AppState {
+    RadioDocument doc;
+    Settings settings;
+    VersionList versions;
+    MessageQueue messages;
+    MemoryImage image;          // kept for the whole run: a write after a read sends back the bytes no packer writes
+    QString executableFolder;   // folder of the running executable (Init/, PIC/ live here)
+    QString executableName;     // own file name, for starting another installed version
+};
+
+} // namespace vl

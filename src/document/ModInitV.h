@@ -1,0 +1,16 @@
+#pragma once
+// Built-in defaults of a new document and the template pair beside the executable.
+
+#include "document/RadioDocument.h"
+
+#include <QDate>
+
+namespace vl {
+
+// Steps 1..9 of building a new document: defaults, template when complete, copy to saved image.
+void BuildNewDocument(RadioDocument &doc, const QString &templatePath, const QDate &today = QDate::currentDate());
+QString TemplatePath(const QString &executableFolder); // <exe folder>/Init/ZM3131N_New.dat
+// Appends the default channel of group g (1..10) as channel 1; false when g has none.
+bool AppendDefaultChannel(RadioDocument &doc, int bank, int group);
+
+} // namespace vl

@@ -1,0 +1,43 @@
+#pragma once
+// Version list <base>/Version.ini and the compatibility rules.
+
+#include "document/Prompt.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+namespace vl {
+
+class VersionList {
+public:
+    QString CurrentVersion;
+    QList<QString> SoftVersions;
+    QList<QPair<QString, QString>> Firm; // compatibility table, in key order
+
+    // Reads <base>/Version.ini; a missing or incomplete list leaves an empty table.
+    void load(const QString &baseFolder);
+
+    bool IsCompatible(const QString &softwareVersion, const QString &otherVersion) const;
+    // First software version whose pair accepts otherVersion; null when none.
+    QString MatchingSoftware(const QString &otherVersion) const;
+};
+
+bool IsVersionText(const QString &text);
+// kind 0: firmware, 1: data file.
+QString IncompatibleMessage(const QString &softwareVersion, const QString &otherVersion, int kind, int languageIndex);
+QString ShowVersion(const QString &v); // "V200" -> "V2.00"
+
+// Starts <base>/<version>/<own executable file name> detached. The caller ends
+// the process when it returns true. Injected so tests never spawn processes.
+using ProcessStarter = std::function<bool(const QString &program)>;
+bool DetachedProcessStarter(const QString &program);
+
+// The StartMatchingVersion rule: finds the version, shows "Fail to start..."
+// when there is none or it cannot be started; true when the caller must exit now.
+bool StartMatchingVersion(const VersionList &list, const QString &otherVersion, const QString &baseFolder,
+                          const QString &ownExecutableName, Prompt &prompt, int languageIndex,
+                          const ProcessStarter &start = DetachedProcessStarter);
+
+} // namespace vl

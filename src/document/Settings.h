@@ -1,0 +1,35 @@
+#pragma once
+// The settings file <base>/language/mysetup.ini and the start values that
+// go with it. Writing one key keeps every other line of the file as it was.
+
+#include "document/Prompt.h"
+
+#include <QString>
+
+namespace vl {
+
+class Settings {
+public:
+    // baseFolder: the parent of the executable's folder (BaseFolder()).
+    explicit Settings(QString baseFolder = {});
+
+    QString baseFolder;
+    int ComPortNumber = 1;
+    int Handshaking = 0;
+    int StopBits = 1;
+    int LanguageIndex = 1;
+    bool firstRun = false;
+
+    QString settingsFilePath() const; // <base>/language/mysetup.ini
+
+    // Key k of section [language], surrounding spaces removed; null when absent.
+    QString readKey(const QString &key) const;
+    // Writes one key, creating the file and section when missing. false on an I/O error.
+    bool writeKey(const QString &key, const QString &value);
+
+    // The settings procedure of start-up. A missing file or missing /
+    // unconvertible key falls back to the defaults and shows one plain message.
+    void load(Prompt &prompt);
+};
+
+} // namespace vl

@@ -1,0 +1,54 @@
+#include "Commands.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <cstdio>
+
+namespace {
+
+const char *kUsage =
+    "Usage: vl6200-cli <command> [options]\n"
+    "\n"
+    "Commands:\n"
+    "  new OUT.dat                      write the default document\n"
+    "  show FILE.dat                    print a readable summary\n"
+    "  export FILE.dat [-o OUT.json]    export the document pair as JSON\n"
+    "  import IN.json OUT.dat           build a document pair from JSON\n"
+    "  read (--port N | --device PATH) -o OUT.dat [--image RAW] [--yes] [--retries N]\n"
+    "                                   read the radio into a new document\n"
+    "  write (--port N | --device PATH) IN.dat [--base-image RAW] [--yes] [--retries N]\n"
+    "                                   write a document into the radio\n"
+    "\n"
+    "Options:\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vl6200-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VL_VERSION_TEXT));
+    // Numbers are always written and parsed with "." whatever the user's locale says.
+    QLocale::setDefault(QLocale::c());
+
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h" || args.first() == "help") {
+        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    if (args.first() == "--version") {
+        std::printf("vl6200-cli %s\n", VL_VERSION_TEXT);
+        return 0;
+    }
+    const QString cmd = args.takeFirst();
+    if (cmd == "new") return vlcli::cmdNew(args);
+    if (cmd == "show") return vlcli::cmdShow(args);
+    if (cmd == "export") return vlcli::cmdExport(args);
+    if (cmd == "import") return vlcli::cmdImport(args);
+    if (cmd == "read") return vlcli::cmdRead(args);
+    if (cmd == "write") return vlcli::cmdWrite(args);
+    std::fprintf(stderr, "vl6200-cli: unknown command '%s'\n%s", qPrintable(cmd), kUsage);
+    return 2;
+}
