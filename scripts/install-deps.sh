@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the application need.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
+pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       qt6-qpa-plugins fonts-wqy-microhei)
 pkgs+=("$@")
 missing=()
