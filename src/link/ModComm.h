@@ -1,0 +1,200 @@
+#pragma once
+// The radio link engine: one state machine for reading and writing the radio,
+// driven only by receive events of a LinkPort and expiries of a ReplyTimer,
+// all on one thread. It asks its questions through vl::Prompt and queues the
+// messages that arise while it runs in a vl::MessageQueue.
+//
+// Usage (GUI main window and CLI alike):
+//
+//   vl::SerialLinkPort port;            // or any LinkPort (tests: a fake)
+//   vl::QtReplyTimer timer;             // or any ReplyTimer
+//   vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
+//   link.hooks.progress = [&](int pct) { if (progressVisible) progress.SetProgressValue(pct); };
+//   link.hooks.closeProgress = [&] { progress.done(0); };      // EndOperation step 1
+//   link.hooks.beforeDocumentReplaced = [&] { closeAllChildWindows(); };
+//   link.hooks.afterDocumentReplaced = [&] { rebuildCaption(); Change_Language(); };
+//   link.hooks.documentReady = [&] { openChannelEditor(); cascade(); };
+//   link.hooks.finished = [&](bool ok) { ... };                // after the state is reset
+//   link.hooks.exitRequested = [&] { qApp->exit(0); };         // another version was started
+//
+//   // mnuReadFromRadio_Click / TimerWrite expiry:
+//   if (link.PrepareOperation(vl::LinkOperation::Read)) {     // opens port, confirms, prefills
+//       FrmProgress dlg(...);  // its load calls link.StartOperation()
+//       dlg.exec();            // returns when hooks.closeProgress runs
+//   }
+//
+// The engine never blocks: StartOperation sends the handshake and returns;
+// everything after that happens in onReceive/onExpired callbacks. Cancel()
+// ends a running operation (for a progress window closed by hand).
+
+#include "document/ModMsg.h"
+#include "document/ModVerionMana.h"
+#include "document/Prompt.h"
+#include "document/RadioDocument.h"
+#include "document/Settings.h"
+#include "link/Frames.h"
+#include "link/MemoryImage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+namespace vl {
+
+// What a port needs to be opened: the serial settings of the settings file.
+struct PortSettings {
+    int ComPortNumber = 1;
+    int Handshaking = 0;  // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
+    int StopBits = 1;
+    QString baseFolder;   // where the ports/ binding folder lives
+    QString devicePath;   // when not empty, used instead of ComPortNumber
+    // "9600,N,8," followed by StopBits.
+    QString lineSettings() const { return QStringLiteral("9600,N,8,") + QString::number(StopBits); }
+};
+
+// A serial port as the link uses it. Raw bytes; readAll takes everything buffered.
+class LinkPort {
+public:
+    virtual ~LinkPort() = default;
+    // Opens and configures; on failure returns false with a human-readable reason.
+    virtual bool open(const PortSettings &settings, QString *reason) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual void clearBuffers() = 0;                 // output and input
+    virtual bool write(const QByteArray &bytes) = 0; // false: the port failed
+    virtual qint64 bytesAvailable() const = 0;
+    virtual QByteArray readAll() = 0;
+
+    std::function<void()> onReceive;               // bytes arrived (any amount)
+    std::function<void(const QString &)> onError;  // the port failed while open (e.g. unplugged)
+};
+
+// The 300 ms reply timer (single shot is fine: the engine re-arms it on every send).
+class ReplyTimer {
+public:
+    virtual ~ReplyTimer() = default;
+    virtual void start(int milliseconds) = 0;
+    virtual void stop() = 0;
+    std::function<void()> onExpired;
+};
+
+enum class LinkOperation : std::int16_t { None = 0, Read = 1, Write = 2 };
+
+// ReadState / WriteState values.
+namespace LinkState {
+constexpr std::int16_t Idle = 0;
+constexpr std::int16_t HandshakeSent = 1;
+constexpr std::int16_t IdentityRequested = 3;
+constexpr std::int16_t Writing = 4;
+constexpr std::int16_t Reading = 5;
+constexpr std::int16_t EndSent = 69;
+constexpr std::int16_t EndAfterRejected = 70;
+} // namespace LinkState
+
+struct TransferWindow {
+    std::int16_t EndAddress = kTransferEnd;
+    std::int16_t BlockSize = kBlockSize;
+    std::int16_t CurrentAddress = -kBlockSize;
+    std::int16_t LastPercent = 0;
+    std::int16_t HandshakeRetry = 0;
+    std::int16_t IdentityRetry = 0;
+};
+
+struct LinkContext {
+    RadioDocument &doc;
+    MemoryImage &image;
+    MessageQueue &messages;
+    Prompt &prompt;
+    const VersionList &versions;
+    const Settings &settings; // ComPortNumber, Handshaking, StopBits, LanguageIndex, baseFolder
+    QString executableName = {};  // for starting another installed version
+    ProcessStarter startProcess = DetachedProcessStarter;
+};
+
+struct LinkHooks {
+    std::function<void(int percent)> progress;      // SetProgressValue(percent) + "<percent>%"
+    std::function<void()> closeProgress;            // unload the progress window
+    std::function<void()> beforeDocumentReplaced;   // successful read: close child windows
+    std::function<void()> afterDocumentReplaced;    // caption + Change_Language (DocumentPath still the old one)
+    std::function<void()> documentReady;            // DocumentPath is "new.dat": open the channel editor
+    std::function<void(bool success)> finished;     // the operation is over and the state reset
+    std::function<void()> exitRequested;            // another installed version started: end now
+};
+
+class LinkEngine {
+public:
+    static constexpr int kReplyTimeoutMs = 300;
+
+    LinkEngine(LinkPort &port, ReplyTimer &timer, LinkContext ctx);
+    ~LinkEngine();
+    LinkEngine(const LinkEngine &) = delete;
+    LinkEngine &operator=(const LinkEngine &) = delete;
+
+    LinkHooks hooks;
+    // When not empty, opened instead of the numbered port (command-line --device).
+    QString devicePath;
+
+    // Menu command / TimerWrite: sets the operation, OpenPort, asks the
+    // confirmation, PrefillImage. true: show the progress window, whose load
+    // calls StartOperation. false: nothing runs (port closed, operation None).
+    bool PrepareOperation(LinkOperation op);
+    bool OpenPort();
+    void StartOperation();
+    // Ends a running operation as failed (progress window closed by hand).
+    void Cancel();
+
+    bool running() const { return op_ != LinkOperation::None; }
+    LinkOperation operation() const { return op_; }
+    std::int16_t ReadState() const { return readState_; }
+    std::int16_t WriteState() const { return writeState_; }
+    const TransferWindow &window() const { return win_; }
+    const QString &RadioModel() const { return identity_.RadioModel; }
+    const QString &DataVersionText() const { return identity_.DataVersionText; }
+    // Channels the last packing skipped (described for the user).
+    const QStringList &packWarnings() const { return packWarnings_; }
+    // Result of the last finished operation.
+    bool lastSucceeded() const { return lastSuccess_; }
+
+    // Event entry points (wired to the port and timer by the constructor;
+    // public so that tests and fuzzers may call them directly).
+    void OnFrameReceived();
+    void OnReplyTimeout();
+    void OnPortError(const QString &reason);
+
+    // Building blocks, public for tests.
+    void SendFrame(const QByteArray &bytes, int threshold);
+    void AdvanceOperation();
+    void RequestNextBlock();
+    void SendNextBlock();
+    void FinishTransfer();
+    void SendEnd();
+    bool CheckRadioIdentity();
+    void ShowProgress();
+    void AskRetryHandshake();
+    void AskRetryConnection();
+    void EndOperation(bool success);
+
+private:
+    std::int16_t &state();
+    void armTimer();
+    void sendIdentityRequest();
+    Answer ask(const PromptRequest &req);
+
+    LinkPort &port_;
+    ReplyTimer &timer_;
+    LinkContext ctx_;
+    LinkOperation op_ = LinkOperation::None;
+    std::int16_t readState_ = 0;
+    std::int16_t writeState_ = 0;
+    TransferWindow win_;
+    RadioIdentity identity_;
+    int threshold_ = 1;
+    bool asking_ = false;  // a question is open: events wait
+    bool ending_ = false;  // EndOperation in progress
+    bool lastSuccess_ = false;
+    QStringList packWarnings_;
+};
+
+} // namespace vl

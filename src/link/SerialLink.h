@@ -1,0 +1,70 @@
+#pragma once
+// The link's port and reply timer on QSerialPort and QTimer, and the mapping
+// between port numbers (ComPortNumber) and device paths.
+//
+// Port numbers map to devices by a fixed table:
+//   COM1..32  -> /dev/ttyS0..31
+//   COM33..64 -> /dev/ttyUSB0..31
+//   COM65..96 -> /dev/ttyACM0..31
+// A symlink <base folder>/ports/COM<n> binds number n to whatever it points
+// at (any device, a pseudo-terminal, ...) and overrides the table.
+
+#include "link/ModComm.h"
+
+#include <QList>
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+namespace vl {
+
+QString PortsFolder(const QString &baseFolder); // <base>/ports
+// The fixed table only; empty for a number outside 1..96.
+QString TablePortDevice(int number);
+// 0 when the device is not in the table.
+int TablePortNumber(const QString &devicePath);
+// The binding in ports/ when there is one, otherwise the table.
+QString PortDevice(int number, const QString &baseFolder);
+
+struct AvailablePort {
+    int number = 0;
+    QString devicePath;
+    QString description; // "bound" for a ports/ binding, otherwise the system's description
+};
+// Ports the system lists (mapped back through the table) plus every number
+// bound in ports/; sorted by number, a binding wins over the table.
+QList<AvailablePort> ListAvailablePorts(const QString &baseFolder);
+
+class SerialLinkPort : public QObject, public LinkPort {
+    Q_OBJECT
+public:
+    explicit SerialLinkPort(QObject *parent = nullptr);
+    ~SerialLinkPort() override;
+
+    bool open(const PortSettings &settings, QString *reason) override;
+    void close() override;
+    bool isOpen() const override;
+    void clearBuffers() override;
+    bool write(const QByteArray &bytes) override;
+    qint64 bytesAvailable() const override;
+    QByteArray readAll() override;
+
+    QString devicePath() const { return port_.portName(); }
+
+private:
+    void handleError(QSerialPort::SerialPortError error);
+    QSerialPort port_;
+};
+
+class QtReplyTimer : public QObject, public ReplyTimer {
+    Q_OBJECT
+public:
+    explicit QtReplyTimer(QObject *parent = nullptr);
+    void start(int milliseconds) override;
+    void stop() override;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace vl
