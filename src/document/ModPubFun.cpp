@@ -1,0 +1,74 @@
+#include "document/ModPubFun.h"
+
+namespace vl {
+
+const QStringList &ModeNames()
+{
+    static const QStringList names{QStringLiteral("FM"), QStringLiteral("AM"), QStringLiteral("USB"),
+                                   QStringLiteral("LSB"), QStringLiteral("PA"), QStringLiteral("CW")};
+    return names;
+}
+
+QString ModeName(int modeIndex)
+{
+    return modeIndex >= 0 && modeIndex < ModeNames().size() ? ModeNames().at(modeIndex) : QString();
+}
+
+void FillModeList(QStringList &list, const Setup &setup, int withoutPA)
+{
+    list.clear();
+    if (setup.ModeFM > 0) list << ModeName(ModeFMIndex);
+    if (setup.ModeAM > 0) list << ModeName(ModeAMIndex);
+    if (setup.ModeUSB > 0) list << ModeName(ModeUSBIndex);
+    if (setup.ModeLSB > 0) list << ModeName(ModeLSBIndex);
+    if (withoutPA == 0 && setup.ModePA > 0) list << ModeName(ModePAIndex);
+    if (setup.ModeCW >= 1) list << ModeName(ModeCWIndex);
+}
+
+QStringList ModeList(const Setup &setup, int withoutPA)
+{
+    QStringList l;
+    FillModeList(l, setup, withoutPA);
+    return l;
+}
+
+int ValidMode(const Setup &setup, int m)
+{
+    const bool allowed[5] = {setup.ModeFM > 0, setup.ModeAM > 0, setup.ModeUSB > 0, setup.ModeLSB > 0,
+                             setup.ModePA > 0};
+    int answer = 0;
+    for (int i = 0; i < 5; ++i)
+        if (allowed[i]) {
+            answer = i;
+            break;
+        }
+    if (m >= 0 && m <= 4 && allowed[m]) answer = m;
+    return answer;
+}
+
+int SelectText(const QStringList &list, const QString &text)
+{
+    if (list.isEmpty()) return -1;
+    const int i = int(list.indexOf(text));
+    return i < 0 ? 0 : i;
+}
+
+int SelectIndex(const QStringList &list, int index)
+{
+    if (list.isEmpty()) return -1;
+    return index < 0 || index >= list.size() ? 0 : index;
+}
+
+int SelectValue(const QStringList &list, int flag, int value)
+{
+    if (flag != 0) return SelectText(list, QString::number(value));
+    return list.isEmpty() ? -1 : 0;
+}
+
+int SelectPosition(const QStringList &list, int flag, int position)
+{
+    if (flag != 0) return SelectIndex(list, position);
+    return list.isEmpty() ? -1 : 0;
+}
+
+} // namespace vl

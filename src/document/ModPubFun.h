@@ -1,0 +1,32 @@
+#pragma once
+// Mode lists and the selection rules that put a stored value into a
+// drop-down list. Lists are plain QStringLists of entry texts; the Select*
+// operations return the index the window should select (-1: none).
+
+#include "document/ModFun.h"
+#include "document/Records.h"
+
+#include <QStringList>
+
+namespace vl {
+
+enum ModeIndex { ModeFMIndex = 0, ModeAMIndex, ModeUSBIndex, ModeLSBIndex, ModePAIndex, ModeCWIndex };
+
+// "FM", "AM", "USB", "LSB", "PA", "CW" in mode-index order.
+const QStringList &ModeNames();
+QString ModeName(int modeIndex); // "" outside 0..5
+
+// The modes the Setup offers; PA left out when withoutPA is not 0.
+void FillModeList(QStringList &list, const Setup &setup, int withoutPA);
+QStringList ModeList(const Setup &setup, int withoutPA);
+
+// The mode kept for a channel: m when it is an offered mode 0..4, otherwise
+// the lowest offered of FM..PA (0 when none). CW is never kept.
+int ValidMode(const Setup &setup, int m);
+
+int SelectText(const QStringList &list, const QString &text);
+int SelectIndex(const QStringList &list, int index);
+int SelectValue(const QStringList &list, int flag, int value);
+int SelectPosition(const QStringList &list, int flag, int position);
+
+} // namespace vl

@@ -1,0 +1,238 @@
+#include "document/ModShowFreFun.h"
+
+#include "document/ModFun.h"
+#include "document/ModMsg.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vl {
+
+namespace {
+
+bool groupInStorage(int bank, int group) { return ChannelTable::inRange(bank, 1, group); }
+
+// Count of a group clamped to the storage, so that a bad count never indexes outside the table.
+int usedSlots(const RadioDocument &doc, int bank, int group)
+{
+    if (!groupInStorage(bank, group)) return 0;
+    return std::clamp<int>(doc.rec.ChannelCount(bank, group), 0, kSlots);
+}
+
+} // namespace
+
+QString GeneralNumberText(double v) { return QString::number(v, 'g', 15); }
+
+QString FourDecimals(double v) { return QString::number(v, 'f', 4); }
+
+QString StoredFromDisplay(const RadioDocument &doc, const QString &input)
+{
+    // Surrounding spaces would shift the digit positions below.
+    const QString s = input.trimmed();
+    if (s.isEmpty()) return QString();
+    QString t = IsNumericText(s) ? s : GeneralNumberText(doc.BandLowMHz());
+    int i = int(t.indexOf(QLatin1Char('.'))) + 1;
+    if (i == 0) return t;
+    while (i < 3) {
+        t.prepend(QLatin1Char('0'));
+        ++i;
+    }
+    // Digits after the point are taken from t, which equals s when s is numeric.
+    return t.left(2) + t.right(int(t.size()) - i);
+}
+
+QString DisplayFromStored(const FreqContext &ctx, const QString &stored)
+{
+    const QString s = TrimNul(stored);
+    if (s.isEmpty() || s == QLatin1String("FFFFFFFF")) return QString();
+    double v;
+    if (IsNumericText(s) && ParseNumber(s.left(2) + QLatin1Char('.') + s.mid(2), v)) return FourDecimals(v);
+    if (ctx.prompt) ctx.prompt->ask({QStringLiteral("Not IsNumeric"), Buttons::OK, Icon::None, {}, {}});
+    return GeneralNumberText(ctx.doc.BandLowMHz());
+}
+
+double SnapFrequency(const RadioDocument &doc, double mhz)
+{
+    const long long low = RoundHalfEven(doc.BandLowMHz() * 1000000.0);
+    long long v = RoundHalfEven(mhz * 1000000.0);
+    const long long r = (v - low) % 10;
+    if (r != 0) v -= r;
+    return double(v) / 1000000.0;
+}
+
+static void warnOutOfRange(const FreqContext &ctx)
+{
+    if (ctx.prompt)
+        ctx.prompt->ask({Msg::OutOfRange(ctx.languageIndex), Buttons::OK, Icon::Exclamation, {}, {}});
+}
+
+double CheckFrequencyRange(const FreqContext &ctx, double f, bool clamp, bool warn)
+{
+    const double low = ctx.doc.BandLowMHz();
+    const double high = ctx.doc.BandHighMHz();
+    double result;
+    if (f < low) {
+        result = clamp ? low : 0;
+    } else if (f <= high) {
+        return SnapFrequency(ctx.doc, f);
+    } else {
+        result = clamp ? high : 0;
+    }
+    if (warn) warnOutOfRange(ctx);
+    return result;
+}
+
+QString NormaliseFrequency(const FreqContext &ctx, const QString &value, bool clamp, bool warn)
+{
+    double v, r;
+    if (ParseNumber(value, v)) {
+        r = CheckFrequencyRange(ctx, v, clamp, warn);
+    } else {
+        if (warn) warnOutOfRange(ctx);
+        r = clamp ? ctx.doc.BandLowMHz() : 0;
+    }
+    const QString text = FourDecimals(r);
+    double back = 0;
+    ParseNumber(text, back);
+    return back == 0 ? QString() : text;
+}
+
+QString NormaliseFrequency(const FreqContext &ctx, double value, bool clamp, bool warn)
+{
+    return NormaliseFrequency(ctx, QString::number(value, 'g', 17), clamp, warn);
+}
+
+void StoreChannelField(const RadioDocument &doc, ChannelRecord &channel, int column, const QString &value)
+{
+    if (column == 1)
+        channel.RxFreq = StoredFromDisplay(doc, value);
+    else if (column == 2)
+        channel.TxFreq = StoredFromDisplay(doc, value);
+}
+
+int AppendChannel(RadioDocument &doc, int number, int bank, int group, const QString &frequencyText)
+{
+    if (!groupInStorage(bank, group)) return 0;
+    const int count = doc.rec.ChannelCount(bank, group);
+    if (count < 0 || count >= kSlots) return 0;
+    const int s = count + 1;
+    doc.rec.ChannelCount(bank, group) = I16(s);
+    ChannelRecord &c = doc.channels.at(bank, s, group);
+    c.ChannelNo = I16(number);
+    c.ChannelUsed = 1;
+    c.ScanAdd = 1;
+    const QString stored = StoredFromDisplay(doc, frequencyText);
+    c.RxFreq = stored;
+    c.RxFreqCopy = stored;
+    c.HiCut = 0;
+    c.NbAnl = 1;
+    c.Echo = 0;
+    c.Plus10k = 0;
+    c.BusyLock = 0;
+    c.RogerPattern = 1;
+    c.ShiftDirection = 1;
+    c.PublicChannel = 1;
+    c.ShiftOn = 0;
+    c.RogerOn = 0;
+    c.ToneOn = 0;
+    c.ChannelMode = 0;
+    // A new channel starts without a transmit frequency instead of whatever
+    // the slot held before (code-0 bytes in a slot that never had a channel).
+    c.TxFreq = "";
+    return s;
+}
+
+bool DeleteChannel(RadioDocument &doc, int bank, int group, int slot)
+{
+    const int count = usedSlots(doc, bank, group);
+    if (slot < 1 || slot > count) return false;
+    const int newCount = count - 1;
+    doc.rec.ChannelCount(bank, group) = I16(newCount);
+    for (int k = slot; k <= newCount; ++k) doc.channels.at(bank, k, group) = doc.channels.at(bank, k + 1, group);
+    return true;
+}
+
+int CountLowChannels(const RadioDocument &doc, int bank, int group)
+{
+    int n = 0;
+    const int count = usedSlots(doc, bank, group);
+    for (int k = 1; k <= count; ++k)
+        if (doc.channels.at(bank, k, group).ChannelNo <= 40) ++n;
+    return n;
+}
+
+int CountOtherLowChannels(const RadioDocument &doc, int bank, int group, int number)
+{
+    if (bank != 0 && bank != 1) return 0;
+    const int lastGroup = bank == 0 ? 10 : 9;
+    int n = 0;
+    for (int i = 1; i <= lastGroup; ++i) {
+        if (doc.rec.Setup.GroupValid(bank, i) != 1) continue;
+        const int count = usedSlots(doc, bank, i);
+        for (int k = 1; k <= count; ++k) {
+            const int no = doc.channels.at(bank, k, i).ChannelNo;
+            if (no >= 40) continue;
+            if (i == group && no == number) continue;
+            ++n;
+        }
+    }
+    return n;
+}
+
+int ValidReference(const RadioDocument &doc, int bank, int group, int value)
+{
+    const bool low = value <= 40;
+    const int count = usedSlots(doc, bank, group);
+    int same = 0, first = 0;
+    bool found = false;
+    for (int k = 1; k <= count; ++k) {
+        const int no = doc.channels.at(bank, k, group).ChannelNo;
+        if ((no <= 40) != low) continue;
+        if (same == 0) first = no;
+        ++same;
+        if (no == value) found = true;
+    }
+    return same >= 1 && found ? value : first;
+}
+
+void FixGroupReferences(RadioDocument &doc, int bank, int group, const ChannelWindowHooks *hooks)
+{
+    Setup &s = doc.rec.Setup;
+    // The references exist for groups 1..13 only.
+    if (decltype(s.WorkChannel)::inRange(bank, group)) {
+        s.EmgChannel(bank, group, 0) = I16(ValidReference(doc, bank, group, s.EmgChannel(bank, group, 0)));
+        s.EmgChannel(bank, group, 1) = I16(ValidReference(doc, bank, group, s.EmgChannel(bank, group, 1)));
+        s.WorkChannel(bank, group) = I16(ValidReference(doc, bank, group, s.WorkChannel(bank, group)));
+        s.DwChannel(bank, group, 0) = I16(ValidReference(doc, bank, group, s.DwChannel(bank, group, 0)));
+        s.DwChannel(bank, group, 1) = I16(ValidReference(doc, bank, group, s.DwChannel(bank, group, 1)));
+    }
+    if (hooks) {
+        if (hooks->InitValidComboList) hooks->InitValidComboList();
+        if (hooks->ShowValidComboText) hooks->ShowValidComboText();
+    }
+}
+
+void FillChannelList(const RadioDocument &doc, int bank, int group, QStringList &list, int kind)
+{
+    list.clear();
+    QList<int> keys;
+    const int count = usedSlots(doc, bank, group);
+    for (int k = 1; k <= count; ++k) {
+        const int n = doc.channels.at(bank, k, group).ChannelNo;
+        if (kind == 0 && n <= 40) {
+            list << QString::number(n);
+            keys << n;
+        } else if (kind == 1 && n > 40) {
+            list << QStringLiteral("M") + QString::number(n - 40);
+            keys << n - 40;
+        }
+    }
+    for (int j = 0; j < list.size(); ++j)
+        for (int i = j + 1; i < list.size(); ++i)
+            if (keys[i] < keys[j]) {
+                list.swapItemsAt(i, j);
+                keys.swapItemsAt(i, j);
+            }
+}
+
+} // namespace vl

@@ -1,0 +1,63 @@
+#pragma once
+// Frequency texts of a channel (stored and display form), the range check
+// against the active bank, and the operations that add, change and remove
+// channels of a group while keeping the group's channel references valid.
+//
+// The core never talks to widgets: where the channel window has to react,
+// the caller hands in ChannelWindowHooks (empty members are skipped).
+
+#include "document/Prompt.h"
+#include "document/RadioDocument.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace vl {
+
+struct ChannelWindowHooks {
+    std::function<void()> InitValidComboList;
+    std::function<void()> ShowValidComboText;
+    std::function<void(int row)> reShowGrid;
+};
+
+// Messages go through `prompt` when it is given; nullptr keeps them silent.
+struct FreqContext {
+    const RadioDocument &doc;
+    Prompt *prompt = nullptr;
+    int languageIndex = 1;
+};
+
+// "General" text of a number as used for the band limit fallback (28, 24.715).
+QString GeneralNumberText(double v);
+// Four decimals, "." separator.
+QString FourDecimals(double v);
+
+QString StoredFromDisplay(const RadioDocument &doc, const QString &s);
+// Shows "Not IsNumeric" through ctx.prompt for a stored text that is no number.
+QString DisplayFromStored(const FreqContext &ctx, const QString &s);
+template <int N>
+QString DisplayFromStored(const FreqContext &ctx, const Text<N> &t) { return DisplayFromStored(ctx, t.str()); }
+
+double SnapFrequency(const RadioDocument &doc, double mhz);
+double CheckFrequencyRange(const FreqContext &ctx, double mhz, bool clamp, bool warn);
+QString NormaliseFrequency(const FreqContext &ctx, const QString &value, bool clamp, bool warn);
+QString NormaliseFrequency(const FreqContext &ctx, double value, bool clamp, bool warn);
+
+// Column 1 -> RxFreq, column 2 -> TxFreq, any other column: nothing.
+void StoreChannelField(const RadioDocument &doc, ChannelRecord &channel, int column, const QString &value);
+
+// Appends a channel at the end of the group and returns its slot; 0 (and
+// nothing changed) when the bank/group is outside storage or the group is full.
+int AppendChannel(RadioDocument &doc, int number, int bank, int group, const QString &frequencyText);
+// Removes slot s (1..count) and closes the gap; false when s is not a used slot.
+bool DeleteChannel(RadioDocument &doc, int bank, int group, int slot);
+
+int CountLowChannels(const RadioDocument &doc, int bank, int group);
+int CountOtherLowChannels(const RadioDocument &doc, int bank, int group, int number);
+int ValidReference(const RadioDocument &doc, int bank, int group, int value);
+void FixGroupReferences(RadioDocument &doc, int bank, int group, const ChannelWindowHooks *hooks = nullptr);
+
+// kind 0: numbers 1..40 as "n"; kind 1: numbers above 40 as "M" + (n - 40). Sorted ascending.
+void FillChannelList(const RadioDocument &doc, int bank, int group, QStringList &list, int kind);
+
+} // namespace vl
