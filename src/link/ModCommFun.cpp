@@ -1,0 +1,593 @@
+#include "link/ModCommFun.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace vl {
+
+namespace {
+
+using Img = MemoryImage;
+
+// ---- small helpers ----------------------------------------------------------
+
+// Trailing spaces removed, then cut before the first NUL. Kept local so the
+// image map does not depend on the editors' modules.
+std::string trimNul(const std::string &s)
+{
+    std::string t = s;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    const auto nul = t.find('\0');
+    if (nul != std::string::npos) t.resize(nul);
+    return t;
+}
+
+bool allDigits(const std::string &s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::uint8_t bcdPair(char hi, char lo) { return std::uint8_t(((hi - '0') << 4) | (lo - '0')); }
+
+std::string hexPair(std::uint8_t b)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[b >> 4], digits[b & 0x0F]};
+}
+
+bool bitAt(const Img &img, int base, int index) { return (img.bytes[std::size_t(base + index / 8)] >> (index % 8)) & 1; }
+void orBit(Img &img, int base, int index, int value)
+{
+    img.bytes[std::size_t(base + index / 8)] |= std::uint8_t(value << (index % 8));
+}
+
+// Assigns an unpacked number to a document field, clamped to what the field can hold.
+template <class F>
+void setClamped(F &field, long long value)
+{
+    value = std::clamp<long long>(value, std::numeric_limits<F>::min(), std::numeric_limits<F>::max());
+    field = F(value);
+}
+
+QString bankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLiteral("HAM"); }
+
+// ---- frequencies ------------------------------------------------------------
+
+// Stored-form frequency text into three BCD bytes, lowest pair first
+// (the last two of the eight digits are dropped).
+void packFrequency(const Text<8> &text, std::uint8_t *out)
+{
+    const std::string raw = text.raw();
+    std::string t = raw == "FFFFFFFF" ? raw : trimNul(raw);
+    if (t.size() < 8) t.append(8 - t.size(), '0');
+    if (raw == "FFFFFFFF" || !allDigits(t)) {
+        out[0] = out[1] = out[2] = 0xFF;
+        return;
+    }
+    out[2] = bcdPair(t[0], t[1]);
+    out[1] = bcdPair(t[2], t[3]);
+    out[0] = bcdPair(t[4], t[5]);
+}
+
+// Eight-digit text of three BCD bytes, or empty when they are not BCD.
+std::string unpackFrequency(const std::uint8_t *in)
+{
+    const std::string t = hexPair(in[2]) + hexPair(in[1]) + hexPair(in[0]) + "00";
+    return allDigits(t) ? t : std::string();
+}
+
+// ---- channel entry layout ---------------------------------------------------
+
+struct ChannelBits {
+    I16 ChannelRecord::*field;
+    int byte; // offset in the 16-byte entry
+    int shift;
+    int width;
+};
+
+// Fields packed as plain sums: a value wider than its bits spills into the
+// neighbouring ones, as the radio's own software does.
+constexpr ChannelBits kChannelBits[] = {
+    {&ChannelRecord::ChannelMode, 6, 0, 8},
+    {&ChannelRecord::HiCut, 9, 0, 1},
+    {&ChannelRecord::NbAnl, 9, 1, 1},
+    {&ChannelRecord::Echo, 9, 2, 1},
+    {&ChannelRecord::Plus10k, 9, 3, 1},
+    {&ChannelRecord::BusyLock, 9, 4, 1},
+    {&ChannelRecord::RogerPattern, 10, 0, 4},
+    {&ChannelRecord::RogerOn, 10, 4, 1},
+    {&ChannelRecord::ShiftOn, 11, 0, 1},
+    {&ChannelRecord::ShiftDirection, 11, 1, 2},
+    {&ChannelRecord::ToneOn, 11, 3, 1},
+    {&ChannelRecord::PublicChannel, 11, 7, 1},
+};
+
+// Tone A is the receive tone, tone B the transmit tone: a code byte plus a
+// 2-bit kind (0 none, 1 QT, 2 DQT) in the flag bytes.
+struct ToneBits {
+    I16 ChannelRecord::*tone;
+    I16 ChannelRecord::*kind;
+    int codeByte;
+    int kindByte;
+    int kindShift;
+};
+constexpr ToneBits kToneBits[] = {
+    {&ChannelRecord::RxTone, &ChannelRecord::RxToneKind, 5, 11, 4},
+    {&ChannelRecord::TxTone, &ChannelRecord::TxToneKind, 7, 10, 5},
+};
+
+constexpr int kQtTones = 38; // tone values above this are DQT codes + 38
+
+constexpr int kRxFreqByte = 0;
+constexpr int kTxFreqByte = 12;
+
+// ---- settings layout --------------------------------------------------------
+//
+// Every byte-sized setting is listed once; the pack and unpack visitors walk
+// the same list.
+//   v.byte(addr, field, bias)       byte = field + bias (bias -1: stored one lower)
+//   v.bits(addr, field, shift, w)   w bits at shift
+//   v.scaled(addr, field, factor)   byte = field * factor
+//   v.word(lo, hi, field)           16-bit value split over two bytes
+template <class V>
+void describeSetup(DocumentRecord &r, V &v)
+{
+    Setup &s = r.Setup;
+    for (int bank = 0; bank <= 1; ++bank)
+        for (int g = 1; g <= 12; ++g)
+            v.bits(0x6360 + 2 * bank + (g - 1) / 8, s.GroupValid(bank, g), (g - 1) % 8, 1);
+    for (int g = 1; g <= 12; ++g)
+        for (int k = 0; k <= 1; ++k) v.byte(0x6120 + 2 * (g - 1) + k, s.EmgChannel(0, g, k), -1);
+    for (int g = 1; g <= 10; ++g)
+        for (int k = 0; k <= 1; ++k) v.byte(0x6140 + 2 * (g - 1) + k, s.EmgChannel(1, g, k), -1);
+    for (int g = 1; g <= 12; ++g)
+        for (int k = 0; k <= 1; ++k) v.byte(0x6160 + 2 * (g - 1) + k, s.EmgMode(0, g, k), 0);
+    for (int g = 1; g <= 10; ++g)
+        for (int k = 0; k <= 1; ++k) v.byte(0x6180 + 2 * (g - 1) + k, s.EmgMode(1, g, k), 0);
+
+    v.byte(0x6354, s.WxDisplay, 0);
+    v.byte(0x6355, r.WxSql, 0);
+    v.byte(0x6365, s.WorkGroupHF, -1);
+    v.byte(0x6366, s.WorkGroupHAM, -1);
+    v.bits(0x6367, s.SetupWord5, 0, 1);
+    v.bits(0x6367, s.SetupWord6, 1, 1);
+    v.bits(0x6367, s.SetupWord7, 2, 1);
+    v.byte(0x6368, r.HfPosition, 0);
+    v.byte(0x6369, r.HamPosition, 0);
+    v.byte(0x6380, r.HfDwGroup, 0);
+    v.byte(0x6381, r.HfDwChannel, 0);
+    v.byte(0x6382, r.HfDwMode, 0);
+    v.byte(0x6383, r.HamDwGroup, 0);
+    v.byte(0x6384, r.HamDwChannel, 0);
+    v.byte(0x6385, r.HamDwMode, 0);
+
+    v.byte(0x6501, s.CwBeep, 0);
+    v.word(0x6502, 0x6503, s.CwFrequency);
+    v.byte(0x6504, s.SwrMax, 0);
+    v.byte(0x6505, s.PublicMode, 0);
+    v.bits(0x6506, s.ModeFM, 0, 1);
+    v.bits(0x6506, s.ModeAM, 1, 1);
+    v.bits(0x6506, s.ModeUSB, 2, 1);
+    v.bits(0x6506, s.ModeLSB, 3, 1);
+    v.bits(0x6506, s.ModePA, 4, 1);
+    v.bits(0x6506, s.ModeCW, 5, 1);
+    v.bits(0x6507, s.PublicHiCut, 0, 1);
+    v.bits(0x6507, s.PublicNbAnl, 1, 1);
+    v.bits(0x6507, s.PublicEcho, 2, 1);
+    v.bits(0x6507, s.PublicAdd10K, 3, 1);
+    v.bits(0x6508, s.PublicRogerPattern, 0, 4);
+    v.bits(0x6508, s.PublicRogerEnable, 4, 1);
+    v.bits(0x6508, s.BroadcastWord11, 5, 1);
+    v.byte(0x6509, s.KeyBeep, 0);
+    v.byte(0x650A, s.MicGain, 0);
+    v.byte(0x650B, s.Nog, 0);
+    v.scaled(0x650C, s.Tot, 3);
+    v.byte(0x650D, s.SwrProtect, 0);
+    v.byte(0x650E, s.ScanType, 0);
+    v.byte(0x650F, s.Fin, 0);
+    v.byte(0x6511, s.FreqChDisplay, 0);
+    v.byte(0x6512, r.AsqLevel, 0);
+    v.word(0x6513, 0x6514, r.TxOffset);
+    v.byte(0x6515, s.MenuPage, 0);
+    v.byte(0x6516, r.MicType, 0);
+    v.byte(0x6517, r.RxNrc, 0);
+    v.byte(0x6518, s.Dim, 0);
+    v.byte(0x6519, s.FmDeviation, 0);
+    v.byte(0x651A, r.VoxLevel, 0);
+    v.byte(0x651B, r.VoxTime, 0);
+    v.byte(0x651C, r.EchoVol, 0);
+    v.byte(0x651D, r.EchoTime, 0);
+    v.byte(0x651E, r.Tdc, 0);
+    v.byte(0x651F, r.TxNrc, 0);
+    v.byte(0x6520, s.AudioTone, 0);
+    v.byte(0x6521, s.Agc, 0);
+    v.byte(0x6522, s.RfgDisplay, 0);
+    v.byte(0x6523, s.PowerDisplay, 0);
+    v.byte(0x6524, r.SqlDisplay, 0);
+    v.byte(0x6525, r.VolDisplay, 0);
+    v.byte(0x6526, r.VoxSpeaker, 0);
+    v.byte(0x6527, r.FinRange, 0);
+    v.byte(0x6528, r.VolPath, 0);
+
+    // Work channels last, as the radio's software stores them.
+    for (int g = 1; g <= 12; ++g) v.byte(0x6100 + (g - 1), s.WorkChannel(0, g), -1);
+    for (int g = 1; g <= 12; ++g) v.byte(0x6110 + (g - 1), s.WorkChannel(1, g), -1);
+}
+
+template <class V>
+void describeWeather(DocumentRecord &r, V &v)
+{
+    Setup &s = r.Setup;
+    v.byte(0x6340, s.WxChannel, 0);
+    v.byte(0x6341, s.WxAlert, 0);
+    v.byte(0x6342, s.WxScan, 0);
+    v.byte(0x6353, s.WxVfo, 0);
+}
+
+template <class V>
+void describeRogerBeep(DocumentRecord &r, V &v)
+{
+    static constexpr int kPatternAddress[8] = {0x6400, 0x641E, 0x6440, 0x645E, 0x6480, 0x649E, 0x64C0, 0x64DE};
+    for (int p = 1; p <= 8; ++p) {
+        RogerBeepPattern &pat = r.RogerBeep(p);
+        const int a = kPatternAddress[p - 1];
+        v.byte(a + 0, pat.PatternValueA, 0);
+        v.byte(a + 1, pat.PatternValueB, 0);
+        for (int t = 1; t <= 14; ++t) {
+            v.byte(a + 1 + t, pat.Tone(t).ToneFreq, 0);
+            v.byte(a + 15 + t, pat.Tone(t).ToneLength, 0);
+        }
+    }
+}
+
+struct PackVisitor {
+    Img &img;
+    // Bit-field bytes start from 0 the first time a field is added into them.
+    std::bitset<kImageSize> started;
+
+    std::uint8_t &at(int addr) { return img.bytes[std::size_t(addr)]; }
+    template <class F> void byte(int addr, F &field, int bias) { at(addr) = std::uint8_t(int(field) + bias); }
+    template <class F> void bits(int addr, F &field, int shift, int)
+    {
+        if (!started[std::size_t(addr)]) {
+            started.set(std::size_t(addr));
+            at(addr) = 0;
+        }
+        at(addr) = std::uint8_t(at(addr) + (int(field) << shift));
+    }
+    template <class F> void scaled(int addr, F &field, int factor) { at(addr) = std::uint8_t(int(field) * factor); }
+    template <class F> void word(int lo, int hi, F &field)
+    {
+        const auto v = std::uint32_t(field);
+        at(lo) = std::uint8_t(v & 0xFF);
+        at(hi) = std::uint8_t((v >> 8) & 0xFF);
+    }
+};
+
+struct UnpackVisitor {
+    const Img &img;
+    int at(int addr) const { return img.bytes[std::size_t(addr)]; }
+    template <class F> void byte(int addr, F &field, int bias) { setClamped(field, at(addr) - bias); }
+    template <class F> void bits(int addr, F &field, int shift, int width)
+    {
+        setClamped(field, (at(addr) >> shift) & ((1 << width) - 1));
+    }
+    template <class F> void scaled(int addr, F &field, int factor)
+    {
+        setClamped(field, (at(addr) + factor / 2) / factor); // nearest integer
+    }
+    template <class F> void word(int lo, int hi, F &field) { setClamped(field, at(hi) * 256 + at(lo)); }
+};
+
+constexpr int kBankWordAddress = 0x6364; // high nibble SetupWord0 + 1, low nibble ActiveBank
+constexpr int kStartTextAddress = 0x6580;
+constexpr int kReservedZero = 0x6510;
+
+// ---- weather channels -------------------------------------------------------
+
+constexpr int kWxScanBits = 0x6343;
+constexpr int kWxInUseBits = 0x634B;
+constexpr int kWxChannels = 41;
+
+int weatherEntryAddress(int i) { return i <= 40 ? 0x6200 + 8 * (i - 1) : 0x6590; }
+
+// ---- power-on text ----------------------------------------------------------
+
+struct Segment {
+    char c;
+    std::uint16_t code;
+};
+// Order matters for the reverse: "0" comes before "O", which shares its pattern.
+constexpr Segment kSegments[] = {
+    {' ', 0x0000}, {'0', 0x1598}, {'1', 0x0090}, {'2', 0x13A8}, {'3', 0x12B8}, {'4', 0x06B0},
+    {'5', 0x1638}, {'6', 0x1738}, {'7', 0x0098}, {'8', 0x17B8}, {'9', 0x16B8}, {'A', 0x07B8},
+    {'B', 0x10BE}, {'C', 0x1508}, {'D', 0x109E}, {'E', 0x1728}, {'F', 0x0728}, {'G', 0x1538},
+    {'H', 0x07B0}, {'I', 0x100E}, {'J', 0x2148}, {'K', 0x0741}, {'L', 0x1500}, {'M', 0x45D0},
+    {'N', 0x4591}, {'O', 0x1598}, {'P', 0x07A8}, {'Q', 0x1599}, {'R', 0x07A9}, {'S', 0x5038},
+    {'T', 0x000E}, {'U', 0x1590}, {'V', 0x2540}, {'W', 0x2591}, {'X', 0x6041}, {'Y', 0x4042},
+    {'Z', 0x3048}, {'-', 0x0220},
+};
+
+} // namespace
+
+// ---- channels ---------------------------------------------------------------
+
+int GroupCapacity(int bank, int group)
+{
+    if (bank == 0) {
+        if (group >= 1 && group <= 12) return 60;
+        if (group == 13) return 99;
+        if (group == 14) return 1;
+    } else if (bank == 1) {
+        if (group >= 1 && group <= 9) return 60;
+        if (group == 10) return 99;
+        if (group == 11) return 1;
+    }
+    return 0;
+}
+
+int ChannelEntryAddress(int bank, int group, int n)
+{
+    const int cap = GroupCapacity(bank, group);
+    if (n < 1 || n > cap) return -1;
+    if (cap == 60) return ((group - 1) * 60 + (n - 1)) * 16 + bank * 0x2D00;
+    if (cap == 99) return (bank == 0 ? 0x5280 : 0x58C0) + (n - 1) * 16;
+    return bank == 0 ? 0x5F00 : 0x5F10;
+}
+
+int PresentBitBase(int bank, int group)
+{
+    if (bank == 0) {
+        if (group >= 1 && group <= 12) return 0x5F20 + (group - 1) * 8;
+        if (group == 13) return 0x61A0;
+    } else if (bank == 1) {
+        if (group >= 1 && group <= 9) return 0x5F80 + (group - 1) * 8;
+        if (group == 10) return 0x61B0;
+    }
+    return -1;
+}
+
+int FlagBitBase(int bank, int group)
+{
+    if (bank == 0) {
+        if (group >= 1 && group <= 11) return 0x6000 + (group - 1) * 8;
+        if (group == 12) return 0x61C0;
+        if (group == 13) return 0x61A0; // the MEM group's present bits double as its scan bits
+        if (group == 14) return 0x5F88; // shared with HAM group 2, channel 1 present
+    } else if (bank == 1) {
+        if (group >= 1 && group <= 9) return 0x6060 + (group - 1) * 8;
+        if (group == 10) return 0x61D0;
+        if (group == 11) return 0x5FD0;
+    }
+    return -1;
+}
+
+bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &img, QStringList *warnings)
+{
+    const int n = record.ChannelNo;
+    const int e = ChannelEntryAddress(bank, group, n);
+    if (e < 0) {
+        if (warnings) {
+            const int cap = GroupCapacity(bank, group);
+            warnings->append(QStringLiteral("Channel %1 of %2 group %3 was not written to the radio: "
+                                            "the group holds channels 1 to %4.")
+                                 .arg(n)
+                                 .arg(bankName(bank), GroupLabel(bank, group))
+                                 .arg(cap));
+        }
+        return false;
+    }
+    std::uint8_t *entry = img.bytes.data() + e;
+
+    packFrequency(record.RxFreq, entry + kRxFreqByte);
+    entry[3] = entry[4] = entry[8] = 0;
+    entry[9] = entry[10] = entry[11] = 0;
+    for (const ChannelBits &f : kChannelBits)
+        entry[f.byte] = std::uint8_t(entry[f.byte] + (int(record.*f.field) << f.shift));
+    for (const ToneBits &t : kToneBits) {
+        const int value = record.*t.tone;
+        const int kind = value > kQtTones ? 2 : value >= 1 ? 1 : 0;
+        const int code = kind == 2 ? value - kQtTones : kind == 1 ? value : 0;
+        entry[t.codeByte] = std::uint8_t(code);
+        entry[t.kindByte] = std::uint8_t(entry[t.kindByte] + (kind << t.kindShift));
+    }
+    packFrequency(record.TxFreq, entry + kTxFreqByte);
+
+    const int bit = n - 1;
+    const int present = PresentBitBase(bank, group);
+    if (present >= 0) orBit(img, present, bit, 1);
+    orBit(img, FlagBitBase(bank, group), bit, record.ScanAdd & 0xFF);
+    return true;
+}
+
+void UnpackChannel(int bank, int n, int group, const MemoryImage &img, RadioDocument &doc)
+{
+    const int e = ChannelEntryAddress(bank, group, n);
+    if (e < 0) return;
+    const int bit = n - 1;
+    const int present = PresentBitBase(bank, group);
+    if (present >= 0 && !bitAt(img, present, bit)) return;
+
+    const std::string rx = unpackFrequency(img.bytes.data() + e + kRxFreqByte);
+    if (rx.empty()) return; // not BCD: the radio holds no usable channel here
+    const int count = doc.ChannelCount(bank, group);
+    if (count < 0 || count >= kSlots) return; // a count from a data file may be anything
+    doc.rec.ChannelCount(bank, group) = I16(count + 1);
+    ChannelRecord &c = doc.Channel(bank, count + 1, group);
+    const std::uint8_t *entry = img.bytes.data() + e;
+
+    c.ChannelNo = I16(n);
+    c.ChannelUsed = 1;
+    c.ScanAdd = bitAt(img, FlagBitBase(bank, group), bit) ? 1 : 0;
+    c.RxFreq = rx == "02809000" ? std::string("28") : rx;
+    for (const ChannelBits &f : kChannelBits)
+        c.*f.field = I16((entry[f.byte] >> f.shift) & ((1 << f.width) - 1));
+    for (const ToneBits &t : kToneBits) {
+        const int kind = (entry[t.kindByte] >> t.kindShift) & 3;
+        const int code = entry[t.codeByte];
+        c.*t.tone = I16(kind == 1 ? code : kind == 2 ? code + kQtTones : 0);
+        // The kind follows the bits that decided the tone, so a DQT code
+        // below 40 stays DQT.
+        c.*t.kind = I16(c.ToneOn == 0 || kind > 2 ? 0 : kind);
+    }
+    const std::string tx = unpackFrequency(entry + kTxFreqByte);
+    if (!tx.empty()) c.TxFreq = tx;
+}
+
+// ---- settings ---------------------------------------------------------------
+
+void PackSetup(RadioDocument &doc, MemoryImage &img)
+{
+    DocumentRecord &r = doc.rec;
+    for (int g = 10; g <= 12; ++g) r.Setup.GroupValid(1, g) = 0;
+
+    PackVisitor v{img, {}};
+    describeSetup(r, v);
+    img.bytes[kBankWordAddress] = std::uint8_t((r.Setup.SetupWord0 + 1) * 16 + r.ActiveBank);
+    img.bytes[kReservedZero] = 0;
+    for (int j = 0; j < 5; ++j) {
+        const std::uint16_t code = SegmentCode(QChar(char16_t(r.Setup.StartText.b[std::size_t(j)])));
+        img.bytes[std::size_t(kStartTextAddress + 2 * j)] = std::uint8_t(code & 0xFF);
+        img.bytes[std::size_t(kStartTextAddress + 2 * j + 1)] = std::uint8_t(code >> 8);
+    }
+}
+
+void UnpackSetup(const MemoryImage &img, RadioDocument &doc)
+{
+    DocumentRecord &r = doc.rec;
+    UnpackVisitor v{img};
+    describeSetup(r, v);
+
+    const int bankWord = img.bytes[kBankWordAddress];
+    r.ActiveBank = I16(bankWord & 0x0F);
+    if (r.ActiveBank > 1) r.ActiveBank = 0;
+    r.Setup.SetupWord0 = I16((bankWord >> 4) - 1);
+    doc.SetBandRangeFromActiveBank();
+
+    std::string text;
+    for (int j = 0; j < 5; ++j) {
+        const int lo = img.bytes[std::size_t(kStartTextAddress + 2 * j)];
+        const int hi = img.bytes[std::size_t(kStartTextAddress + 2 * j + 1)];
+        text += char(SegmentChar(std::uint16_t(hi * 256 + lo)).toLatin1());
+    }
+    r.Setup.StartText = text;
+}
+
+void PackRogerBeep(const RadioDocument &doc, MemoryImage &img)
+{
+    // The visitor takes the record by reference to share one description;
+    // packing only reads it.
+    PackVisitor v{img, {}};
+    describeRogerBeep(const_cast<DocumentRecord &>(doc.rec), v);
+}
+
+void UnpackRogerBeep(const MemoryImage &img, RadioDocument &doc)
+{
+    UnpackVisitor v{img};
+    describeRogerBeep(doc.rec, v);
+}
+
+void PackBroadcast(const RadioDocument &doc, MemoryImage &img, QStringList *warnings)
+{
+    DocumentRecord &r = const_cast<DocumentRecord &>(doc.rec); // read only, see PackRogerBeep
+    PackVisitor v{img, {}};
+    describeWeather(r, v);
+    for (int i = 1; i <= kWxChannels; ++i) {
+        const BroadcastChannelEntry &ch = r.BroadcastChannel(i);
+        if (ch.InUse != 1) continue;
+        orBit(img, kWxInUseBits, i - 1, 1);
+        orBit(img, kWxScanBits, i - 1, ch.ScanAdd & 0xFF);
+        std::uint8_t *f = img.bytes.data() + weatherEntryAddress(i);
+        const double scaled = ch.Frequency * 100000.0;
+        if (std::isfinite(scaled) && scaled > -0.5 && scaled < 99999999.5) {
+            const std::string t = QStringLiteral("%1").arg(std::llround(scaled), 8, 10, QLatin1Char('0')).toStdString();
+            for (int k = 0; k < 4; ++k) f[k] = bcdPair(t[std::size_t(2 * k)], t[std::size_t(2 * k + 1)]);
+        } else {
+            std::fill(f, f + 4, std::uint8_t(0xFF));
+            if (warnings)
+                warnings->append(QStringLiteral("Weather channel %1 has a frequency the radio cannot hold; "
+                                                "it will read back as not in use.")
+                                     .arg(i));
+        }
+        f[4] = std::uint8_t(ch.Bandwidth);
+    }
+}
+
+void UnpackBroadcast(const MemoryImage &img, RadioDocument &doc)
+{
+    DocumentRecord &r = doc.rec;
+    UnpackVisitor v{img};
+    describeWeather(r, v);
+    for (int i = 1; i <= kWxChannels; ++i) {
+        BroadcastChannelEntry &ch = r.BroadcastChannel(i);
+        if (i < kWxChannels) {
+            ch.InUse = bitAt(img, kWxInUseBits, i - 1) ? 1 : 0;
+            ch.ScanAdd = bitAt(img, kWxScanBits, i - 1) ? 1 : 0;
+        } else {
+            ch.InUse = 1; // the weather VFO entry is always there
+        }
+        if (ch.InUse != 1) continue;
+        const std::uint8_t *f = img.bytes.data() + weatherEntryAddress(i);
+        const std::string t = hexPair(f[0]) + hexPair(f[1]) + hexPair(f[2]) + hexPair(f[3]);
+        if (allDigits(t)) {
+            ch.Frequency = std::stod(t) / 100000.0;
+            ch.Bandwidth = f[4] & 1;
+        } else {
+            ch.InUse = 0;
+        }
+    }
+}
+
+// ---- power-on text ----------------------------------------------------------
+
+std::uint16_t SegmentCode(QChar c)
+{
+    for (const Segment &s : kSegments)
+        if (c == QLatin1Char(s.c)) return s.code;
+    return 0;
+}
+
+QChar SegmentChar(std::uint16_t code)
+{
+    for (const Segment &s : kSegments)
+        if (s.code == code) return QLatin1Char(s.c);
+    return QLatin1Char(' ');
+}
+
+// ---- whole image ------------------------------------------------------------
+
+void PrefillImage(MemoryImage &img)
+{
+    std::fill(img.bytes.begin(), img.bytes.begin() + 0x5F20, std::uint8_t(0xFF));
+    std::fill(img.bytes.begin() + 0x5F20, img.bytes.begin() + 0x6361, std::uint8_t(0x00));
+}
+
+void DocumentToImage(RadioDocument &doc, MemoryImage &img, QStringList *warnings)
+{
+    for (int bank = 0; bank <= 1; ++bank)
+        for (int group = 1; group <= GroupsInBank(bank); ++group) {
+            // A count from a data file may be anything; only real slots are read.
+            const int count = std::clamp<int>(doc.ChannelCount(bank, group), 0, kSlots);
+            for (int k = 1; k <= count; ++k) PackChannel(doc.Channel(bank, k, group), bank, group, img, warnings);
+        }
+    PackSetup(doc, img);
+    PackRogerBeep(doc, img);
+    PackBroadcast(doc, img, warnings);
+}
+
+void ImageToDocument(const MemoryImage &img, RadioDocument &doc)
+{
+    UnpackSetup(img, doc);
+    for (int bank = 0; bank <= 1; ++bank)
+        for (int group = 1; group <= GroupsInBank(bank); ++group) {
+            doc.rec.ChannelCount(bank, group) = 0;
+            for (int n = 1; n <= GroupCapacity(bank, group); ++n) UnpackChannel(bank, n, group, img, doc);
+        }
+    UnpackRogerBeep(img, doc);
+    UnpackBroadcast(img, doc);
+}
+
+} // namespace vl
