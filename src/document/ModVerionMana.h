@@ -1,6 +1,7 @@
 #pragma once
 // Version list <base>/Version.ini and the compatibility rules.
 
+#include "document/ModMsg.h"
 #include "document/Prompt.h"
 
 #include <QList>
@@ -9,6 +10,20 @@
 #include <functional>
 
 namespace vl {
+
+inline const QString kAppDataVersion = QStringLiteral("V200");
+
+namespace Msg {
+inline constexpr Caption FirmwareLabel{u"Firmware version is", u"固件版本为"};
+inline constexpr Caption SoftwareLabel{u"programming software is", u"写频软件版本为"};
+inline constexpr Caption DataFileVersionLabel{u"DataFile version is", u"数据文件版本为"};
+inline constexpr Caption Incompatible{
+    u"incompatible version. It may cause unknown error.To start the corresponding software version, or not?",
+    u"版本不兼容，有可能引起未知错误，是否启动对应版本软件？"};
+inline constexpr Caption StartFailed{u"Fail to start the software. This version does not exist.",
+                                     u"未能启动，不存在此版本软件！"};
+inline constexpr Caption UnknownDataVersion{u"Unknown version Of DataFile!", u"未能识别的数据版本!"};
+} // namespace Msg
 
 class VersionList {
 public:

@@ -1,0 +1,89 @@
+#include "document/Settings.h"
+
+#include "document/IniFile.h"
+#include "document/ModFun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace vl {
+
+namespace {
+
+const QString kSection = QStringLiteral("language");
+
+// An Integer text: numeric and within -32768..32767, rounded half to even.
+bool toInteger(const QString &text, int &out)
+{
+    double v;
+    if (text.isNull() || !ParseNumber(text, v)) return false;
+    const long long r = RoundHalfEven(v);
+    if (r < -32768 || r > 32767) return false;
+    out = int(r);
+    return true;
+}
+
+} // namespace
+
+Settings::Settings(QString base) : baseFolder(std::move(base)) {}
+
+QString Settings::settingsFilePath() const
+{
+    return QDir(baseFolder).filePath(QStringLiteral("language/mysetup.ini"));
+}
+
+QString Settings::readKey(const QString &key) const { return IniReadKey(settingsFilePath(), kSection, key); }
+
+bool Settings::writeKey(const QString &key, const QString &value)
+{
+    return IniWriteKey(settingsFilePath(), kSection, key, value);
+}
+
+void Settings::load(Prompt &prompt)
+{
+    ComPortNumber = 1;
+    LanguageIndex = 1;
+    QStringList bad;
+
+    int firstRunValue = 0;
+    if (!toInteger(readKey(QStringLiteral("IsFirstRun")), firstRunValue)) {
+        bad << QStringLiteral("IsFirstRun");
+        firstRunValue = 0;
+    }
+    firstRun = firstRunValue != 0;
+
+    int v = 0;
+    // A port number below 1, an unknown handshake or a stop-bit count other
+    // than 1 or 2 would only fail later when the port opens; take the default now.
+    if (toInteger(readKey(QStringLiteral("comPort")), v) && v >= 1)
+        ComPortNumber = v;
+    else
+        bad << QStringLiteral("comPort");
+    if (toInteger(readKey(QStringLiteral("Handshaking")), v) && v >= 0 && v <= 3) {
+        Handshaking = v;
+    } else {
+        Handshaking = 0;
+        bad << QStringLiteral("Handshaking");
+    }
+    if (toInteger(readKey(QStringLiteral("StopBit")), v) && (v == 1 || v == 2)) {
+        StopBits = v;
+    } else {
+        StopBits = 1;
+        bad << QStringLiteral("StopBit");
+    }
+
+    if (firstRun) writeKey(QStringLiteral("IsFirstRun"), QStringLiteral("0"));
+    writeKey(QStringLiteral("comPort"), QString::number(ComPortNumber));
+
+    if (!bad.isEmpty()) {
+        const QString path = QDir::toNativeSeparators(settingsFilePath());
+        const QString text = QFileInfo::exists(settingsFilePath())
+            ? QStringLiteral("The settings file %1 lacks a valid value for: %2. Default settings are used.")
+                  .arg(path, bad.join(QStringLiteral(", ")))
+            : QStringLiteral("The settings file %1 was not found. Default settings are used.").arg(path);
+        prompt.ask({text, Buttons::OK, Icon::None, {}, {}});
+    }
+}
+
+} // namespace vl
