@@ -194,6 +194,7 @@ private:
     bool asking_ = false;  // a question is open: events wait
     bool ending_ = false;  // EndOperation in progress
     bool lastSuccess_ = false;
+    QString portFailure_;  // set when the port failed during the operation
     QStringList packWarnings_;
 };
 

@@ -1,0 +1,357 @@
+#include "link/ModComm.h"
+
+namespace vl {
+
+namespace {
+
+const QString kOwnDataVersion = QStringLiteral("V200");
+// Shown (after the port is closed) when the port fails while an operation runs.
+constexpr Caption kPortFailed{u"The communication port failed: %1", u"通信端口故障：%1"};
+
+QString trimNul(QString s)
+{
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    const int nul = s.indexOf(QChar(0));
+    return nul >= 0 ? s.left(nul) : s;
+}
+
+} // namespace
+
+LinkEngine::LinkEngine(LinkPort &port, ReplyTimer &timer, LinkContext ctx)
+    : port_(port), timer_(timer), ctx_(std::move(ctx))
+{
+    port_.onReceive = [this] { OnFrameReceived(); };
+    port_.onError = [this](const QString &reason) { OnPortError(reason); };
+    timer_.onExpired = [this] { OnReplyTimeout(); };
+}
+
+LinkEngine::~LinkEngine()
+{
+    timer_.stop();
+    port_.onReceive = nullptr;
+    port_.onError = nullptr;
+    timer_.onExpired = nullptr;
+}
+
+std::int16_t &LinkEngine::state() { return op_ == LinkOperation::Write ? writeState_ : readState_; }
+
+void LinkEngine::armTimer() { timer_.start(kReplyTimeoutMs); }
+
+Answer LinkEngine::ask(const PromptRequest &req)
+{
+    asking_ = true;
+    const Answer a = ctx_.prompt.ask(req);
+    asking_ = false;
+    // A port that failed while the question was open leaves nothing to retry.
+    return portFailure_.isEmpty() ? a : Answer::Cancel;
+}
+
+bool LinkEngine::PrepareOperation(LinkOperation op)
+{
+    if (running() || op == LinkOperation::None) return false;
+    op_ = op;
+    readState_ = 0;
+    writeState_ = 0;
+    portFailure_.clear();
+    if (!OpenPort()) {
+        op_ = LinkOperation::None;
+        return false;
+    }
+    const int lang = ctx_.settings.LanguageIndex;
+    const QString question = op == LinkOperation::Read ? Msg::ReadQuestion(lang) : Msg::WriteQuestion(lang);
+    if (ask({question, Buttons::OKCancel, Icon::Question, {}, {}}) != Answer::OK) {
+        port_.close();
+        op_ = LinkOperation::None;
+        portFailure_.clear();
+        ctx_.messages.ShowPendingMessages(ctx_.prompt);
+        return false;
+    }
+    PrefillImage(ctx_.image);
+    return true;
+}
+
+bool LinkEngine::OpenPort()
+{
+    win_ = TransferWindow{};
+    threshold_ = 1;
+    if (port_.isOpen()) port_.close();
+    PortSettings s;
+    s.ComPortNumber = ctx_.settings.ComPortNumber;
+    s.Handshaking = ctx_.settings.Handshaking;
+    s.StopBits = ctx_.settings.StopBits;
+    s.baseFolder = ctx_.settings.baseFolder;
+    s.devicePath = devicePath;
+    QString reason;
+    if (!port_.open(s, &reason)) {
+        ctx_.prompt.ask({Msg::PortError(ctx_.settings.LanguageIndex), Buttons::OK, Icon::Critical, {}, reason});
+        return false;
+    }
+    return true;
+}
+
+void LinkEngine::StartOperation()
+{
+    if (!running()) return;
+    if (op_ == LinkOperation::Read) {
+        readState_ = LinkState::HandshakeSent;
+        writeState_ = LinkState::Idle;
+    } else {
+        writeState_ = LinkState::HandshakeSent;
+        readState_ = LinkState::Idle;
+    }
+    armTimer();
+    SendFrame(HandshakeFrame(), kHandshakeThreshold);
+}
+
+void LinkEngine::Cancel()
+{
+    if (running()) EndOperation(false);
+}
+
+void LinkEngine::SendFrame(const QByteArray &bytes, int threshold)
+{
+    threshold_ = threshold;
+    if (running() && (!portFailure_.isEmpty() || !port_.isOpen())) {
+        EndOperation(false);
+        return;
+    }
+    port_.clearBuffers();
+    if (!port_.write(bytes)) OnPortError(QStringLiteral("write failed"));
+}
+
+void LinkEngine::OnFrameReceived()
+{
+    // While a question is open or the operation is ending, bytes stay
+    // buffered; the next send empties the buffers.
+    if (!running() || asking_ || ending_) return;
+    if (port_.bytesAvailable() < threshold_) return;
+    const QByteArray data = port_.readAll();
+    switch (ClassifyAnswer(data, win_.CurrentAddress)) {
+    case AnswerKind::None:
+        return;
+    case AnswerKind::Ack:
+    case AnswerKind::HandshakeReply:
+        break;
+    case AnswerKind::IdentityReply:
+        identity_ = StoreIdentity(data);
+        break;
+    case AnswerKind::DataFrame:
+        if (!StoreBlock(data, ctx_.image, win_.CurrentAddress)) return;
+        if (op_ == LinkOperation::Read) ShowProgress();
+        break;
+    }
+    AdvanceOperation();
+}
+
+void LinkEngine::OnReplyTimeout()
+{
+    if (!running() || asking_ || ending_) return;
+    timer_.stop();
+    const std::int16_t blocks = op_ == LinkOperation::Read ? LinkState::Reading : LinkState::Writing;
+    const std::int16_t st = state();
+    if (st == LinkState::HandshakeSent) {
+        if (win_.HandshakeRetry >= 1) {
+            win_.HandshakeRetry = 0;
+            AskRetryHandshake();
+        } else {
+            ++win_.HandshakeRetry;
+            StartOperation();
+        }
+    } else if (st == LinkState::IdentityRequested) {
+        if (win_.IdentityRetry >= 1) {
+            win_.IdentityRetry = 0;
+            AskRetryHandshake();
+        } else {
+            ++win_.IdentityRetry;
+            sendIdentityRequest();
+        }
+    } else if (st == blocks) {
+        AskRetryConnection();
+    } else if (st == LinkState::EndSent) {
+        EndOperation(true); // an unacknowledged END still counts
+    } else if (st == LinkState::EndAfterRejected) {
+        EndOperation(false);
+    }
+}
+
+void LinkEngine::OnPortError(const QString &reason)
+{
+    if (!running() || ending_) return;
+    if (portFailure_.isEmpty()) {
+        portFailure_ = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+        ctx_.messages.QueueMessage(kPortFailed(ctx_.settings.LanguageIndex).arg(portFailure_));
+        timer_.stop();
+    }
+    if (asking_) return; // the question returns Cancel and ends the operation
+    EndOperation(false);
+}
+
+void LinkEngine::sendIdentityRequest()
+{
+    armTimer();
+    SendFrame(IdentityRequest(), kIdentityThreshold);
+}
+
+void LinkEngine::AdvanceOperation()
+{
+    if (!running()) return;
+    timer_.stop();
+    const bool reading = op_ == LinkOperation::Read;
+    const std::int16_t blocks = reading ? LinkState::Reading : LinkState::Writing;
+    const std::int16_t st = state();
+    if (st == LinkState::HandshakeSent) {
+        state() = LinkState::IdentityRequested;
+        sendIdentityRequest();
+    } else if (st == LinkState::IdentityRequested) {
+        if (!reading) {
+            packWarnings_.clear();
+            DocumentToImage(ctx_.doc, ctx_.image, &packWarnings_);
+        }
+        const bool pass = CheckRadioIdentity();
+        if (!running()) return; // another version took over
+        if (pass) {
+            state() = blocks;
+            reading ? RequestNextBlock() : SendNextBlock();
+        } else {
+            state() = LinkState::EndAfterRejected;
+            SendEnd();
+        }
+    } else if (st == blocks) {
+        reading ? RequestNextBlock() : SendNextBlock();
+    } else if (st == LinkState::EndSent) {
+        EndOperation(true);
+    } else {
+        EndOperation(false);
+    }
+}
+
+void LinkEngine::RequestNextBlock()
+{
+    win_.CurrentAddress += win_.BlockSize;
+    if (win_.CurrentAddress >= win_.EndAddress) {
+        FinishTransfer();
+        return;
+    }
+    armTimer();
+    SendFrame(ReadRequest(win_.CurrentAddress), win_.BlockSize + 6);
+}
+
+void LinkEngine::SendNextBlock()
+{
+    win_.CurrentAddress += win_.BlockSize;
+    if (win_.CurrentAddress >= win_.EndAddress) {
+        FinishTransfer();
+        return;
+    }
+    const QByteArray frame = DataFrame(ctx_.image, win_.CurrentAddress);
+    ShowProgress();
+    armTimer();
+    SendFrame(frame, kAckThreshold);
+}
+
+void LinkEngine::FinishTransfer()
+{
+    state() = LinkState::EndSent;
+    SendEnd();
+}
+
+void LinkEngine::SendEnd()
+{
+    armTimer();
+    SendFrame(EndFrame(), kAckThreshold);
+}
+
+bool LinkEngine::CheckRadioIdentity()
+{
+    timer_.stop();
+    const int lang = ctx_.settings.LanguageIndex;
+    const bool modelOk = trimNul(ctx_.doc.ModelCode) == identity_.RadioModel;
+    const bool versionOk = ctx_.versions.IsCompatible(kOwnDataVersion, identity_.DataVersionText);
+    if (modelOk && versionOk) return true;
+    if (!modelOk) {
+        ctx_.messages.QueueMessage(Msg::ModelError(lang));
+        return false;
+    }
+    const QString text = IncompatibleMessage(kOwnDataVersion, identity_.DataVersionText, 0, lang);
+    if (ask({text, Buttons::YesNo, Icon::None, {}, {}}) == Answer::Yes) {
+        bool exitNow = false;
+        {
+            asking_ = true; // StartMatchingVersion may show its own message
+            exitNow = StartMatchingVersion(ctx_.versions, identity_.DataVersionText, ctx_.settings.baseFolder,
+                                           ctx_.executableName, ctx_.prompt, lang, ctx_.startProcess);
+            asking_ = false;
+        }
+        if (exitNow) {
+            // The other version owns the radio now: drop everything without the end steps.
+            timer_.stop();
+            if (port_.isOpen()) port_.close();
+            op_ = LinkOperation::None;
+            readState_ = writeState_ = 0;
+            if (hooks.exitRequested) hooks.exitRequested();
+        }
+    }
+    return false;
+}
+
+void LinkEngine::ShowProgress()
+{
+    const int percent = ProgressPercent(win_.CurrentAddress, win_.EndAddress);
+    if (percent - win_.LastPercent < 1) return;
+    win_.LastPercent = std::int16_t(percent);
+    if (hooks.progress) hooks.progress(percent);
+}
+
+void LinkEngine::AskRetryHandshake()
+{
+    const Answer a = ask({Msg::RetryQuestion(ctx_.settings.LanguageIndex), Buttons::RetryCancel, Icon::None, {}, {}});
+    if (a == Answer::Retry) StartOperation();
+    else EndOperation(false);
+}
+
+void LinkEngine::AskRetryConnection()
+{
+    const Answer a = ask({Msg::RetryQuestion(ctx_.settings.LanguageIndex), Buttons::OKCancel, Icon::Question, {}, {}});
+    if (a != Answer::OK) {
+        EndOperation(false);
+        return;
+    }
+    win_.HandshakeRetry = 0;
+    win_.IdentityRetry = 0;
+    StartOperation();
+    if (!running()) return;
+    win_.CurrentAddress = -win_.BlockSize;
+    win_.LastPercent = 0;
+    if (hooks.progress) hooks.progress(0);
+}
+
+void LinkEngine::EndOperation(bool success)
+{
+    if (ending_) return;
+    ending_ = true;
+    const LinkOperation op = op_;
+    if (hooks.closeProgress) hooks.closeProgress();
+    timer_.stop();
+    if (port_.isOpen()) port_.close();
+    ctx_.messages.ShowPendingMessages(ctx_.prompt);
+    const int lang = ctx_.settings.LanguageIndex;
+    if (success && op == LinkOperation::Read) {
+        if (hooks.beforeDocumentReplaced) hooks.beforeDocumentReplaced();
+        ImageToDocument(ctx_.image, ctx_.doc);
+        if (hooks.afterDocumentReplaced) hooks.afterDocumentReplaced();
+        ctx_.doc.DocumentPath = QStringLiteral("new.dat");
+        ctx_.doc.DocumentState = -1;
+        if (hooks.documentReady) hooks.documentReady();
+    }
+    if (success)
+        ctx_.prompt.ask({op == LinkOperation::Write ? Msg::WriteFinished(lang) : Msg::ReadFinished(lang),
+                         Buttons::OK, Icon::None, {}, {}});
+    op_ = LinkOperation::None;
+    readState_ = 0;
+    writeState_ = 0;
+    lastSuccess_ = success;
+    portFailure_.clear();
+    ending_ = false;
+    if (hooks.finished) hooks.finished(success);
+}
+
+} // namespace vl
