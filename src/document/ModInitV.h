@@ -1,6 +1,7 @@
 #pragma once
 // Built-in defaults of a new document and the template pair beside the executable.
 
+#include "document/ModShowFreFun.h"
 #include "document/RadioDocument.h"
 
 #include <QDate>
@@ -11,6 +12,9 @@ namespace vl {
 void BuildNewDocument(RadioDocument &doc, const QString &templatePath, const QDate &today = QDate::currentDate());
 QString TemplatePath(const QString &executableFolder); // <exe folder>/Init/ZM3131N_New.dat
 // Appends the default channel of group g (1..10) as channel 1; false when g has none.
-bool AppendDefaultChannel(RadioDocument &doc, int bank, int group);
+// With hooks (the channel window is loaded), its grid row 1 is redrawn afterwards.
+bool AppendDefaultChannel(RadioDocument &doc, int bank, int group, const ChannelWindowHooks *hooks = nullptr);
+// The six default frequency texts, index 1..6 ("" outside).
+QString DefaultFrequencyText(int index);
 
 } // namespace vl

@@ -1,0 +1,272 @@
+#include "document/ModFreFile.h"
+
+#include "document/ModFun.h"
+#include "document/ModMsg.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cstdio>
+
+namespace vl {
+
+namespace {
+
+template <class F>
+void forEachCountedSlot(const DocumentRecord &rec, F f)
+{
+    for (int bank = 0; bank < kBanks; ++bank)
+        for (int group = 1; group <= kGroups; ++group) {
+            const int count = std::clamp<int>(rec.ChannelCount(bank, group), 0, kSlots);
+            for (int k = 1; k <= count; ++k) f(bank, k, group);
+        }
+}
+
+std::string withNul(const QString &text) { return text.toLatin1().toStdString() + std::string(1, '\0'); }
+
+void tell(Prompt &prompt, const QString &text)
+{
+    prompt.ask({text, Buttons::OK, Icon::None, {}, {}});
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    return ok && f.error() == QFileDevice::NoError;
+}
+
+QString stagingName(const QString &target)
+{
+    return target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString CompanionPath(const QString &dataPath)
+{
+    return dataPath.left(std::max<qsizetype>(0, dataPath.size() - 3)) + QStringLiteral("fre");
+}
+
+bool CountsValid(const DocumentRecord &rec)
+{
+    for (I16 c : rec.ChannelCount.v)
+        if (c < 0 || c > kSlots) return false;
+    return true;
+}
+
+QByteArray ChannelFileBytes(const DocumentRecord &rec, const ChannelTable &channels)
+{
+    QByteArray out;
+    forEachCountedSlot(rec, [&](int b, int k, int g) { out += toBytes(channels.at(b, k, g)); });
+    return out;
+}
+
+PairError ParseDataPair(const QByteArray &dataBytes, const QByteArray &channelBytes, DocumentRecord &rec,
+                        ChannelTable &channels)
+{
+    if (dataBytes.size() != kDocumentRecordSize) return PairError::DataLength;
+    DocumentRecord r;
+    if (!fromBytes(dataBytes, r)) return PairError::DataLength;
+    if (!CountsValid(r)) return PairError::BadCounts;
+    qsizetype need = 0;
+    for (I16 c : r.ChannelCount.v) need += qsizetype(c) * kChannelRecordSize;
+    if (channelBytes.size() < need) return PairError::ChannelsShort;
+    qsizetype pos = 0;
+    forEachCountedSlot(r, [&](int b, int k, int g) {
+        fromBytes(channelBytes.constData() + pos, kChannelRecordSize, channels.at(b, k, g));
+        pos += kChannelRecordSize;
+    });
+    rec = r;
+    return PairError::None;
+}
+
+PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTable &channels)
+{
+    QFile dat(dataPath);
+    if (!dat.open(QIODevice::ReadOnly)) return PairError::DataUnreadable;
+    if (dat.size() != kDocumentRecordSize) return PairError::DataLength;
+    const QByteArray dataBytes = dat.readAll();
+    if (dat.error() != QFileDevice::NoError) return PairError::DataUnreadable;
+    if (dataBytes.size() != kDocumentRecordSize) return PairError::DataLength;
+    DocumentRecord r;
+    fromBytes(dataBytes, r);
+    if (!CountsValid(r)) return PairError::BadCounts;
+    QFile fre(CompanionPath(dataPath));
+    if (!fre.open(QIODevice::ReadOnly)) return PairError::ChannelsUnreadable;
+    qint64 need = 0;
+    for (I16 c : r.ChannelCount.v) need += qint64(c) * kChannelRecordSize;
+    const QByteArray channelBytes = fre.read(need);
+    if (fre.error() != QFileDevice::NoError) return PairError::ChannelsUnreadable;
+    return ParseDataPair(dataBytes, channelBytes, rec, channels);
+}
+
+bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels)
+{
+    const QString frePath = CompanionPath(dataPath);
+    const QString datTmp = stagingName(dataPath);
+    const QString freTmp = stagingName(frePath);
+    auto cleanup = [&] {
+        QFile::remove(datTmp);
+        QFile::remove(freTmp);
+        return false;
+    };
+    if (!writeAll(datTmp, toBytes(rec))) return cleanup();
+    if (!writeAll(freTmp, ChannelFileBytes(rec, channels))) return cleanup();
+    // rename(2) replaces an existing target in one step (QFile::rename would refuse).
+    if (std::rename(QFile::encodeName(freTmp).constData(), QFile::encodeName(frePath).constData()) != 0)
+        return cleanup();
+    if (std::rename(QFile::encodeName(datTmp).constData(), QFile::encodeName(dataPath).constData()) != 0)
+        return cleanup();
+    return true;
+}
+
+void CopyToSavedImage(RadioDocument &doc)
+{
+    RadioInfo &info = doc.rec.RadioInfo;
+    info.InfoName = withNul(doc.ModelCode);
+    info.InfoWordB = doc.IsHfRange() ? 0 : 1;
+    info.InfoWordA = 248;
+    info.ModelCode = withNul(doc.ModelCode);
+    doc.rec.DataVersion = kAppDataVersion;
+    doc.savedRec = doc.rec;
+    forEachCountedSlot(doc.rec, [&](int b, int k, int g) { doc.savedChannels.at(b, k, g) = doc.channels.at(b, k, g); });
+}
+
+void CopyFromSavedImage(RadioDocument &doc)
+{
+    doc.rec = doc.savedRec;
+    doc.DataVersion = doc.rec.DataVersion.str();
+    QString model = doc.rec.RadioInfo.InfoName.str();
+    const int nul = int(model.indexOf(QChar(0)));
+    if (nul >= 0) model.truncate(nul);
+    if (model == QLatin1String("ZM31313")) {
+        model = QStringLiteral("ZM6200");
+        doc.rec.RadioInfo.InfoName = withNul(model);
+    }
+    doc.ModelCode = model;
+    doc.SetBandRangeFromActiveBank();
+    doc.notifyCaption();
+    forEachCountedSlot(doc.rec, [&](int b, int k, int g) { doc.channels.at(b, k, g) = doc.savedChannels.at(b, k, g); });
+}
+
+namespace {
+
+// The record as far as it counts for "changed": view state (bank and group
+// selection, last opened rows) is blanked, group names compare trimmed.
+QByteArray comparable(DocumentRecord r)
+{
+    r.ActiveBank = 0;
+    r.CurrentGroup = {};
+    r.SelectedChannel = {};
+    for (auto &name : r.Setup.GroupName.v) {
+        const std::string t = TrimNul(name).toLatin1().toStdString();
+        name.setRaw(t);
+    }
+    return toBytes(r);
+}
+
+} // namespace
+
+bool IsDocumentChanged(const RadioDocument &doc)
+{
+    // Counts are part of the record bytes, so equal records mean equal counts.
+    if (comparable(doc.rec) != comparable(doc.savedRec)) return true;
+    for (int bank = 0; bank < kBanks; ++bank)
+        for (int group = 1; group <= kGroups; ++group) {
+            const int count = std::clamp<int>(doc.savedRec.ChannelCount(bank, group), 0, kSlots);
+            for (int k = 1; k <= count; ++k) {
+                const ChannelRecord &saved = doc.savedChannels.at(bank, k, group);
+                // A channel moved inside its group is found by its number.
+                int slot = k;
+                if (doc.channels.at(bank, k, group).ChannelNo != saved.ChannelNo)
+                    slot = RadioDocument::FindChannel(doc.rec, doc.channels, bank, group, saved.ChannelNo);
+                if (slot == 0) return true;
+                if (!(doc.channels.at(bank, slot, group) == saved)) return true;
+            }
+        }
+    return false;
+}
+
+bool SaveDataFile(RadioDocument &doc, Prompt &prompt, int languageIndex)
+{
+    const DocumentRecord previousRec = doc.savedRec;
+    const ChannelTable previousChannels = doc.savedChannels;
+    CopyToSavedImage(doc);
+    if (!WriteDataPair(doc.DocumentPath, doc.savedRec, doc.savedChannels)) {
+        // Nothing was stored: the saved image goes back to what the files hold,
+        // so the document still counts as changed.
+        doc.savedRec = previousRec;
+        doc.savedChannels = previousChannels;
+        tell(prompt, Msg::FileError(languageIndex));
+        return false;
+    }
+    doc.DocumentState = 0;
+    doc.notifyCaption();
+    return true;
+}
+
+OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx)
+{
+    const int lang = ctx.languageIndex;
+    QFile f(doc.DocumentPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        tell(ctx.prompt, Msg::FileError(lang));
+        return OpenResult::Refused;
+    }
+    const QByteArray head = f.read(4);
+    if (f.error() != QFileDevice::NoError) {
+        tell(ctx.prompt, Msg::FileError(lang));
+        return OpenResult::Refused;
+    }
+    const QString version = QString::fromLatin1(head);
+    if (!IsVersionText(version)) {
+        tell(ctx.prompt, Msg::UnknownDataVersion(lang));
+        return OpenResult::Refused;
+    }
+    const QString fileVersion = TrimNul(version);
+    if (!ctx.versions.IsCompatible(kAppDataVersion, fileVersion)) {
+        const Answer a = ctx.prompt.ask({IncompatibleMessage(kAppDataVersion, fileVersion, 1, lang), Buttons::YesNo,
+                                         Icon::None, {}, {}});
+        if (a == Answer::Yes
+            && StartMatchingVersion(ctx.versions, fileVersion, ctx.baseFolder, ctx.ownExecutableName, ctx.prompt, lang,
+                                    ctx.startProcess))
+            return OpenResult::ExitNow;
+        return OpenResult::Refused;
+    }
+    if (f.size() != kDocumentRecordSize) {
+        tell(ctx.prompt, Msg::StartFailed(lang));
+        return OpenResult::Refused;
+    }
+    f.close();
+
+    DocumentRecord rec;
+    const PairError err = ReadDataPair(doc.DocumentPath, rec, doc.savedChannels);
+    if (err != PairError::None) {
+        tell(ctx.prompt, err == PairError::DataLength ? Msg::StartFailed(lang) : Msg::FileError(lang));
+        return OpenResult::Refused;
+    }
+    rec.DataVersion = kAppDataVersion;
+    doc.savedRec = rec;
+    CopyFromSavedImage(doc);
+    doc.DocumentState = 0;
+    doc.notifyCaption();
+    return OpenResult::Opened;
+}
+
+bool LoadTemplate(RadioDocument &doc, const QString &path)
+{
+    DocumentRecord rec;
+    if (path.isEmpty() || ReadDataPair(path, rec, doc.savedChannels) != PairError::None) {
+        CopyToSavedImage(doc);
+        return false;
+    }
+    doc.savedRec = rec;
+    CopyFromSavedImage(doc);
+    return true;
+}
+
+} // namespace vl
