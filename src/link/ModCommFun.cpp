@@ -384,7 +384,7 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
 
     packFrequency(record.RxFreq, entry + kRxFreqByte);
     entry[3] = entry[4] = entry[8] = 0;
-    entry[9] = entry[10] = entry[11] = 0;
+    for (const ChannelBits &f : kChannelBits) entry[f.byte] = 0; // fields below are summed in
     for (const ChannelBits &f : kChannelBits)
         entry[f.byte] = std::uint8_t(entry[f.byte] + (int(record.*f.field) << f.shift));
     for (const ToneBits &t : kToneBits) {
