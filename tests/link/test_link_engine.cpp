@@ -1,0 +1,446 @@
+// The read/write engine against a hand-driven port and timer and a scripted radio.
+
+#include "LinkFakes.h"
+#include "common/ScriptedPrompt.h"
+#include "link/ModCommFun.h"
+
+#include <QtTest>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+struct Rig {
+    RadioDocument doc;
+    MemoryImage image;
+    MessageQueue messages;
+    ScriptedPrompt prompt;
+    VersionList versions;
+    Settings settings;
+    FakePort port;
+    FakeTimer timer;
+    ScriptedRadio radio;
+    QStringList started; // programs StartMatchingVersion tried to start
+    LinkEngine engine;
+    QList<QPair<int, int>> progress; // (CurrentAddress, percent)
+    QStringList events;
+    bool exitRequested = false;
+
+    Rig()
+        : engine(port, timer,
+                 LinkContext{doc, image, messages, prompt, versions, settings, QStringLiteral("vl6200"),
+                             [this](const QString &p) { started << p; return true; }})
+    {
+        versions.Firm = {{"V200", "V200"}};
+        settings.ComPortNumber = 7;
+        settings.StopBits = 2;
+        settings.Handshaking = 2;
+        settings.baseFolder = QStringLiteral("/base");
+        doc.DocumentPath = QStringLiteral("/data/mine.dat");
+        doc.DocumentState = 0;
+        for (int i = 0; i < kImageSize; ++i) radio.memory.bytes[i] = std::uint8_t(i * 7 + i / 256);
+        engine.hooks.progress = [this](int p) { progress.append({engine.window().CurrentAddress, p}); };
+        engine.hooks.closeProgress = [this] { events << "close-progress:" + QString::number(port.isOpen()); };
+        engine.hooks.beforeDocumentReplaced = [this] { events << "before:" + doc.DocumentPath; };
+        engine.hooks.afterDocumentReplaced = [this] { events << "after:" + doc.DocumentPath; };
+        engine.hooks.documentReady = [this] { events << "ready:" + doc.DocumentPath; };
+        engine.hooks.finished = [this](bool ok) { events << (ok ? "finished:ok" : "finished:failed"); };
+        engine.hooks.exitRequested = [this] { exitRequested = true; };
+    }
+
+    // Confirms, starts and lets the radio answer until the operation ends.
+    void runOperation(LinkOperation op)
+    {
+        QVERIFY(engine.PrepareOperation(op));
+        engine.StartOperation();
+        radio.run(port, timer, [this] { return engine.running(); });
+        QVERIFY(!engine.running());
+    }
+    QList<PromptRequest> questionsAfterConfirm() const { return prompt.asked.mid(1); }
+    bool documentUntouched() const
+    {
+        return doc.DocumentPath == "/data/mine.dat" && doc.DocumentState == 0 && !events.contains("ready:/data/mine.dat");
+    }
+    int framesStartingWith(char c) const
+    {
+        return int(std::count_if(port.written.begin(), port.written.end(),
+                                 [c](const QByteArray &f) { return !f.isEmpty() && f[0] == c; }));
+    }
+};
+
+} // namespace
+
+class TestLinkEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void fullReadFetchesEveryBlockAndReplacesTheDocument();
+    void fullWriteSendsThePackedImage();
+    void progressShownPerBlock_data();
+    void progressShownPerBlock();
+    void answerOnlyOnSecondTryContinues_data();
+    void answerOnlyOnSecondTryContinues();
+    void silenceTwiceAsksRetryOrCancel_data();
+    void silenceTwiceAsksRetryOrCancel();
+    void wrongModelEndsWithQueuedMessage();
+    void incompatibleFirmwareAsksToStartOtherVersion_data();
+    void incompatibleFirmwareAsksToStartOtherVersion();
+    void badBlockAsksConnectionAndRestartsFromZero_data();
+    void badBlockAsksConnectionAndRestartsFromZero();
+    void cancelledConnectionQuestionKeepsDocument();
+    void unacknowledgedEndStillSucceeds();
+    void portThatCannotOpenStartsNothing();
+    void portFailureMidOperationEndsCleanly();
+    void answersAreClassifiedOnlyAtTheThreshold();
+    void declinedConfirmationClosesThePort();
+};
+
+void TestLinkEngine::fullReadFetchesEveryBlockAndReplacesTheDocument()
+{
+    Rig r;
+    r.runOperation(LinkOperation::Read);
+
+    QCOMPARE(r.port.lastSettings.ComPortNumber, 7);
+    QCOMPARE(r.port.lastSettings.lineSettings(), QStringLiteral("9600,N,8,2"));
+    QCOMPARE(r.port.lastSettings.Handshaking, 2);
+    QCOMPARE(r.radio.readAddresses.size(), 1632);
+    QCOMPARE(r.radio.readAddresses.first(), 0x0000);
+    QCOMPARE(r.radio.readAddresses.last(), 0x65F0);
+    QCOMPARE(r.port.written.last(), QByteArray("END"));
+    QCOMPARE(r.timer.lastInterval, 300);
+    QVERIFY(std::equal(r.image.bytes.begin(), r.image.bytes.begin() + kTransferEnd, r.radio.memory.bytes.begin()));
+
+    // Port closed before anything is shown; the caption step still sees the old path.
+    QCOMPARE(r.events, (QStringList{"close-progress:1", "before:/data/mine.dat", "after:/data/mine.dat",
+                                    "ready:new.dat", "finished:ok"}));
+    QVERIFY(!r.port.isOpen());
+    QVERIFY(!r.timer.armed);
+    QCOMPARE(r.doc.DocumentPath, QStringLiteral("new.dat"));
+    QCOMPARE(r.doc.DocumentState, -1);
+    QCOMPARE(r.prompt.texts(), (QStringList{"Read data from radio.\r\nDo you wish continue?", "Read Data Completed."}));
+    QCOMPARE(r.prompt.asked.first().buttons, Buttons::OKCancel);
+    QCOMPARE(r.engine.ReadState(), 0);
+    QCOMPARE(r.engine.operation(), LinkOperation::None);
+}
+
+void TestLinkEngine::fullWriteSendsThePackedImage()
+{
+    Rig r;
+    // Bytes no packer writes go back as the image holds them.
+    for (int a = 0x6361; a < kTransferEnd; ++a) r.image.bytes[a] = std::uint8_t(a);
+    r.radio.memory = MemoryImage{};
+    r.runOperation(LinkOperation::Write);
+
+    MemoryImage expected = r.image; // what the engine sent from
+    RadioDocument copy = r.doc;
+    MemoryImage packed;
+    for (int a = 0x6361; a < kTransferEnd; ++a) packed.bytes[a] = std::uint8_t(a);
+    PrefillImage(packed);
+    DocumentToImage(copy, packed);
+    QVERIFY(std::equal(packed.bytes.begin(), packed.bytes.begin() + kTransferEnd, expected.bytes.begin()));
+    QVERIFY(std::equal(packed.bytes.begin(), packed.bytes.begin() + kTransferEnd, r.radio.memory.bytes.begin()));
+
+    QCOMPARE(r.radio.writeAddresses.size(), 1632);
+    QCOMPARE(r.radio.writeAddresses.first(), 0x0000);
+    QCOMPARE(r.radio.writeAddresses.last(), 0x65F0);
+    QCOMPARE(r.framesStartingWith('R'), 0);
+    QCOMPARE(r.prompt.texts().last(), QStringLiteral("Write Data Completed."));
+    QCOMPARE(r.doc.DocumentPath, QStringLiteral("/data/mine.dat")); // a write leaves the document alone
+    QCOMPARE(r.events, (QStringList{"close-progress:1", "finished:ok"}));
+    QCOMPARE(r.progress.last().second, 100);
+}
+
+void TestLinkEngine::progressShownPerBlock_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("displayed"); // percentage on the bar once this block is handled
+    QTest::addColumn<bool>("newlyShown");
+    for (int op : {int(LinkOperation::Read), int(LinkOperation::Write)}) {
+        const QByteArray tag = op == int(LinkOperation::Read) ? "read " : "write ";
+        QTest::newRow(tag + "0x0000") << op << 0x0000 << 0 << false;
+        QTest::newRow(tag + "0x0080 (0.49)") << op << 0x0080 << 0 << false;
+        QTest::newRow(tag + "0x0090 (0.55)") << op << 0x0090 << 1 << true;
+        QTest::newRow(tag + "0x0CC0 (12.5 to even)") << op << 0x0CC0 << 12 << false;
+        QTest::newRow(tag + "0x0CD0") << op << 0x0CD0 << 13 << true;
+        QTest::newRow(tag + "0x65F0 (99.94)") << op << 0x65F0 << 100 << false;
+    }
+}
+
+void TestLinkEngine::progressShownPerBlock()
+{
+    QFETCH(int, op);
+    QFETCH(int, address);
+    QFETCH(int, displayed);
+    QFETCH(bool, newlyShown);
+    Rig r;
+    r.runOperation(LinkOperation(op));
+    int bar = 0;
+    bool shownHere = false;
+    for (const auto &[a, p] : r.progress) {
+        if (a > address) break;
+        bar = p;
+        shownHere = a == address;
+    }
+    QCOMPARE(bar, displayed);
+    QCOMPARE(shownHere, newlyShown);
+}
+
+void TestLinkEngine::answerOnlyOnSecondTryContinues_data()
+{
+    QTest::addColumn<bool>("handshake");
+    QTest::newRow("handshake") << true;
+    QTest::newRow("identity") << false;
+}
+
+void TestLinkEngine::answerOnlyOnSecondTryContinues()
+{
+    QFETCH(bool, handshake);
+    Rig r;
+    (handshake ? r.radio.silentHandshakes : r.radio.silentIdentities) = 1;
+    r.runOperation(LinkOperation::Read);
+    QCOMPARE(r.radio.handshakes, handshake ? 2 : 1);
+    QCOMPARE(r.radio.identities, handshake ? 1 : 2);
+    QCOMPARE(r.radio.readAddresses.size(), 1632);
+    QVERIFY(r.engine.lastSucceeded());
+    QCOMPARE(r.prompt.asked.size(), 2); // confirmation and success only
+    // The success does not clear the retry counter.
+    QCOMPARE(int(handshake ? r.engine.window().HandshakeRetry : r.engine.window().IdentityRetry), 1);
+}
+
+void TestLinkEngine::silenceTwiceAsksRetryOrCancel_data()
+{
+    QTest::addColumn<bool>("handshake");
+    QTest::addColumn<bool>("retry");
+    QTest::newRow("handshake, cancel") << true << false;
+    QTest::newRow("handshake, retry") << true << true;
+    QTest::newRow("identity, cancel") << false << false;
+    QTest::newRow("identity, retry") << false << true;
+}
+
+void TestLinkEngine::silenceTwiceAsksRetryOrCancel()
+{
+    QFETCH(bool, handshake);
+    QFETCH(bool, retry);
+    Rig r;
+    (handshake ? r.radio.silentHandshakes : r.radio.silentIdentities) = 2;
+    r.prompt.answers = {Answer::OK, retry ? Answer::Retry : Answer::Cancel};
+    r.runOperation(LinkOperation::Read);
+
+    const auto q = r.questionsAfterConfirm();
+    QVERIFY(!q.isEmpty());
+    QCOMPARE(q.first().text, QStringLiteral("Check Connection. Retry or Cancel?"));
+    QCOMPARE(q.first().buttons, Buttons::RetryCancel);
+    QVERIFY(!r.port.isOpen());
+    QVERIFY(!r.timer.armed);
+    if (retry) {
+        // Retry starts again from the handshake and then succeeds.
+        QCOMPARE(r.radio.handshakes, handshake ? 3 : 2);
+        QVERIFY(r.engine.lastSucceeded());
+        QCOMPARE(r.radio.readAddresses.size(), 1632);
+    } else {
+        QCOMPARE(r.radio.handshakes, handshake ? 2 : 1);
+        QCOMPARE(r.radio.identities, handshake ? 0 : 2);
+        QVERIFY(!r.engine.lastSucceeded());
+        QCOMPARE(r.radio.readAddresses.size(), 0);
+        QCOMPARE(r.radio.ends, 0);
+        QCOMPARE(q.size(), 1);
+        QVERIFY(r.documentUntouched());
+        QCOMPARE(r.events.last(), QStringLiteral("finished:failed"));
+    }
+}
+
+void TestLinkEngine::wrongModelEndsWithQueuedMessage()
+{
+    for (LinkOperation op : {LinkOperation::Read, LinkOperation::Write}) {
+        Rig r;
+        r.radio.model = QByteArrayLiteral("ZM6201"); // one character differs
+        const MemoryImage before = r.radio.memory;
+        r.runOperation(op);
+        QCOMPARE(r.radio.ends, 1); // the radio still receives END
+        QCOMPARE(r.framesStartingWith('R') + r.framesStartingWith('W'), 0);
+        QCOMPARE(r.port.written.last(), QByteArray("END"));
+        QCOMPARE(r.prompt.texts().mid(1), QStringList{"Model type is wrong."});
+        QVERIFY(r.radio.memory.bytes == before.bytes);
+        QVERIFY(!r.engine.lastSucceeded());
+        QVERIFY(r.documentUntouched());
+        QCOMPARE(r.engine.RadioModel(), QStringLiteral("ZM6201"));
+    }
+}
+
+void TestLinkEngine::incompatibleFirmwareAsksToStartOtherVersion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void TestLinkEngine::incompatibleFirmwareAsksToStartOtherVersion()
+{
+    QFETCH(bool, yes);
+    Rig r;
+    r.versions.Firm.append(qMakePair(QStringLiteral("V100"), QStringLiteral("V120")));
+    r.radio.firmware = QByteArrayLiteral("V120");
+    r.prompt.answers = {Answer::OK, yes ? Answer::Yes : Answer::No};
+    r.runOperation(LinkOperation::Read);
+
+    const auto q = r.questionsAfterConfirm();
+    QVERIFY(!q.isEmpty());
+    QCOMPARE(q.first().text, IncompatibleMessage("V200", "V120", 0, 1));
+    QCOMPARE(q.first().buttons, Buttons::YesNo);
+    QCOMPARE(q.first().icon, Icon::None);
+    QCOMPARE(r.radio.readAddresses.size(), 0);
+    QVERIFY(!r.port.isOpen());
+    QVERIFY(r.documentUntouched());
+    if (yes) {
+        // The other version takes over at once: no END, no end steps.
+        QCOMPARE(r.started, QStringList{"/base/V100/vl6200"});
+        QVERIFY(r.exitRequested);
+        QCOMPARE(r.radio.ends, 0);
+        QCOMPARE(q.size(), 1);
+    } else {
+        QVERIFY(r.started.isEmpty());
+        QVERIFY(!r.exitRequested);
+        QCOMPARE(r.radio.ends, 1);
+        QCOMPARE(r.events.last(), QStringLiteral("finished:failed"));
+    }
+}
+
+void TestLinkEngine::badBlockAsksConnectionAndRestartsFromZero_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("address");
+    using F = ScriptedRadio::Fault;
+    QTest::newRow("read, bad checksum") << int(LinkOperation::Read) << int(F::BadChecksum) << 0x3000;
+    QTest::newRow("read, stray byte") << int(LinkOperation::Read) << int(F::StrayByte) << 0x3000;
+    QTest::newRow("read, silence") << int(LinkOperation::Read) << int(F::Silence) << 0x0010;
+    QTest::newRow("write, stray byte") << int(LinkOperation::Write) << int(F::StrayByte) << 0x2000;
+    QTest::newRow("write, silence") << int(LinkOperation::Write) << int(F::Silence) << 0x2000;
+}
+
+void TestLinkEngine::badBlockAsksConnectionAndRestartsFromZero()
+{
+    QFETCH(int, op);
+    QFETCH(int, fault);
+    QFETCH(int, address);
+    Rig r;
+    r.radio.faultAddress = address;
+    r.radio.fault = ScriptedRadio::Fault(fault);
+    QList<int> &addresses = op == int(LinkOperation::Read) ? r.radio.readAddresses : r.radio.writeAddresses;
+    r.runOperation(LinkOperation(op));
+
+    const auto q = r.questionsAfterConfirm();
+    QVERIFY(q.size() >= 1);
+    QCOMPARE(q.first().text, QStringLiteral("Check Connection. Retry or Cancel?"));
+    QCOMPARE(q.first().buttons, Buttons::OKCancel);
+    QCOMPARE(q.first().icon, Icon::Question);
+    // The faulty block is never asked for again; the next is 0x0000 after a new handshake.
+    const int at = int(addresses.indexOf(address));
+    QVERIFY(at >= 0);
+    QCOMPARE(addresses.at(at + 1), 0x0000);
+    QCOMPARE(r.radio.handshakes, 2);
+    QCOMPARE(r.radio.identities, 2);
+    QCOMPARE(int(addresses.size()), address / 16 + 1 + 1632);
+    QVERIFY(r.engine.lastSucceeded());
+    // The bar was put back to 0 by the restart.
+    QVERIFY(r.progress.contains(qMakePair(int(-16), 0)));
+    if (op == int(LinkOperation::Read))
+        QVERIFY(std::equal(r.image.bytes.begin(), r.image.bytes.begin() + kTransferEnd, r.radio.memory.bytes.begin()));
+}
+
+void TestLinkEngine::cancelledConnectionQuestionKeepsDocument()
+{
+    Rig r;
+    r.radio.faultAddress = 0x1000;
+    r.prompt.answers = {Answer::OK, Answer::Cancel};
+    r.runOperation(LinkOperation::Read);
+    QCOMPARE(r.radio.readAddresses.last(), 0x1000);
+    QCOMPARE(r.radio.ends, 0);
+    QVERIFY(!r.engine.lastSucceeded());
+    QVERIFY(r.documentUntouched());
+    QVERIFY(!r.port.isOpen());
+    // What arrived before the cancellation stays in the image.
+    QVERIFY(std::equal(r.image.bytes.begin(), r.image.bytes.begin() + 0x1000, r.radio.memory.bytes.begin()));
+}
+
+void TestLinkEngine::unacknowledgedEndStillSucceeds()
+{
+    for (LinkOperation op : {LinkOperation::Read, LinkOperation::Write}) {
+        Rig r;
+        r.radio.ackEnd = false;
+        r.runOperation(op);
+        QCOMPARE(r.radio.ends, 1);
+        QVERIFY(r.engine.lastSucceeded());
+        QCOMPARE(r.prompt.asked.size(), 2);
+    }
+}
+
+void TestLinkEngine::portThatCannotOpenStartsNothing()
+{
+    Rig r;
+    r.port.openOk = false;
+    QVERIFY(!r.engine.PrepareOperation(LinkOperation::Read));
+    QCOMPARE(r.prompt.asked.size(), 1);
+    QCOMPARE(r.prompt.asked[0].text, QStringLiteral("Cannot Open Communication Port."));
+    QCOMPARE(r.prompt.asked[0].detail, QStringLiteral("No such device: /dev/ttyUSB9"));
+    QCOMPARE(r.prompt.asked[0].icon, Icon::Critical);
+    QVERIFY(!r.engine.running());
+    QVERIFY(r.port.written.isEmpty());
+}
+
+void TestLinkEngine::portFailureMidOperationEndsCleanly()
+{
+    for (LinkOperation op : {LinkOperation::Read, LinkOperation::Write}) {
+        Rig r;
+        r.radio.beforeBlock = [&](int a) {
+            if (a == 0x1000) {
+                r.port.fail(QStringLiteral("Input/output error"));
+                r.port.opened = false;
+            }
+        };
+        r.runOperation(op);
+        QVERIFY(!r.engine.lastSucceeded());
+        QVERIFY(!r.port.isOpen());
+        QVERIFY(!r.timer.armed);
+        QVERIFY(r.documentUntouched());
+        const QStringList shown = r.prompt.texts().mid(1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].contains("Input/output error"));
+        QCOMPARE(r.radio.ends, 0);
+    }
+}
+
+void TestLinkEngine::answersAreClassifiedOnlyAtTheThreshold()
+{
+    Rig r;
+    QVERIFY(r.engine.PrepareOperation(LinkOperation::Read));
+    r.engine.StartOperation();
+    QCOMPARE(r.port.written.last(), QByteArray("PROGRAM"));
+    r.port.deliver("\x06"); // below the threshold of 3: no event
+    QCOMPARE(r.engine.ReadState(), 1);
+    QCOMPARE(r.port.inbox, QByteArray("\x06"));
+    r.port.deliver("ZM"); // now three bytes, judged as a whole and dropped
+    QCOMPARE(r.engine.ReadState(), 1);
+    QVERIFY(r.port.inbox.isEmpty());
+    r.port.deliver("ZM\x06");
+    QCOMPARE(r.engine.ReadState(), 3);
+    QCOMPARE(r.port.written.last(), QByteArray(1, '\x02'));
+    r.engine.Cancel();
+    QVERIFY(!r.port.isOpen());
+}
+
+void TestLinkEngine::declinedConfirmationClosesThePort()
+{
+    Rig r;
+    r.prompt.answers = {Answer::Cancel};
+    QVERIFY(!r.engine.PrepareOperation(LinkOperation::Write));
+    QVERIFY(!r.port.isOpen());
+    QCOMPARE(r.port.openCount, 1);
+    QVERIFY(!r.engine.running());
+    QVERIFY(r.port.written.isEmpty());
+    QCOMPARE(r.prompt.texts(), QStringList{"Write data to radio.\r\nDo you wish continue?"});
+}
+
+QTEST_GUILESS_MAIN(TestLinkEngine)
+#include "test_link_engine.moc"
