@@ -25,8 +25,8 @@ struct MemoryImage {
 void PrefillImage(MemoryImage &img);
 // Packs the document into the image. Channels that cannot be placed (a
 // ChannelNo outside the group's capacity) are skipped and described in `warnings`.
-// The document is not const: packing marks HAM groups 10..12 not valid, as the
-// radio has no such groups.
+// The document is not const: packing marks HAM groups 10..12 (MEM, VFO, none)
+// not valid.
 void DocumentToImage(RadioDocument &doc, MemoryImage &img, QStringList *warnings = nullptr);
 void ImageToDocument(const MemoryImage &img, RadioDocument &doc);
 

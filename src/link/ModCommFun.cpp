@@ -1,5 +1,7 @@
 #include "link/ModCommFun.h"
 
+#include "document/ModFun.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cmath>
@@ -13,17 +15,6 @@ namespace {
 using Img = MemoryImage;
 
 // ---- small helpers ----------------------------------------------------------
-
-// Trailing spaces removed, then cut before the first NUL. Kept local so the
-// image map does not depend on the editors' modules.
-std::string trimNul(const std::string &s)
-{
-    std::string t = s;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    const auto nul = t.find('\0');
-    if (nul != std::string::npos) t.resize(nul);
-    return t;
-}
 
 bool allDigits(const std::string &s)
 {
@@ -61,7 +52,7 @@ QString bankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLi
 void packFrequency(const Text<8> &text, std::uint8_t *out)
 {
     const std::string raw = text.raw();
-    std::string t = raw == "FFFFFFFF" ? raw : trimNul(raw);
+    std::string t = raw == "FFFFFFFF" ? raw : TrimNul(text).toLatin1().toStdString();
     if (t.size() < 8) t.append(8 - t.size(), '0');
     if (raw == "FFFFFFFF" || !allDigits(t)) {
         out[0] = out[1] = out[2] = 0xFF;
@@ -132,10 +123,11 @@ constexpr int kTxFreqByte = 12;
 //   v.bits(addr, field, shift, w)   w bits at shift
 //   v.scaled(addr, field, factor)   byte = field * factor
 //   v.word(lo, hi, field)           16-bit value split over two bytes
-template <class V>
-void describeSetup(DocumentRecord &r, V &v)
+// R is DocumentRecord (unpacking) or const DocumentRecord (packing).
+template <class R, class V>
+void describeSetup(R &r, V &v)
 {
-    Setup &s = r.Setup;
+    auto &s = r.Setup;
     for (int bank = 0; bank <= 1; ++bank)
         for (int g = 1; g <= 12; ++g)
             v.bits(0x6360 + 2 * bank + (g - 1) / 8, s.GroupValid(bank, g), (g - 1) % 8, 1);
@@ -217,22 +209,22 @@ void describeSetup(DocumentRecord &r, V &v)
     for (int g = 1; g <= 12; ++g) v.byte(0x6110 + (g - 1), s.WorkChannel(1, g), -1);
 }
 
-template <class V>
-void describeWeather(DocumentRecord &r, V &v)
+template <class R, class V>
+void describeWeather(R &r, V &v)
 {
-    Setup &s = r.Setup;
+    auto &s = r.Setup;
     v.byte(0x6340, s.WxChannel, 0);
     v.byte(0x6341, s.WxAlert, 0);
     v.byte(0x6342, s.WxScan, 0);
     v.byte(0x6353, s.WxVfo, 0);
 }
 
-template <class V>
-void describeRogerBeep(DocumentRecord &r, V &v)
+template <class R, class V>
+void describeRogerBeep(R &r, V &v)
 {
     static constexpr int kPatternAddress[8] = {0x6400, 0x641E, 0x6440, 0x645E, 0x6480, 0x649E, 0x64C0, 0x64DE};
     for (int p = 1; p <= 8; ++p) {
-        RogerBeepPattern &pat = r.RogerBeep(p);
+        auto &pat = r.RogerBeep(p);
         const int a = kPatternAddress[p - 1];
         v.byte(a + 0, pat.PatternValueA, 0);
         v.byte(a + 1, pat.PatternValueB, 0);
@@ -249,8 +241,8 @@ struct PackVisitor {
     std::bitset<kImageSize> started;
 
     std::uint8_t &at(int addr) { return img.bytes[std::size_t(addr)]; }
-    template <class F> void byte(int addr, F &field, int bias) { at(addr) = std::uint8_t(int(field) + bias); }
-    template <class F> void bits(int addr, F &field, int shift, int)
+    template <class F> void byte(int addr, const F &field, int bias) { at(addr) = std::uint8_t(int(field) + bias); }
+    template <class F> void bits(int addr, const F &field, int shift, int)
     {
         if (!started[std::size_t(addr)]) {
             started.set(std::size_t(addr));
@@ -258,8 +250,8 @@ struct PackVisitor {
         }
         at(addr) = std::uint8_t(at(addr) + (int(field) << shift));
     }
-    template <class F> void scaled(int addr, F &field, int factor) { at(addr) = std::uint8_t(int(field) * factor); }
-    template <class F> void word(int lo, int hi, F &field)
+    template <class F> void scaled(int addr, const F &field, int factor) { at(addr) = std::uint8_t(int(field) * factor); }
+    template <class F> void word(int lo, int hi, const F &field)
     {
         const auto v = std::uint32_t(field);
         at(lo) = std::uint8_t(v & 0xFF);
@@ -441,9 +433,10 @@ void UnpackChannel(int bank, int n, int group, const MemoryImage &img, RadioDocu
 
 void PackSetup(RadioDocument &doc, MemoryImage &img)
 {
-    DocumentRecord &r = doc.rec;
-    for (int g = 10; g <= 12; ++g) r.Setup.GroupValid(1, g) = 0;
+    // HAM groups 10..12 are MEM, VFO and none: never selectable groups.
+    for (int g = 10; g <= 12; ++g) doc.rec.Setup.GroupValid(1, g) = 0;
 
+    const DocumentRecord &r = doc.rec;
     PackVisitor v{img, {}};
     describeSetup(r, v);
     img.bytes[kBankWordAddress] = std::uint8_t((r.Setup.SetupWord0 + 1) * 16 + r.ActiveBank);
@@ -478,10 +471,8 @@ void UnpackSetup(const MemoryImage &img, RadioDocument &doc)
 
 void PackRogerBeep(const RadioDocument &doc, MemoryImage &img)
 {
-    // The visitor takes the record by reference to share one description;
-    // packing only reads it.
     PackVisitor v{img, {}};
-    describeRogerBeep(const_cast<DocumentRecord &>(doc.rec), v);
+    describeRogerBeep(doc.rec, v);
 }
 
 void UnpackRogerBeep(const MemoryImage &img, RadioDocument &doc)
@@ -492,7 +483,7 @@ void UnpackRogerBeep(const MemoryImage &img, RadioDocument &doc)
 
 void PackBroadcast(const RadioDocument &doc, MemoryImage &img, QStringList *warnings)
 {
-    DocumentRecord &r = const_cast<DocumentRecord &>(doc.rec); // read only, see PackRogerBeep
+    const DocumentRecord &r = doc.rec;
     PackVisitor v{img, {}};
     describeWeather(r, v);
     for (int i = 1; i <= kWxChannels; ++i) {
