@@ -1,0 +1,21 @@
+#pragma once
+// The editor windows the main window hosts, created by form name. Windows
+// that are not built yet yield nullptr, and the main window then opens none.
+
+#include "app/AppState.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace vl {
+
+using ChildFactory = std::function<QWidget *(const QString &formName, QWidget *parent)>;
+
+// frmCommChInfo, FrmOptFeatures, FrmTVCH, FrmToneTips (those that exist).
+ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt);
+// Stores a value typed but not yet confirmed in an editor into the document.
+void CommitPendingEdit(QWidget *child);
+
+} // namespace vl

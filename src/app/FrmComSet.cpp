@@ -1,0 +1,169 @@
+#include "app/FrmComSet.h"
+
+#include "app/MainCaptions.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QTimer>
+
+#include <exception>
+
+namespace vl {
+
+namespace {
+
+// Number of a device named like "COM12": the text from the fourth character
+// on, at most three characters, spaces removed; 0 when that is not a number.
+int NumberOfPortName(const QString &name)
+{
+    QString t = name.mid(3, 3);
+    t.remove(QLatin1Char(' '));
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+PortLister DefaultPortLister()
+{
+    return [] {
+        QList<PortEntry> out;
+        const auto ports = QSerialPortInfo::availablePorts();
+        int next = 1;
+        for (const QSerialPortInfo &p : ports) {
+            int n = p.portName().startsWith(QLatin1String("COM")) ? NumberOfPortName(p.portName()) : 0;
+            if (n <= 0) n = next;
+            next = std::max(next, n + 1);
+            out.append({n, p.systemLocation()});
+        }
+        return out;
+    };
+}
+
+FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
+    : QDialog(parent), settings_(settings), ports_(std::move(ports))
+{
+    setObjectName(QStringLiteral("FrmComSet"));
+    const int L = settings_.LanguageIndex;
+    setWindowTitle(Cap::ComSetCaption(L));
+
+    Label1 = new QLabel(Cap::PortLabel(L), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(false);
+    Combo1->setMinimumWidth(100);
+    LabelDevice = new QLabel(this);
+    LabelDevice->setObjectName(QStringLiteral("LabelDevice"));
+    CommandOK = new QPushButton(Msg::OkButton(L), this);
+    CommandOK->setObjectName(QStringLiteral("CommandOK"));
+    CommandOK->setDefault(true);
+    CommandCancel = new QPushButton(Msg::CancelButton(L), this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0, Qt::AlignRight);
+    grid->addWidget(Combo1, 0, 1);
+    grid->addWidget(LabelDevice, 0, 2);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(CommandOK, QDialogButtonBox::AcceptRole);
+    buttons->addButton(CommandCancel, QDialogButtonBox::RejectRole);
+    grid->addWidget(buttons, 1, 0, 1, 3);
+
+    ReShowComPortTimer = new QTimer(this);
+    ReShowComPortTimer->setObjectName(QStringLiteral("ReShowComPortTimer"));
+    ReShowComPortTimer->setInterval(1000);
+
+    connect(CommandOK, &QPushButton::clicked, this, &FrmComSet::CommandOK_Click);
+    connect(CommandCancel, &QPushButton::clicked, this, &FrmComSet::CommandCancel_Click);
+    connect(Combo1, &QComboBox::activated, this, &FrmComSet::Combo1_Click);
+    connect(ReShowComPortTimer, &QTimer::timeout, this, &FrmComSet::ReShowComPortTimer_Timer);
+
+    try {
+        selectPort(settings_.ComPortNumber);
+    } catch (const std::exception &) {
+        Combo1->clear();
+        PortID = 0;
+    }
+    ReShowComPortTimer->start();
+}
+
+int FrmComSet::FillPortList()
+{
+    filling_ = true;
+    Combo1->clear();
+    listed_ = ports_ ? ports_() : QList<PortEntry>{};
+    for (const PortEntry &p : listed_) Combo1->addItem(QStringLiteral("COM") + QString::number(p.number));
+    filling_ = false;
+    return listed_.isEmpty() ? 0 : listed_.first().number;
+}
+
+void FrmComSet::selectPort(int wanted)
+{
+    const int first = FillPortList();
+    if (first < 1) {
+        PortID = first;
+        Combo1->setCurrentIndex(-1);
+    } else {
+        int i = Combo1->findText(QStringLiteral("COM") + QString::number(wanted));
+        Combo1->setCurrentIndex(i >= 0 ? i : 0);
+        PortID = Combo1->currentText().mid(3).toInt();
+    }
+    showDevice();
+}
+
+void FrmComSet::showDevice()
+{
+    const int i = Combo1->currentIndex();
+    LabelDevice->setText(i >= 0 && i < listed_.size() ? listed_[i].device : QString());
+}
+
+void FrmComSet::ReShowComPortTimer_Timer()
+{
+    try {
+        selectPort(PortID);
+    } catch (const std::exception &) {
+    }
+}
+
+void FrmComSet::Combo1_Click()
+{
+    PortID = Combo1->currentIndex() >= 0 ? Combo1->currentText().mid(3).toInt() : 0;
+    showDevice();
+}
+
+void FrmComSet::CommandOK_Click()
+{
+    try {
+        if (Combo1->currentIndex() < 0) {
+            settings_.ComPortNumber = 0;
+        } else {
+            bool ok = false;
+            const int n = Combo1->currentText().mid(3).toInt(&ok);
+            if (ok) {
+                settings_.ComPortNumber = n;
+                settings_.writeKey(QStringLiteral("comPort"), QString::number(n));
+            }
+        }
+    } catch (const std::exception &) {
+    }
+    accept();
+}
+
+void FrmComSet::CommandCancel_Click()
+{
+    reject();
+}
+
+void FrmComSet::done(int r)
+{
+    ReShowComPortTimer->stop();
+    QDialog::done(r);
+}
+
+} // namespace vl

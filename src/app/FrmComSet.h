@@ -1,0 +1,58 @@
+#pragma once
+// Communication-port dialog: lists the serial ports as "COM" + number and
+// stores the choice in ComPortNumber and the settings file.
+
+#include "document/Settings.h"
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vl {
+
+struct PortEntry {
+    int number = 0;  // the number shown after "COM" (at most three digits)
+    QString device;  // the system device behind it, shown beside the list
+};
+using PortLister = std::function<QList<PortEntry>()>;
+PortLister DefaultPortLister();
+
+class FrmComSet : public QDialog {
+    Q_OBJECT
+public:
+    FrmComSet(Settings &settings, PortLister ports, QWidget *parent = nullptr);
+
+    QComboBox *Combo1;
+    QLabel *Label1;
+    QLabel *LabelDevice;
+    QPushButton *CommandOK;
+    QPushButton *CommandCancel;
+    QTimer *ReShowComPortTimer;
+    int PortID = 0;
+
+    // Fills Combo1; the number of the first port, or 0 when there is none.
+    int FillPortList();
+    void ReShowComPortTimer_Timer();
+    void Combo1_Click();
+    void CommandOK_Click();
+    void CommandCancel_Click();
+
+protected:
+    void done(int r) override;
+
+private:
+    void selectPort(int wanted);
+    void showDevice();
+
+    Settings &settings_;
+    PortLister ports_;
+    QList<PortEntry> listed_;
+    bool filling_ = false;
+};
+
+} // namespace vl

@@ -1,0 +1,120 @@
+#include "app/FrmProgress.h"
+
+#include "app/MainCaptions.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace vl {
+
+namespace {
+void reportFailure(QWidget *w, const char *what)
+{
+    QMessageBox::warning(w, Cap::kAppTitle, QLatin1String(what));
+}
+} // namespace
+
+FrmProgress::FrmProgress(int linkOperation, int languageIndex, QWidget *parent) : QDialog(parent)
+{
+    try {
+        setObjectName(QStringLiteral("FrmProgress"));
+        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        Label1 = new QLabel(this);
+        Label1->setObjectName(QStringLiteral("Label1"));
+        Label2 = new QLabel(QStringLiteral("0%"), this);
+        Label2->setObjectName(QStringLiteral("Label2"));
+        Label2->setMinimumWidth(Label2->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
+        ProgressBar1 = new QProgressBar(this);
+        ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+        ProgressBar1->setRange(0, 100);
+        ProgressBar1->setValue(0);
+        ProgressBar1->setTextVisible(false);
+
+        auto *v = new QVBoxLayout(this);
+        auto *row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(Label1);
+        row->addSpacing(1); // 10 twips
+        row->addWidget(Label2);
+        row->addStretch();
+        v->addLayout(row);
+        v->addWidget(ProgressBar1);
+        setMinimumWidth(360);
+        ChangShowByLanguage(linkOperation, languageIndex);
+    } catch (const std::exception &) {
+        reportFailure(this, "ProgressForm_LoadError");
+    }
+}
+
+void FrmProgress::ChangShowByLanguage(int linkOperation, int L)
+{
+    try {
+        setWindowTitle(linkOperation == 2 ? Cap::ProgressWrite(L) : linkOperation == 1 ? Cap::ProgressRead(L) : QString());
+        Label1->setText(Cap::ProgressLabel(L));
+    } catch (const std::exception &) {
+        reportFailure(this, "ProgressChangShowByLanguageError");
+    }
+}
+
+void FrmProgress::SetProgressValue(int percent)
+{
+    try {
+        ProgressBar1->setValue(std::clamp(percent, 0, 100));
+    } catch (const std::exception &) {
+        reportFailure(this, "SetProgressValueError");
+    }
+}
+
+void FrmProgress::ShowPercent(int percent)
+{
+    SetProgressValue(percent);
+    Label2->setText(QString::number(percent) + QLatin1Char('%'));
+}
+
+void FrmProgress::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (loaded_) return;
+    loaded_ = true;
+    // After the window is on screen, so the first frame does not race its painting.
+    QTimer::singleShot(0, this, [this] {
+        if (onLoaded && !unloading_) onLoaded();
+    });
+}
+
+void FrmProgress::Unload()
+{
+    unloading_ = true;
+    hide();
+    deleteLater();
+}
+
+void FrmProgress::reject()
+{
+    if (unloading_) {
+        QDialog::reject();
+        return;
+    }
+    // Closing by hand stops the transfer instead of leaving it to run unseen.
+    if (onUserCancel) onUserCancel();
+    else QDialog::reject();
+}
+
+void FrmProgress::closeEvent(QCloseEvent *e)
+{
+    if (unloading_) {
+        QDialog::closeEvent(e);
+        return;
+    }
+    e->ignore();
+    reject();
+}
+
+} // namespace vl

@@ -1,0 +1,44 @@
+#pragma once
+// Progress window of a radio read or write. Shown application-modal but
+// without a nested loop: the link runs on the ordinary event loop.
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+namespace vl {
+
+class FrmProgress : public QDialog {
+    Q_OBJECT
+public:
+    // linkOperation 1 read, 2 write.
+    FrmProgress(int linkOperation, int languageIndex, QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QProgressBar *ProgressBar1;
+
+    std::function<void()> onLoaded;     // starts the operation once the window is shown
+    std::function<void()> onUserCancel; // the user closed the window while the operation runs
+
+    void SetProgressValue(int percent);
+    // Bar and percentage label together.
+    void ShowPercent(int percent);
+    // Closes the window from the operation's end, without onUserCancel.
+    void Unload();
+
+    void ChangShowByLanguage(int linkOperation, int languageIndex);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void reject() override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool loaded_ = false;
+    bool unloading_ = false;
+};
+
+} // namespace vl

@@ -1,0 +1,79 @@
+#include "app/GuiPrompt.h"
+
+#include "app/MainCaptions.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace vl {
+
+namespace {
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning:
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+Answer GuiPrompt::ask(const PromptRequest &req)
+{
+    QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
+    box.setWindowTitle(req.title.isEmpty() ? Cap::kAppTitle : req.title);
+    QString text = req.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(text);
+    if (!req.detail.isEmpty()) box.setInformativeText(req.detail);
+    box.setIcon(boxIcon(req.icon));
+    switch (req.buttons) {
+    case Buttons::OK: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::OK;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    default: break;
+    }
+    // Escape / window close: the safe answer of each button set.
+    return req.buttons == Buttons::OK ? Answer::OK : req.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+QString GuiPrompt::QtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i < parts.size(); i += 2) {
+        if (parts[i].contains(QLatin1Char('('))) out << parts[i];
+        else if (i + 1 < parts.size()) out << parts[i] + QStringLiteral(" (") + parts[i + 1] + QStringLiteral(")");
+        else out << parts[i];
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QString GuiPrompt::openFileName(const QString &title, const QString &filter, const QString &startPath)
+{
+    return QFileDialog::getOpenFileName(parent_, title, startPath, QtFilter(filter));
+}
+
+QString GuiPrompt::saveFileName(const QString &title, const QString &filter, const QString &startPath)
+{
+    // The dialog's own overwrite confirmation stays on: save-as must not replace a file unasked.
+    return QFileDialog::getSaveFileName(parent_, title, startPath, QtFilter(filter));
+}
+
+} // namespace vl

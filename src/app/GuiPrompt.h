@@ -1,0 +1,27 @@
+#pragma once
+// vl::Prompt shown as message boxes and file dialogs.
+
+#include "document/Prompt.h"
+
+class QWidget;
+
+namespace vl {
+
+class GuiPrompt : public Prompt {
+public:
+    explicit GuiPrompt(QWidget *parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget *parent) { parent_ = parent; }
+
+    Answer ask(const PromptRequest &req) override;
+    using Prompt::ask;
+    QString openFileName(const QString &title, const QString &filter, const QString &startPath) override;
+    QString saveFileName(const QString &title, const QString &filter, const QString &startPath) override;
+
+    // "Label (*.dat)|*.dat" (description|pattern pairs) -> "Label (*.dat)" for Qt's dialogs.
+    static QString QtFilter(const QString &filter);
+
+private:
+    QWidget *parent_;
+};
+
+} // namespace vl

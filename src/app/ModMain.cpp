@@ -1,0 +1,48 @@
+#include "app/ModMain.h"
+
+#include "document/ModInitV.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace vl {
+
+void Startup(AppState &state, Prompt &prompt, const QString &executableFolder, const QString &executableName)
+{
+    state.executableFolder = executableFolder;
+    state.executableName = executableName;
+    const QString base = BaseFolder(executableFolder);
+
+    state.doc.rec.DataVersion = "V200";
+    state.doc.DataVersion = QStringLiteral("V200");
+    state.versions.load(base);
+
+    // Frequency texts are always written and parsed with "."; only this
+    // process's default is set, the user's own locale stays untouched.
+    QLocale::setDefault(QLocale::c());
+
+    state.settings.baseFolder = base;
+    state.settings.load(prompt);
+    state.settings.LanguageIndex = 1;
+    state.messages.clear();
+
+    BuildNewDocument(state.doc, TemplatePath(executableFolder));
+}
+
+void InstallCjkFont()
+{
+    const QString base = QApplication::font().family();
+    const QStringList families = QFontDatabase::families();
+    for (const char *cjk : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "AR PL UMing CN"}) {
+        const QString family = QLatin1String(cjk);
+        if (!families.contains(family)) continue;
+        if (!QFont::substitutes(base).contains(family)) QFont::insertSubstitution(base, family);
+        return;
+    }
+}
+
+} // namespace vl

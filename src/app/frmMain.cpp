@@ -1,0 +1,877 @@
+#include "app/frmMain.h"
+
+#include "app/FrmAbout2.h"
+#include "app/FrmProgress.h"
+#include "app/FrmSetLanguage.h"
+#include "app/MainCaptions.h"
+#include "app/frmAbout.h"
+#include "app/ModMain.h"
+#include "document/ModFreFile.h"
+#include "document/ModInitV.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace vl {
+
+namespace {
+
+constexpr int kPaneMinTwips = 300;
+constexpr int kPaneStartTwips = 3000;
+const QString kChannelWindow = QStringLiteral("frmCommChInfo");
+
+// Part of a path after its last separator (either kind).
+QString FileNamePart(const QString &path)
+{
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(cut + 1);
+}
+
+QString WithoutAccelerator(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    return s.remove(QLatin1Char('&'));
+}
+
+} // namespace
+
+QImage TileBackground(const QImage &picture, const QSize &area)
+{
+    const int w = picture.width() - 2;
+    const int h = picture.height() - 2;
+    if (w <= 0 || h <= 0 || area.isEmpty()) return {};
+    QImage out(area, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    // Across: the picture without its outer columns.
+    for (int x = 0; x <= area.width(); x += w) p.drawImage(QPoint(x, 0), picture, QRect(1, 0, w, h + 2));
+    // Down: the first band without its outer rows.
+    const QImage band = out.copy(0, 1, area.width(), h);
+    for (int y = h; y <= area.height(); y += h) p.drawImage(QPoint(0, y), band);
+    return out;
+}
+
+template <typename F> void frmMain::guarded(const char *what, F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+        try {
+            prompt_.tell(QStringLiteral("frmMain_") + QLatin1String(what), Icon::Critical);
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+
+frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
+    : QMainWindow(parent), state_(state), prompt_(prompt)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setContextMenuPolicy(Qt::PreventContextMenu); // toolbar visibility follows the View menu only
+    childFactory_ = DefaultChildFactory(state_, prompt_);
+    const QString base = state_.settings.baseFolder;
+    portLister_ = [base] {
+        QList<PortEntry> out;
+        for (const AvailablePort &p : ListAvailablePorts(base)) out.append({p.number, p.devicePath});
+        return out;
+    };
+
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea->viewport()->installEventFilter(this);
+
+    buildMenus();
+    buildToolbar();
+    buildPane();
+
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(Picture1);
+    row->addWidget(CommandMove);
+    row->addWidget(MdiArea, 1);
+    setCentralWidget(central);
+
+    auto *sb = statusBar();
+    sb->setObjectName(QStringLiteral("sbStatusBar"));
+    sbPanel1 = new QLabel(sb);
+    sbPanel1->setObjectName(QStringLiteral("Panel1"));
+    sbPanel2 = new QLabel(sb);
+    sbPanel2->setObjectName(QStringLiteral("Panel2"));
+    sbPanel3 = new QLabel(sb);
+    sbPanel3->setObjectName(QStringLiteral("Panel3"));
+    sb->addWidget(sbPanel1, 1);
+    sb->addPermanentWidget(sbPanel2);
+    sb->addPermanentWidget(sbPanel3);
+
+    TimerWrite = new QTimer(this);
+    TimerWrite->setObjectName(QStringLiteral("TimerWrite"));
+    TimerWrite->setInterval(20);
+    TimerWrite->setSingleShot(true);
+    connect(TimerWrite, &QTimer::timeout, this, &frmMain::TimerWrite_Timer);
+
+    link_ = std::make_unique<LinkEngine>(
+        MSComm1, WaitTimer,
+        LinkContext{state_.doc, state_.image, state_.messages, prompt_, state_.versions, state_.settings,
+                    state_.executableName});
+    wireLink();
+
+    state_.doc.onCaptionChanged = [this] { RebuildCaption(); };
+    languageApplied_ = state_.settings.LanguageIndex;
+}
+
+frmMain::~frmMain()
+{
+    state_.doc.onCaptionChanged = nullptr;
+    if (link_ && link_->running()) link_->Cancel();
+}
+
+void frmMain::buildMenus()
+{
+    auto *bar = menuBar();
+    auto menu = [&](QMenu *&m, const char *name) {
+        m = bar->addMenu(QString());
+        m->setObjectName(QLatin1String(name));
+    };
+    auto item = [&](QMenu *m, QAction *&a, const char *name, void (frmMain::*slot)()) {
+        a = m->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    menu(mnuFile, "mnuFile");
+    item(mnuFile, mnuFileNew, "mnuFileNew", &frmMain::mnuFileNew_Click);
+    mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    item(mnuFile, mnuFileOpen, "mnuFileOpen", &frmMain::mnuFileOpen_Click);
+    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(mnuFile, mnuFileSave, "mnuFileSave", &frmMain::mnuFileSave_Click);
+    item(mnuFile, mnuFileSaveAs, "mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click);
+    item(mnuFile, mnuFileExit, "mnuFileExit", &frmMain::mnuFileExit_Click);
+
+    menu(mnuEdit, "mnuEdit");
+    item(mnuEdit, mnuChannelInfo, "mnuChannelInfo", &frmMain::mnuChannelInfo_Click);
+    mnuEdit->addSeparator();
+    item(mnuEdit, mnuTVChannel, "mnuTVChannel", &frmMain::mnuTVChannel_Click);
+    mnuEdit->addSeparator();
+    item(mnuEdit, mnuOptFeature, "mnuOptFeature", &frmMain::mnuOptFeature_Click);
+    item(mnuEdit, mnuToneTips, "mnuToneTips", &frmMain::mnuToneTips_Click);
+
+    menu(mnuProgram, "mnuProgram");
+    item(mnuProgram, mnuReadFromRadio, "mnuReadFromRadio", &frmMain::mnuReadFromRadio_Click);
+    item(mnuProgram, mnuWriteToRadio, "mnuWriteToRadio", &frmMain::mnuWriteToRadio_Click);
+
+    menu(mnuSet, "mnuSet");
+    item(mnuSet, mnuComm, "mnuComm", &frmMain::mnuComm_Click);
+    item(mnuSet, mnuLanguage, "mnuLanguage", &frmMain::mnuLanguage_Click);
+    item(mnuSet, MnuInitial, "MnuInitial", &frmMain::MnuInitial_Click);
+
+    menu(mnuView, "mnuView");
+    item(mnuView, mnuTreeView, "mnuTreeView", &frmMain::mnuTreeView_Click);
+    mnuView->addSeparator();
+    item(mnuView, mnuViewToolbar, "mnuViewToolbar", &frmMain::mnuViewToolbar_Click);
+    item(mnuView, mnuViewStatusBar, "mnuViewStatusBar", &frmMain::mnuViewStatusBar_Click);
+    for (QAction *a : {mnuTreeView, mnuViewToolbar, mnuViewStatusBar}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+
+    menu(mnuWindow, "mnuWindow");
+    item(mnuWindow, mnuWindowCascade, "mnuWindowCascade", &frmMain::mnuWindowCascade_Click);
+    mnuWindow->addSeparator();
+    item(mnuWindow, mnuCloseAll, "mnuCloseAll", &frmMain::mnuCloseAll_Click);
+    mnuWindow->addSeparator();
+    connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::fillWindowMenu);
+
+    menu(mnuHelp, "mnuHelp");
+    mnuHelp->addSeparator();
+    item(mnuHelp, mnuHelpAbout, "mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
+}
+
+void frmMain::fillWindowMenu()
+{
+    // Everything after the last separator lists the open child windows.
+    const QList<QAction *> actions = mnuWindow->actions();
+    int last = -1;
+    for (int i = 0; i < actions.size(); ++i)
+        if (actions[i]->isSeparator()) last = i;
+    for (int i = last + 1; i < actions.size(); ++i) {
+        mnuWindow->removeAction(actions[i]);
+        actions[i]->deleteLater();
+    }
+    int n = 0;
+    for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
+        QAction *a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setObjectName(QStringLiteral("mnuWindowChild"));
+        a->setCheckable(true);
+        a->setChecked(sub == MdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target) MdiArea->setActiveSubWindow(target);
+        });
+    }
+}
+
+void frmMain::buildToolbar()
+{
+    tbToolBar = addToolBar(QStringLiteral("tbToolBar"));
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    struct Button { int index; const char *key; const char *theme; QStyle::StandardPixmap fallback; };
+    const Button buttons[] = {
+        {1, "新建", "document-new", QStyle::SP_FileIcon},
+        {2, "打开", "document-open", QStyle::SP_DialogOpenButton},
+        {3, "保存", "document-save", QStyle::SP_DialogSaveButton},
+        {5, "打印", "document-print", QStyle::SP_FileDialogContentsView},
+        {7, "ReadRadio", "go-down", QStyle::SP_ArrowDown},
+        {8, "CommSet", "network-wired", QStyle::SP_DriveNetIcon},
+        {9, "WriteRadio", "go-up", QStyle::SP_ArrowUp},
+        {11, "", "", QStyle::SP_CustomBase},
+        {13, "About", "help-about", QStyle::SP_MessageBoxInformation},
+    };
+    tbButtons.fill(nullptr, 15);
+    int next = 0;
+    for (const Button &b : buttons) {
+        while (++next < b.index) tbButtons[next] = tbToolBar->addSeparator();
+        QAction *a = tbToolBar->addAction(QString());
+        const QString key = QString::fromUtf8(b.key);
+        a->setData(key);
+        a->setObjectName(QStringLiteral("tbButton%1").arg(b.index));
+        if (b.fallback != QStyle::SP_CustomBase)
+            a->setIcon(QIcon::fromTheme(QLatin1String(b.theme), style()->standardIcon(b.fallback)));
+        else
+            a->setVisible(false); // button 11 is never shown
+        connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+        tbButtons[b.index] = a;
+    }
+    tbButtons[14] = tbToolBar->addSeparator();
+}
+
+void frmMain::buildPane()
+{
+    Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFixedWidth(TwipsToPixels(kPaneStartTwips));
+    auto *v = new QVBoxLayout(Picture1);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    Toolbar1 = new QToolBar(Picture1);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(12, 12));
+    auto *spacer = new QWidget(Toolbar1);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    Toolbar1->addWidget(spacer);
+    QAction *close = Toolbar1->addAction(
+        QIcon::fromTheme(QStringLiteral("window-close"), style()->standardIcon(QStyle::SP_TitleBarCloseButton)),
+        QStringLiteral("关闭"));
+    close->setData(QStringLiteral("删除"));
+    close->setToolTip(QStringLiteral("关闭"));
+    connect(close, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(QStringLiteral("删除")); });
+    v->addWidget(Toolbar1);
+
+    Frame1 = new QFrame(Picture1);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *fv = new QVBoxLayout(Frame1);
+    fv->setContentsMargins(2, 2, 2, 2);
+    TreeView1 = new QTreeWidget(Frame1);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    fv->addWidget(TreeView1);
+    v->addWidget(Frame1, 1);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
+        if (item) TreeView1_NodeClick(item->data(0, Qt::UserRole).toString());
+    });
+
+    Label1 = new QLabel(Cap::kProductName, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->hide();
+
+    CommandMove = new QPushButton(this);
+    CommandMove->setObjectName(QStringLiteral("CommandMove"));
+    CommandMove->setFixedWidth(5);
+    CommandMove->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    CommandMove->setFocusPolicy(Qt::NoFocus);
+    CommandMove->setCursor(Qt::SizeHorCursor);
+    CommandMove->setFlat(true);
+    CommandMove->installEventFilter(this);
+}
+
+void frmMain::Form_Load()
+{
+    guarded("Form_Load", [&] {
+        restorePosition();
+        Change_Language();
+        LoadNewDoc();
+    });
+}
+
+void frmMain::restorePosition()
+{
+    QSettings s(Cap::kAppTitle, Cap::kAppTitle);
+    s.beginGroup(QStringLiteral("Settings"));
+    const int left = s.value(QStringLiteral("MainLeft"), 100).toInt();
+    const int top = s.value(QStringLiteral("MainTop"), 100).toInt();
+    const int width = std::max(s.value(QStringLiteral("MainWidth"), 14500).toInt(), 3000);
+    const int height = std::max(s.value(QStringLiteral("MainHeight"), 10500).toInt(), 3000);
+    move(TwipsToPixels(left), TwipsToPixels(top));
+    resize(TwipsToPixels(width), TwipsToPixels(height));
+}
+
+void frmMain::storePosition()
+{
+    QSettings s(Cap::kAppTitle, Cap::kAppTitle);
+    s.beginGroup(QStringLiteral("Settings"));
+    s.setValue(QStringLiteral("MainLeft"), PixelsToTwips(x()));
+    s.setValue(QStringLiteral("MainTop"), PixelsToTwips(y()));
+    s.setValue(QStringLiteral("MainWidth"), PixelsToTwips(width()));
+    s.setValue(QStringLiteral("MainHeight"), PixelsToTwips(height()));
+}
+
+QString frmMain::WindowCaption() const
+{
+    const int L = state_.settings.LanguageIndex;
+    return Cap::kProductName + QLatin1Char('[') + state_.doc.BandRangeText() + QStringLiteral("][") +
+           Cap::FileNameLabel(L) + QLatin1Char(':') + FileNamePart(state_.doc.DocumentPath) + QLatin1Char(']');
+}
+
+void frmMain::RebuildCaption()
+{
+    setWindowTitle(WindowCaption());
+}
+
+void frmMain::applyLanguageTexts()
+{
+    const int L = state_.settings.LanguageIndex;
+    if (L == 2) InstallCjkFont();
+    dlgFilter = Msg::DataFileLabel(L) + QStringLiteral(" (*.dat)|*.dat");
+    sbPanel3->setText(Cap::PortLabel(L) + QString::number(state_.settings.ComPortNumber));
+    sbPanel2->setText(Cap::kProductName + QLatin1Char('[') + state_.doc.BandRangeText() + QLatin1Char(']'));
+    LoadBKPic();
+    RebuildCaption();
+
+    const std::pair<QMenu *, const Caption *> menus[] = {
+        {mnuFile, &Cap::mnuFile}, {mnuEdit, &Cap::mnuEdit}, {mnuProgram, &Cap::mnuProgram},
+        {mnuSet, &Cap::mnuSet},   {mnuView, &Cap::mnuView}, {mnuWindow, &Cap::mnuWindow},
+        {mnuHelp, &Cap::mnuHelp}};
+    for (const auto &[m, c] : menus) m->setTitle((*c)(L));
+    const std::pair<QAction *, const Caption *> items[] = {
+        {mnuFileNew, &Cap::mnuFileNew},
+        {mnuFileOpen, &Cap::mnuFileOpen},
+        {mnuFileSave, &Cap::mnuFileSave},
+        {mnuFileSaveAs, &Cap::mnuFileSaveAs},
+        {mnuFileExit, &Cap::mnuFileExit},
+        {mnuChannelInfo, &Cap::mnuChannelInfo},
+        {mnuTVChannel, &Cap::mnuTVChannel},
+        {mnuOptFeature, &Cap::mnuOptFeature},
+        {mnuToneTips, &Cap::mnuToneTips},
+        {mnuReadFromRadio, &Cap::mnuReadFromRadio},
+        {mnuWriteToRadio, &Cap::mnuWriteToRadio},
+        {mnuComm, &Cap::mnuComm},
+        {mnuLanguage, &Cap::mnuLanguage},
+        {MnuInitial, &Cap::MnuInitial},
+        {mnuTreeView, &Cap::mnuTreeView},
+        {mnuViewToolbar, &Cap::mnuViewToolbar},
+        {mnuViewStatusBar, &Cap::mnuViewStatusBar},
+        {mnuWindowCascade, &Cap::mnuWindowCascade},
+        {mnuCloseAll, &Cap::mnuCloseAll},
+        {mnuHelpAbout, &Cap::mnuHelpAbout}};
+    for (const auto &[a, c] : items) a->setText((*c)(L));
+
+    const std::pair<int, QAction *> tips[] = {{1, mnuFileNew},       {2, mnuFileOpen}, {3, mnuFileSave},
+                                              {7, mnuReadFromRadio}, {8, mnuComm},     {9, mnuWriteToRadio},
+                                              {13, mnuHelpAbout}};
+    for (const auto &[i, a] : tips) {
+        tbButtons[i]->setText(WithoutAccelerator(a->text()));
+        tbButtons[i]->setToolTip(a->text());
+    }
+    tbButtons[5]->setText(WithoutAccelerator(Cap::PrintButton(L)));
+    tbButtons[5]->setToolTip(Cap::PrintButton(L));
+}
+
+void frmMain::Change_Language()
+{
+    languageApplied_ = state_.settings.LanguageIndex;
+    applyLanguageTexts();
+    BuildTree();
+}
+
+void frmMain::BuildTree()
+{
+    const int L = state_.settings.LanguageIndex;
+    TreeView1->clear();
+    auto *root = new QTreeWidgetItem(TreeView1, QStringList(Label1->text()));
+    root->setData(0, Qt::UserRole, QStringLiteral("N0"));
+    const std::pair<const char *, QString> nodes[] = {
+        {"N1", mnuChannelInfo->text()},
+        {"N2", mnuOptFeature->text()},
+        {"N12", Cap::RogerBeepNode(L)},
+        {"N13", mnuTVChannel->text()}};
+    for (const auto &[key, text] : nodes) {
+        auto *n = new QTreeWidgetItem(root, QStringList(text));
+        n->setData(0, Qt::UserRole, QLatin1String(key));
+    }
+    root->setExpanded(true);
+}
+
+void frmMain::LoadBKPic()
+{
+    const QString path = state_.executableFolder + QStringLiteral("/PIC/BK_") +
+                         QString::number(state_.settings.LanguageIndex) + QStringLiteral(".jpg");
+    const QImage pic(path);
+    const QImage tiled = pic.isNull() ? QImage() : TileBackground(pic, MdiArea->viewport()->size());
+    if (tiled.isNull()) MdiArea->setBackground(palette().brush(QPalette::Dark));
+    else MdiArea->setBackground(QBrush(QPixmap::fromImage(tiled)));
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == MdiArea->viewport() && e->type() == QEvent::Resize) {
+        LoadBKPic();
+    } else if (watched == CommandMove) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            moveTree_ = true;
+            dragStartX_ = int(static_cast<QMouseEvent *>(e)->position().x());
+            return true;
+        case QEvent::MouseButtonRelease:
+            moveTree_ = false;
+            return true;
+        case QEvent::MouseMove:
+            if (moveTree_) {
+                const int dx = int(static_cast<QMouseEvent *>(e)->position().x()) - dragStartX_;
+                if (dx != 0) MovePane(PixelsToTwips(dx));
+            }
+            return true;
+        default: break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+int frmMain::paneWidthTwips() const
+{
+    return PixelsToTwips(Picture1->width() > 0 && Picture1->isVisible() ? Picture1->width()
+                                                                         : Picture1->minimumWidth());
+}
+
+bool frmMain::MovePane(int dxTwips)
+{
+    const int now = PixelsToTwips(Picture1->minimumWidth());
+    const int wanted = now + dxTwips;
+    const int inner = PixelsToTwips(centralWidget()->width());
+    if (wanted < kPaneMinTwips || wanted > inner) return false;
+    Picture1->setFixedWidth(TwipsToPixels(wanted));
+    return true;
+}
+
+QWidget *frmMain::FindChild(const QString &formName) const
+{
+    for (QMdiSubWindow *sub : MdiArea->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == formName) return sub->widget();
+    return nullptr;
+}
+
+QWidget *frmMain::ShowChild(const QString &formName)
+{
+    if (QWidget *w = FindChild(formName)) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        if (sub) MdiArea->setActiveSubWindow(sub);
+        w->setFocus();
+        return w;
+    }
+    QWidget *w = childFactory_ ? childFactory_(formName, nullptr) : nullptr;
+    if (!w) return nullptr;
+    if (w->objectName().isEmpty()) w->setObjectName(formName);
+    QMdiSubWindow *sub = MdiArea->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    Cascade();
+    return w;
+}
+
+void frmMain::CloseAllChildren()
+{
+    for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
+        sub->close();
+        delete sub;
+    }
+}
+
+void frmMain::Cascade()
+{
+    MdiArea->cascadeSubWindows();
+}
+
+void frmMain::LoadNewDoc()
+{
+    CloseAllChildren();
+    LoadTemplate(state_.doc, TemplatePath(state_.executableFolder));
+    // A new document belongs to no file yet, whatever was open before.
+    state_.doc.DocumentPath = QStringLiteral("new.dat");
+    state_.doc.DocumentState = -1;
+    Change_Language();
+    ShowChild(kChannelWindow);
+    RebuildCaption();
+    Cascade();
+}
+
+void frmMain::Form_Activate()
+{
+    guarded("Form_Activate", [&] {
+        if (state_.settings.LanguageIndex == languageApplied_) return;
+        languageApplied_ = state_.settings.LanguageIndex;
+        Change_Language();
+        CloseAllChildren();
+        ShowChild(kChannelWindow);
+        Cascade();
+    });
+}
+
+void frmMain::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !link_->running()) Form_Activate();
+}
+
+// --- file commands ---------------------------------------------------------
+
+bool frmMain::saveAs()
+{
+    const int L = state_.settings.LanguageIndex;
+    const QString name = prompt_.saveFileName(WithoutAccelerator(Cap::mnuFileSaveAs(L)), dlgFilter,
+                                              state_.doc.DocumentPath);
+    if (name.isEmpty()) return false;
+    const QString previous = state_.doc.DocumentPath;
+    state_.doc.DocumentPath = name;
+    const bool ok = SaveDataFile(state_.doc, prompt_, L);
+    if (!ok) state_.doc.DocumentPath = previous; // nothing was written there
+    RebuildCaption();
+    return ok;
+}
+
+bool frmMain::saveForQuestion()
+{
+    if (state_.doc.DocumentState != 0) return saveAs();
+    const bool ok = SaveDataFile(state_.doc, prompt_, state_.settings.LanguageIndex);
+    RebuildCaption();
+    return ok;
+}
+
+void frmMain::mnuFileNew_Click()
+{
+    guarded("mnuFileNew_Click", [&] {
+        const int L = state_.settings.LanguageIndex;
+        if (prompt_.ask(Msg::ClearWarning(L), Buttons::OKCancel, Icon::Warning) == Answer::OK) LoadNewDoc();
+    });
+}
+
+void frmMain::mnuFileOpen_Click()
+{
+    guarded("mnuFileOpen_Click", [&] {
+        const int L = state_.settings.LanguageIndex;
+        if (IsDocumentChanged(state_.doc)) {
+            const Answer a = prompt_.ask(Msg::ModifiedQuestion(L), Buttons::YesNoCancel, Icon::Warning);
+            if (a == Answer::Cancel) return;
+            // Unsaved changes are never dropped because their save failed.
+            if (a == Answer::Yes && !saveForQuestion()) return;
+        }
+        const QString name = prompt_.openFileName(WithoutAccelerator(Cap::mnuFileOpen(L)), dlgFilter,
+                                                  QFileInfo(state_.doc.DocumentPath).absolutePath());
+        if (name.isEmpty()) return;
+        const QString previous = state_.doc.DocumentPath;
+        state_.doc.DocumentPath = name;
+        CloseAllChildren();
+        OpenContext ctx{state_.versions, prompt_, L, state_.settings.baseFolder, state_.executableName,
+                        startProcess};
+        const OpenResult r = OpenDataFile(state_.doc, ctx);
+        if (r == OpenResult::Opened) {
+            ShowChild(kChannelWindow);
+            RebuildCaption();
+            Change_Language();
+            Cascade();
+            state_.doc.DocumentState = 0;
+        } else {
+            state_.doc.DocumentPath = previous;
+            RebuildCaption();
+            if (r == OpenResult::ExitNow) {
+                closingAccepted_ = true;
+                close();
+                QCoreApplication::exit(0);
+            }
+        }
+    });
+}
+
+void frmMain::mnuFileSave_Click()
+{
+    guarded("mnuFileSave_Click", [&] {
+        const int L = state_.settings.LanguageIndex;
+        if (state_.doc.DocumentState != 0) {
+            saveAs();
+            return;
+        }
+        const QString q = QLatin1Char('"') + FileNamePart(state_.doc.DocumentPath) + QLatin1Char('"') +
+                          Msg::OverwriteQuestion(L);
+        if (prompt_.ask(q, Buttons::OKCancel, Icon::Question) == Answer::OK) {
+            SaveDataFile(state_.doc, prompt_, L);
+            RebuildCaption();
+        }
+    });
+}
+
+void frmMain::mnuFileSaveAs_Click()
+{
+    guarded("mnuFileSaveAs_Click", [&] { saveAs(); });
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    guarded("mnuFileExit_Click", [&] { close(); });
+}
+
+void frmMain::closeEvent(QCloseEvent *e)
+{
+    if (closingAccepted_) {
+        e->accept();
+        return;
+    }
+    bool keepOpen = false;
+    guarded("Form_QueryUnload", [&] {
+        if (link_->running()) link_->Cancel();
+        if (IsDocumentChanged(state_.doc)) {
+            const Answer a = prompt_.ask(Msg::ModifiedQuestion(state_.settings.LanguageIndex),
+                                         Buttons::YesNoCancel, Icon::Warning);
+            if (a == Answer::Cancel || (a == Answer::Yes && !saveForQuestion())) {
+                keepOpen = true;
+                return;
+            }
+        }
+        if (!isMinimized()) storePosition();
+    });
+    if (keepOpen) {
+        e->ignore();
+        return;
+    }
+    closingAccepted_ = true;
+    CloseAllChildren();
+    e->accept();
+}
+
+// --- edit, setup, view, window, help ----------------------------------------
+
+void frmMain::mnuChannelInfo_Click()
+{
+    guarded("mnuChannelInfo_Click", [&] { ShowChild(kChannelWindow); });
+}
+
+void frmMain::mnuTVChannel_Click()
+{
+    guarded("mnuTVChannel_Click", [&] { ShowChild(QStringLiteral("FrmTVCH")); });
+}
+
+void frmMain::mnuOptFeature_Click()
+{
+    guarded("mnuOptFeature_Click", [&] { ShowChild(QStringLiteral("FrmOptFeatures")); });
+}
+
+void frmMain::mnuToneTips_Click()
+{
+    guarded("mnuToneTips_Click", [&] { ShowChild(QStringLiteral("FrmToneTips")); });
+}
+
+int frmMain::runDialog(QDialog &dlg)
+{
+    return execDialog ? execDialog(dlg) : dlg.exec();
+}
+
+void frmMain::mnuComm_Click()
+{
+    guarded("mnuComm_Click", [&] {
+        FrmComSet dlg(state_.settings, portLister_, this);
+        runDialog(dlg);
+        sbPanel3->setText(Cap::PortLabel(state_.settings.LanguageIndex) +
+                          QString::number(state_.settings.ComPortNumber));
+    });
+}
+
+void frmMain::mnuLanguage_Click()
+{
+    guarded("mnuLanguage_Click", [&] {
+        const int before = languageApplied_;
+        {
+            FrmSetLanguage dlg(state_.settings, languageApplied_, this);
+            runDialog(dlg);
+        }
+        if (languageApplied_ != before || state_.settings.LanguageIndex != languageApplied_) Form_Activate();
+    });
+}
+
+void frmMain::MnuInitial_Click()
+{
+    guarded("MnuInitial_Click", [&] { LoadNewDoc(); });
+}
+
+void frmMain::mnuTreeView_Click()
+{
+    guarded("mnuTreeView_Click", [&] {
+        Picture1->setVisible(mnuTreeView->isChecked());
+        CommandMove->setVisible(mnuTreeView->isChecked());
+    });
+}
+
+void frmMain::mnuViewToolbar_Click()
+{
+    guarded("mnuViewToolbar_Click", [&] { tbToolBar->setVisible(mnuViewToolbar->isChecked()); });
+}
+
+void frmMain::mnuViewStatusBar_Click()
+{
+    guarded("mnuViewStatusBar_Click", [&] { statusBar()->setVisible(mnuViewStatusBar->isChecked()); });
+}
+
+void frmMain::mnuWindowCascade_Click()
+{
+    guarded("mnuWindowCascade_Click", [&] { Cascade(); });
+}
+
+void frmMain::mnuCloseAll_Click()
+{
+    guarded("mnuCloseAll_Click", [&] { CloseAllChildren(); });
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    guarded("mnuHelpAbout_Click", [&] {
+        if (state_.settings.LanguageIndex == 1) {
+            FrmAbout2 dlg(this);
+            runDialog(dlg);
+        } else {
+            frmAbout dlg(prompt_, this);
+            runDialog(dlg);
+        }
+    });
+}
+
+void frmMain::tbToolBar_ButtonClick(const QString &key)
+{
+    guarded("tbToolBar_ButtonClick", [&] {
+        if (key == QStringLiteral("新建")) LoadNewDoc();
+        else if (key == QStringLiteral("打开")) mnuFileOpen_Click();
+        else if (key == QStringLiteral("保存")) mnuFileSave_Click();
+        else if (key == QLatin1String("ReadRadio")) mnuReadFromRadio_Click();
+        else if (key == QLatin1String("CommSet")) mnuComm_Click();
+        else if (key == QLatin1String("WriteRadio")) mnuWriteToRadio_Click();
+        else if (key == QLatin1String("About")) mnuHelpAbout_Click();
+    });
+}
+
+void frmMain::Toolbar1_ButtonClick(const QString &key)
+{
+    guarded("Toolbar1_ButtonClick", [&] {
+        if (key != QStringLiteral("删除")) return;
+        Picture1->hide();
+        CommandMove->hide();
+        mnuTreeView->setChecked(false);
+    });
+}
+
+void frmMain::TreeView1_NodeClick(const QString &key)
+{
+    guarded("TreeView1_NodeClick", [&] {
+        if (key == QLatin1String("N1")) mnuChannelInfo_Click();
+        else if (key == QLatin1String("N2")) mnuOptFeature_Click();
+        else if (key == QLatin1String("N12")) mnuToneTips_Click();
+        else if (key == QLatin1String("N13")) mnuTVChannel_Click();
+    });
+}
+
+// --- radio link ---------------------------------------------------------------
+
+void frmMain::wireLink()
+{
+    LinkHooks &h = link_->hooks;
+    h.progress = [this](int percent) {
+        if (progress_ && progress_->isVisible()) progress_->ShowPercent(percent);
+    };
+    h.closeProgress = [this] {
+        if (progress_) progress_->Unload();
+        progress_ = nullptr;
+    };
+    h.beforeDocumentReplaced = [this] { CloseAllChildren(); };
+    h.afterDocumentReplaced = [this] {
+        RebuildCaption();
+        Change_Language();
+    };
+    h.documentReady = [this] {
+        // The read document belongs to no file: the caption says so at once.
+        RebuildCaption();
+        ShowChild(kChannelWindow);
+        Cascade();
+    };
+    h.exitRequested = [this] {
+        closingAccepted_ = true;
+        close();
+        QCoreApplication::exit(0);
+    };
+}
+
+void frmMain::startLinkOperation(LinkOperation op)
+{
+    if (link_->running() || progress_) return;
+    if (!link_->PrepareOperation(op)) return;
+    auto *dlg = new FrmProgress(int(op), state_.settings.LanguageIndex, this);
+    progress_ = dlg;
+    dlg->setWindowModality(Qt::ApplicationModal);
+    dlg->onLoaded = [this] { link_->StartOperation(); };
+    dlg->onUserCancel = [this] { link_->Cancel(); };
+    dlg->show();
+}
+
+void frmMain::mnuReadFromRadio_Click()
+{
+    guarded("mnuReadFromRadio_Click", [&] { startLinkOperation(LinkOperation::Read); });
+}
+
+void frmMain::mnuWriteToRadio_Click()
+{
+    guarded("mnuWriteToRadio_Click", [&] {
+        for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
+            QWidget *w = sub->widget();
+            if (w && (w->objectName() == kChannelWindow || w->objectName() == QLatin1String("FrmOptFeatures")))
+                CommitPendingEdit(w);
+        }
+        TimerWrite->start();
+    });
+}
+
+void frmMain::TimerWrite_Timer()
+{
+    guarded("TimerWrite_Timer", [&] {
+        TimerWrite->stop();
+        startLinkOperation(LinkOperation::Write);
+    });
+}
+
+} // namespace vl

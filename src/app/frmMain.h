@@ -1,0 +1,162 @@
+#pragma once
+// The application's main window: a multiple-document frame with the menu
+// bar, toolbar, navigation pane, status bar and the radio link's port and timers.
+
+#include "app/AppState.h"
+#include "app/ChildWindows.h"
+#include "app/FrmComSet.h"
+#include "app/FrmProgress.h"
+#include "link/SerialLink.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QVector>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+
+namespace vl {
+
+
+// 15 twips to a pixel at 96 dpi.
+constexpr int kTwipsPerPixel = 15;
+inline int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+inline int PixelsToTwips(int px) { return px * kTwipsPerPixel; }
+
+// The tiled background: the picture without its outer pixel columns,
+// repeated across and down an area of the given size. Null when the picture
+// is too small to tile.
+QImage TileBackground(const QImage &picture, const QSize &area);
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    frmMain(AppState &state, Prompt &prompt, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Seams for tests and for windows that are not built yet.
+    void setChildFactory(ChildFactory f) { childFactory_ = std::move(f); }
+    void setPortLister(PortLister l) { portLister_ = std::move(l); }
+    // Shows a modal dialog; tests replace it so that nothing blocks.
+    std::function<int(QDialog &)> execDialog;
+    // Starts another installed version (open of a file from another version).
+    ProcessStarter startProcess = DetachedProcessStarter;
+
+    // Loading steps after construction (position, language, tree, new document).
+    void Form_Load();
+
+    // Public window operations.
+    void Change_Language();
+    void LoadNewDoc();
+    void LoadBKPic();
+    void BuildTree();
+    void RebuildCaption();
+    QString WindowCaption() const;
+    QWidget *ShowChild(const QString &formName);
+    QWidget *FindChild(const QString &formName) const;
+    void CloseAllChildren();
+    void Cascade();
+    // The activation step: applies a LanguageIndex changed from outside.
+    void Form_Activate();
+    int lastAppliedLanguage() const { return languageApplied_; }
+
+    // Splitter: applies a drag of dx twips when the pane stays within its limits.
+    bool MovePane(int dxTwips);
+    int paneWidthTwips() const;
+
+    // Handlers.
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    void mnuFileExit_Click();
+    void mnuChannelInfo_Click();
+    void mnuTVChannel_Click();
+    void mnuOptFeature_Click();
+    void mnuToneTips_Click();
+    void mnuReadFromRadio_Click();
+    void mnuWriteToRadio_Click();
+    void TimerWrite_Timer();
+    void mnuComm_Click();
+    void mnuLanguage_Click();
+    void MnuInitial_Click();
+    void mnuTreeView_Click();
+    void mnuViewToolbar_Click();
+    void mnuViewStatusBar_Click();
+    void mnuWindowCascade_Click();
+    void mnuCloseAll_Click();
+    void mnuHelpAbout_Click();
+    void tbToolBar_ButtonClick(const QString &key);
+    void Toolbar1_ButtonClick(const QString &key);
+    void TreeView1_NodeClick(const QString &key);
+
+    // Controls (names as objectName too).
+    QMenu *mnuFile, *mnuEdit, *mnuProgram, *mnuSet, *mnuView, *mnuWindow, *mnuHelp;
+    QAction *mnuFileNew, *mnuFileOpen, *mnuFileSave, *mnuFileSaveAs, *mnuFileExit;
+    QAction *mnuChannelInfo, *mnuTVChannel, *mnuOptFeature, *mnuToneTips;
+    QAction *mnuReadFromRadio, *mnuWriteToRadio;
+    QAction *mnuComm, *mnuLanguage, *MnuInitial;
+    QAction *mnuTreeView, *mnuViewToolbar, *mnuViewStatusBar;
+    QAction *mnuWindowCascade, *mnuCloseAll, *mnuHelpAbout;
+    QToolBar *tbToolBar;
+    QVector<QAction *> tbButtons; // index 1..14 as the toolbar's button indexes; separators included
+    QFrame *Picture1;
+    QToolBar *Toolbar1;
+    QFrame *Frame1;
+    QTreeWidget *TreeView1;
+    QPushButton *CommandMove;
+    QLabel *Label1;
+    QLabel *sbPanel1, *sbPanel2, *sbPanel3;
+    QMdiArea *MdiArea;
+    QTimer *TimerWrite;
+    QString dlgFilter; // file-dialog filter of the current language
+
+    SerialLinkPort MSComm1;
+    QtReplyTimer WaitTimer;
+    LinkEngine &link() { return *link_; }
+    FrmProgress *progressWindow() const { return progress_; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPane();
+    void applyLanguageTexts();
+    void restorePosition();
+    void storePosition();
+    void fillWindowMenu();
+    // Saves before the document is dropped: to its file, or through save-as
+    // when it has none. false when nothing was saved.
+    bool saveForQuestion();
+    bool saveAs();
+    int runDialog(QDialog &dlg);
+    void startLinkOperation(LinkOperation op);
+    void wireLink();
+    template <typename F> void guarded(const char *what, F &&f);
+
+    AppState &state_;
+    Prompt &prompt_;
+    ChildFactory childFactory_;
+    PortLister portLister_;
+    std::unique_ptr<LinkEngine> link_;
+    QPointer<FrmProgress> progress_;
+    int languageApplied_ = 1;
+    bool moveTree_ = false;
+    int dragStartX_ = 0;
+    bool closingAccepted_ = false;
+};
+
+} // namespace vl
