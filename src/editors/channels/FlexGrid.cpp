@@ -1,0 +1,170 @@
+#include "editors/channels/FlexGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace vl {
+
+namespace {
+
+// The current cell carries a light dotted rectangle whether or not the grid
+// has the focus; no cell is ever drawn selected.
+class LightFocusDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+        QStyledItemDelegate::paint(p, opt, index);
+        auto *view = qobject_cast<const QAbstractItemView *>(opt.widget);
+        if (view && view->currentIndex() == index) {
+            p->save();
+            p->setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
+            p->drawRect(opt.rect.adjusted(1, 1, -2, -2));
+            p->restore();
+        }
+    }
+};
+
+} // namespace
+
+FlexGrid::FlexGrid(int cols, QWidget *parent) : QTableWidget(0, cols, parent)
+{
+    setItemDelegate(new LightFocusDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWordWrap(false);
+    for (int c = 0; c < cols; ++c) setHorizontalHeaderItem(c, new QTableWidgetItem());
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int pr, int pc) {
+        if (r != pr || c != pc) emit EnterCell();
+    });
+}
+
+void FlexGrid::SetRows(int rows)
+{
+    const int oldCount = rowCount();
+    const int newCount = std::max(rows - 1, 0);
+    setRowCount(newCount);
+    const QBrush fixed = palette().brush(QPalette::Button);
+    for (int r = oldCount; r < newCount; ++r)
+        for (int c = 0; c < columnCount(); ++c) {
+            auto *it = new QTableWidgetItem();
+            it->setTextAlignment(Qt::AlignCenter);
+            if (c == 0) {
+                it->setFlags(Qt::ItemIsEnabled);
+                it->setBackground(fixed);
+            } else {
+                it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+            setItem(r, c, it);
+        }
+}
+
+void FlexGrid::SetRow(int row)
+{
+    if (row < 1 || row >= Rows()) return;
+    setCurrentCell(row - 1, std::max(Col(), 1));
+}
+
+void FlexGrid::SetCol(int col)
+{
+    if (col < 1 || col >= Cols() || rowCount() == 0) return;
+    setCurrentCell(std::max(currentRow(), 0), col);
+}
+
+QTableWidgetItem *FlexGrid::cell(int row, int col) const
+{
+    if (col < 0 || col >= Cols() || row < 0 || row >= Rows()) return nullptr;
+    return row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
+}
+
+QString FlexGrid::TextArray(int index) const
+{
+    if (index < 0) return QString();
+    return TextMatrix(index / Cols(), index % Cols());
+}
+
+void FlexGrid::SetTextArray(int index, const QString &text)
+{
+    if (index < 0) return;
+    SetTextMatrix(index / Cols(), index % Cols(), text);
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    auto *it = cell(row, col);
+    return it ? it->text() : QString();
+}
+
+void FlexGrid::SetTextMatrix(int row, int col, const QString &text)
+{
+    if (auto *it = cell(row, col); it && it->text() != text) it->setText(text);
+}
+
+int FlexGrid::CellHeight() const
+{
+    return currentRow() >= 0 ? rowHeight(currentRow()) : verticalHeader()->defaultSectionSize();
+}
+
+QRect FlexGrid::CellRect(int row, int col) const
+{
+    if (row < 1 || row >= Rows() || col < 0 || col >= Cols()) return {};
+    QRect r = visualRect(model()->index(row - 1, col));
+    const QPoint topLeft = viewport()->mapTo(parentWidget() ? parentWidget() : const_cast<FlexGrid *>(this),
+                                             r.topLeft());
+    return QRect(topLeft, r.size());
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        emit GridKeyPress(13);
+        e->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(e);
+}
+
+void FlexGrid::focusInEvent(QFocusEvent *e)
+{
+    QTableWidget::focusInEvent(e);
+    emit GridGotFocus();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *e)
+{
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (idx.isValid() && idx.column() == 0) { // the fixed column is never current
+        setFocus(Qt::MouseFocusReason);
+        e->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(e);
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    e->accept();
+    if (idx.isValid() && idx.column() > 0) emit GridDblClick();
+}
+
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex idx = QTableWidget::moveCursor(action, modifiers);
+    if (idx.isValid() && idx.column() == 0) idx = model()->index(idx.row(), currentColumn() > 0 ? currentColumn() : 1);
+    return idx;
+}
+
+} // namespace vl

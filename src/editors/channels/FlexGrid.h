@@ -1,0 +1,55 @@
+#pragma once
+// Grid with a fixed header row and a fixed first column, addressed like the
+// form's grid control: rows and columns count the fixed ones (row 0 is the
+// header, column 0 the row headers), and cell r,c has the linear index
+// r * Cols() + c. The fixed column is an ordinary table column drawn like a
+// header that can never become the current cell.
+
+#include <QTableWidget>
+
+namespace vl {
+
+class FlexGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit FlexGrid(int cols, QWidget *parent = nullptr);
+
+    int Rows() const { return rowCount() + 1; }
+    int Cols() const { return columnCount(); }
+    // Rows including the header row; new rows get empty, centred cells.
+    void SetRows(int rows);
+
+    // Current cell in grid coordinates; 0 when there is none.
+    int Row() const { return currentRow() + 1; }
+    int Col() const { return currentColumn() < 0 ? 0 : currentColumn(); }
+    void SetRow(int row);
+    void SetCol(int col);
+
+    QString TextArray(int index) const;
+    void SetTextArray(int index, const QString &text);
+    QString TextMatrix(int row, int col) const;
+    void SetTextMatrix(int row, int col, const QString &text);
+
+    void SetColWidth(int col, int px) { setColumnWidth(col, px); }
+    int CellHeight() const; // height of the current row (or of a default row)
+    // Geometry of a cell in the coordinates of the grid's parent widget.
+    QRect CellRect(int row, int col) const;
+
+signals:
+    void EnterCell();
+    void GridDblClick();
+    void GridKeyPress(int keyAscii); // Enter only: other keys move the current cell
+    void GridGotFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    QTableWidgetItem *cell(int row, int col) const;
+};
+
+} // namespace vl

@@ -1,0 +1,1123 @@
+#include "editors/channels/frmCommChInfo.h"
+
+#include "document/ModFun.h"
+#include "document/ModInitV.h"
+#include "document/ModPubFun.h"
+#include "document/ModRBPattern.h"
+#include "editors/channels/ChCaptions.h"
+#include "editors/channels/FlexGrid.h"
+#include "editors/channels/ModToneTable.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+#include <exception>
+
+namespace vl {
+
+namespace {
+
+// Design coordinates are in twips; 15 twips make one pixel at 96 dpi.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+constexpr int kGridCols = 3;
+
+// Rows of the details panel: list index k, top in twips.
+struct PanelRow {
+    int k;
+    int top;
+};
+constexpr PanelRow kPanelRows[] = {
+    {15, 360}, {16, 720}, {18, 720}, {8, 1080}, {17, 1440}, {19, 1440}, {10, 1800}, {6, 2160},
+    {7, 2520}, {9, 2880}, {2, 3240}, {3, 3600}, {4, 3960}, {5, 4320}, {13, 4680}, {11, 5040},
+};
+constexpr int kPanelLabels[] = {15, 8, 10, 6, 7, 9, 2, 3, 4, 5, 13, 11};
+// Rows greyed out while a channel uses the public settings.
+constexpr int kPublicRows[] = {2, 3, 4, 5, 11, 13};
+
+// Group-settings rows: list index k, top in twips, list x in twips.
+struct GroupRow {
+    int k;
+    int top;
+    int x;
+};
+constexpr GroupRow kGroupRows[] = {
+    {6, 360, 2040}, {0, 720, 2040}, {2, 1080, 2040}, {1, 1440, 2040}, {5, 1800, 2040},
+    {3, 2160, 1440}, {4, 2520, 1440},
+};
+
+// The Ready flag is false while the window fills controls itself; the
+// previous value comes back afterwards, so a fill during loading does not
+// switch the window to ready half-way.
+class NotReady {
+public:
+    explicit NotReady(bool &flag) : flag_(flag), old_(flag) { flag_ = false; }
+    ~NotReady() { flag_ = old_; }
+    NotReady(const NotReady &) = delete;
+    NotReady &operator=(const NotReady &) = delete;
+
+private:
+    bool &flag_;
+    bool old_;
+};
+
+void setItems(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+}
+
+QStringList itemsOf(const QComboBox *box)
+{
+    QStringList l;
+    l.reserve(box->count());
+    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
+    return l;
+}
+
+void selectIndex(QComboBox *box, int index)
+{
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+QString modeNameOfChannel(int mode)
+{
+    switch (mode) {
+    case 1: return QStringLiteral("AM");
+    case 2: return QStringLiteral("USB");
+    case 3: return QStringLiteral("LSB");
+    case 4: return QStringLiteral("PA");
+    default: return QStringLiteral("FM");
+    }
+}
+
+int channelModeOfText(const QString &t)
+{
+    if (t == QLatin1String("AM")) return 1;
+    if (t == QLatin1String("USB")) return 2;
+    if (t == QLatin1String("LSB")) return 3;
+    if (t == QLatin1String("PA")) return 4;
+    return 0;
+}
+
+int slotCount(const RadioDocument &doc, int bank, int group)
+{
+    if (!ChannelTable::inRange(bank, 1, group)) return 0;
+    return std::clamp<int>(doc.ChannelCount(bank, group), 0, kSlots);
+}
+
+} // namespace
+
+// ======================================================================
+// construction, loading, captions
+
+frmCommChInfo::frmCommChInfo(vl::AppState &st, vl::Prompt &pr, QWidget *parent)
+    : QWidget(parent), state(st), prompt(pr)
+{
+    setObjectName(QStringLiteral("frmCommChInfo"));
+    buildControls();
+    Form_Load();
+}
+
+frmCommChInfo::~frmCommChInfo()
+{
+    WindowLoaded = false;
+}
+
+void frmCommChInfo::buildControls()
+{
+    setFont(QFont(QStringLiteral("Arial"), 9));
+    setFixedSize(px(11745), px(9255));
+
+    auto combo = [](QWidget *parent, const QString &name, int x, int y, int w) {
+        auto *c = new QComboBox(parent);
+        c->setObjectName(name);
+        c->setEditable(false);
+        c->setGeometry(x, y, w, 21);
+        c->setMaxVisibleItems(20);
+        return c;
+    };
+    auto label = [](QWidget *parent, const QString &name) {
+        auto *l = new QLabel(parent);
+        l->setObjectName(name);
+        return l;
+    };
+
+    Label3 = label(this, QStringLiteral("Label3"));
+    Label3->move(px(240), px(165));
+    Combo2 = combo(this, QStringLiteral("Combo2"), px(120), px(480), px(3255));
+    Combo2->addItems({QStringLiteral("HF -- 24.7150 - 30.1050 MHz"), QStringLiteral("HAM -- 28.0000 - 29.7000 MHz")});
+    Combo2->setCurrentIndex(-1);
+
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setGeometry(px(120), px(960), px(11535), px(7455));
+    Label1 = label(Frame3, QStringLiteral("Label1"));
+    Combo6 = combo(Frame3, QStringLiteral("Combo6"), px(960), px(405), px(855));
+    Label6 = label(Frame3, QStringLiteral("Label6"));
+    Combo3 = combo(Frame3, QStringLiteral("Combo3"), px(3360), px(405), px(1215));
+
+    Frame1 = new QGroupBox(Frame3);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(px(120), px(960), px(11415), px(6435));
+
+    Label2.resize(7);
+    Combo1.resize(7);
+    for (const GroupRow &r : kGroupRows) {
+        Label2[r.k] = label(Frame1, QStringLiteral("Label2_%1").arg(r.k));
+        Combo1[r.k] = combo(Frame1, QStringLiteral("Combo1_%1").arg(r.k), px(r.x), px(r.top), px(1575));
+        if (r.k == 3 || r.k == 4) { // dual-watch rows are filled but never shown
+            Label2[r.k]->hide();
+            Combo1[r.k]->hide();
+        }
+    }
+
+    MSFlexGrid1 = new FlexGrid(kGridCols, Frame1);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setGeometry(px(3840), px(240), px(3720), 300);
+    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(18);
+
+    auto editor = [this](const QString &name) {
+        auto *e = new QLineEdit(Frame1);
+        e->setObjectName(name);
+        e->setAlignment(Qt::AlignCenter);
+        e->setFrame(false);
+        e->setContextMenuPolicy(Qt::NoContextMenu); // nothing can be pasted
+        e->setAcceptDrops(false);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+        e->installEventFilter(this);
+        e->hide();
+        return e;
+    };
+    Text1 = editor(QStringLiteral("Text1"));
+    Text2 = editor(QStringLiteral("Text2"));
+
+    Frame2 = new QGroupBox(Frame1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(px(7680), px(240), px(3615), px(6000));
+    Label5.resize(16);
+    Combo8.resize(20);
+    for (int k : kPanelLabels) Label5[k] = label(Frame2, QStringLiteral("Label5_%1").arg(k));
+    for (const PanelRow &r : kPanelRows)
+        Combo8[r.k] = combo(Frame2, QStringLiteral("Combo8_%1").arg(r.k), px(1200), px(r.top), px(2055));
+    // Code lists: position = tone code; they turn a code into a text and back.
+    for (int k : {0, 14}) {
+        Combo8[k] = combo(Frame2, QStringLiteral("Combo8_%1").arg(k), 0, 0, px(2055));
+        Combo8[k]->hide();
+    }
+    // Captions that the language does not set.
+    Label5[13]->setText(QStringLiteral("Mode"));
+    Label5[7]->setText(QStringLiteral("REP"));
+    Label5[9]->setText(QStringLiteral("Public"));
+    Label5[11]->setText(QStringLiteral("Roger"));
+
+    CommandClose = new QPushButton(this);
+    CommandClose->setObjectName(QStringLiteral("CommandClose"));
+    CommandClose->setGeometry(px(8400), px(8640), px(1095), px(375));
+
+    // ---- events
+    connect(CommandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
+    connect(Combo2, &QComboBox::activated, this, [this] {
+        CommitPendingEdit();
+        Combo2_Click();
+    });
+    connect(Combo6, &QComboBox::activated, this, [this] {
+        CommitPendingEdit();
+        Combo6_Click();
+    });
+    connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    for (int k = 0; k < Combo1.size(); ++k)
+        connect(Combo1[k], &QComboBox::activated, this, [this, k] { Combo1_Click(k); });
+    for (int k = 0; k < Combo8.size(); ++k)
+        if (Combo8[k]) connect(Combo8[k], &QComboBox::activated, this, [this, k] { Combo8_Click(k); });
+
+    connect(MSFlexGrid1, &FlexGrid::EnterCell, this, [this] { ShowChIfoDataOther(); });
+    connect(MSFlexGrid1, &FlexGrid::GridDblClick, this, [this] { MSFlexGrid1_DblClick(); });
+    connect(MSFlexGrid1, &FlexGrid::GridKeyPress, this, [this](int key) { MSFlexGrid1_KeyPress(key); });
+    connect(MSFlexGrid1, &FlexGrid::GridGotFocus, this, [this] { CommitPendingEdit(); });
+
+    // Entering any other control of the window commits an open editor.
+    Combo2->installEventFilter(this);
+    Combo6->installEventFilter(this);
+    Combo3->installEventFilter(this);
+    for (auto *c : Combo1) c->installEventFilter(this);
+    for (auto *c : Combo8)
+        if (c) c->installEventFilter(this);
+}
+
+void frmCommChInfo::Form_Load()
+{
+    try {
+        Ready = false;
+        InitShowGrid();
+        ChangShowByLanguage();
+        selectIndex(Combo2, activeBank());
+        Combo2_Click();
+        state.doc.SetBandRangeFromActiveBank();
+        state.doc.notifyCaption();
+        WindowLoaded = true;
+        Ready = true;
+    } catch (const std::exception &) {
+        fail("frmCommChInfo_Form_Load");
+    }
+}
+
+void frmCommChInfo::Form_Unload()
+{
+    try {
+        CommitPendingEdit();
+        WindowLoaded = false;
+    } catch (const std::exception &) {
+        WindowLoaded = false;
+        fail("frmCommChInfo_Form_Unload");
+    }
+}
+
+void frmCommChInfo::closeEvent(QCloseEvent *e)
+{
+    if (!closing_) {
+        closing_ = true;
+        Form_Unload();
+    }
+    QWidget::closeEvent(e);
+}
+
+void frmCommChInfo::CommandClose_Click()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            sub->close();
+            return;
+        }
+    close();
+}
+
+void frmCommChInfo::InitShowGrid()
+{
+    try {
+        MSFlexGrid1->horizontalHeader()->setFixedHeight(px(510));
+        MSFlexGrid1->SetColWidth(0, px(500));
+        MSFlexGrid1->SetColWidth(1, px(1260));
+        MSFlexGrid1->SetColWidth(2, px(1260));
+        // Sixteen data rows and the header row.
+        const int h = 16 * (MSFlexGrid1->CellHeight() + 1) + px(548);
+        MSFlexGrid1->resize(MSFlexGrid1->width(), h);
+        Frame2->hide();
+        Text1->hide();
+        Text2->hide();
+    } catch (const std::exception &) {
+        fail("frmCommChInfo_InitShowGridError");
+    }
+}
+
+void frmCommChInfo::ChangShowByLanguage()
+{
+    try {
+        const int l = lang();
+        setWindowTitle(ChCap::WindowCaption(l));
+        Label3->setText(ChCap::BandList(l));
+        Label1->setText(ChCap::GroupList(l));
+        Label6->setText(ChCap::WorkGroup(l));
+        MSFlexGrid1->SetTextArray(0, ChCap::GridChNo(l));
+        MSFlexGrid1->SetTextArray(1, ChCap::GridFrequency(l));
+        MSFlexGrid1->SetTextArray(2, ChCap::GridInitFreq(l));
+
+        Label5[15]->setText(ChCap::RxCdt(l));
+        Label5[8]->setText(ChCap::TxCdt(l));
+        Label5[2]->setText(ChCap::HiCut(l));
+        Label5[3]->setText(ChCap::NbAnl(l));
+        Label5[4]->setText(ChCap::Echo(l));
+        Label5[5]->setText(ChCap::Plus10k(l));
+        Label5[6]->setText(ChCap::Busy(l));
+        Label5[10]->setText(ChCap::Scan(l));
+
+        Label2[0]->setText(ChCap::Emg(l) + QLatin1Char('1'));
+        Label2[1]->setText(ChCap::Emg(l) + QLatin1Char('2'));
+        Label2[2]->setText(ChCap::EmgMode(l) + QLatin1Char('1'));
+        Label2[5]->setText(ChCap::EmgMode(l) + QLatin1Char('2'));
+        Label2[3]->setText(ChCap::DwChx(l) + QLatin1Char('1'));
+        Label2[4]->setText(ChCap::DwChx(l) + QLatin1Char('2'));
+        Label2[6]->setText(ChCap::GroupValid(l));
+
+        fillDetailLists();
+        placeLabels();
+        CommandClose->setText(Msg::CloseButton(l));
+    } catch (const std::exception &) {
+        fail("frmCommChInfo_ChangShowByLanguage");
+    }
+}
+
+void frmCommChInfo::fillDetailLists()
+{
+    const NotReady guard(Ready);
+    const int l = lang();
+    const QString off = QStringLiteral("Off");
+    const QStringList kinds{off, QStringLiteral("CTC"), QStringLiteral("DCS")};
+    const QStringList offOn{ChCap::Off(l), ChCap::On(l)};
+    setItems(Combo8[15], kinds);
+    setItems(Combo8[8], kinds);
+    setItems(Combo8[16], QtListTexts(off));
+    setItems(Combo8[17], QtListTexts(off));
+    setItems(Combo8[18], DqtListTexts());
+    setItems(Combo8[19], DqtListTexts());
+    setItems(Combo8[0], ToneCodeTexts(off));
+    setItems(Combo8[14], ToneCodeTexts(off));
+    setItems(Combo8[10], {ChCap::ScanDel(l), ChCap::ScanAdd(l)});
+    for (int k : {6, 9, 2, 3, 4, 5}) setItems(Combo8[k], offOn);
+    setItems(Combo8[7], {ChCap::Off(l), QStringLiteral("+"), QStringLiteral("-")});
+    setItems(Combo8[13], {});
+    ShowRB();
+
+    setItems(Combo1[6], {QStringLiteral("Off"), QStringLiteral("On")});
+    const QStringList emgModes{QStringLiteral("FM"), QStringLiteral("AM"), QStringLiteral("USB"),
+                               QStringLiteral("LSB"), QStringLiteral("CW")};
+    setItems(Combo1[2], emgModes);
+    setItems(Combo1[5], emgModes);
+}
+
+void frmCommChInfo::placeLabels()
+{
+    constexpr int gap = px(100);
+    auto place = [](QLabel *label, QWidget *control) {
+        if (!label || !control) return;
+        label->adjustSize();
+        label->move(control->x() - label->width() - gap, control->y() + (control->height() - label->height()) / 2);
+    };
+    place(Label1, Combo6);
+    place(Label6, Combo3);
+    for (int k = 0; k < Label2.size(); ++k) place(Label2[k], Combo1[k]);
+    for (int k = 0; k < Label5.size(); ++k) place(Label5[k], Combo8.value(k));
+    Label3->adjustSize();
+}
+
+void frmCommChInfo::ReShowChInfoByLanguage()
+{
+    ChangShowByLanguage();
+    Frame1->setTitle(Label1->text() + QStringLiteral(" -- ") + Combo6->currentText());
+    InitValidComboList(); // the mode lists were refilled
+    SetGridData();
+}
+
+// ======================================================================
+// grid
+
+void frmCommChInfo::InitGridRows(int group, int bank)
+{
+    const bool mem = group == MemGroup(bank);
+    const bool vfo = group == VfoGroup(bank);
+    const int rows = mem ? 100 : vfo ? 2 : 61;
+    MSFlexGrid1->SetRows(rows);
+    MSFlexGrid1->SetColWidth(1, px(1260));
+    MSFlexGrid1->SetColWidth(2, px(1260));
+    for (int r = 1; r < rows; ++r)
+        MSFlexGrid1->SetTextMatrix(r, 0, mem ? QStringLiteral("M%1").arg(r) : QString::number(r));
+}
+
+void frmCommChInfo::SetGridData()
+{
+    const int g = shownGroup();
+    const int b = shownBank();
+    if (g < 1) return;
+    ShowGroupSettings(g);
+    if (g != 14) selectIndex(Combo1[6], SelectIndex(itemsOf(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
+    ShowValidComboText();
+    InitGridRows(g, b);
+
+    const int rows = MSFlexGrid1->Rows();
+    for (int r = 1; r < rows; ++r) {
+        MSFlexGrid1->SetTextMatrix(r, 1, QString());
+        MSFlexGrid1->SetTextMatrix(r, 2, QString());
+    }
+
+    const FreqContext ctx = freqContext();
+    const int selected = state.doc.rec.SelectedChannel(b, g);
+    const bool mem = g == MemGroup(b);
+    bool matched = false;
+    const int count = slotCount(state.doc, b, g);
+    for (int s = 1; s <= count; ++s) {
+        const ChannelRecord &ch = state.doc.Channel(b, s, g);
+        const int n = ch.ChannelNo;
+        if (mem ? n <= 0 : n > 60) continue;
+        if (n < 1 || n >= rows) continue; // a number from a file that has no row here
+        if (n == selected) {
+            MSFlexGrid1->SetRow(n);
+            ShowChIfoData(ch, n * kGridCols + 1);
+            EditRow = n;
+            matched = true;
+        } else {
+            MSFlexGrid1->SetTextMatrix(n, 1, DisplayFromStored(ctx, ch.RxFreq));
+            MSFlexGrid1->SetTextMatrix(n, 2, DisplayFromStored(ctx, ch.TxFreq));
+        }
+    }
+    if (!matched) {
+        MSFlexGrid1->SetRow(selected >= 1 && selected < rows ? selected : 1);
+        EditRow = MSFlexGrid1->Row();
+    }
+    if (MSFlexGrid1->Col() < 1) MSFlexGrid1->SetCol(1);
+    ShowChIfoDataOther();
+}
+
+void frmCommChInfo::ShowChIfoData(const ChannelRecord &channel, int k)
+{
+    try {
+        const FreqContext ctx = freqContext();
+        MSFlexGrid1->SetTextArray(k, DisplayFromStored(ctx, channel.RxFreq));
+        MSFlexGrid1->SetTextArray(k + 1, DisplayFromStored(ctx, channel.TxFreq));
+        const int row = MSFlexGrid1->Row();
+        if (row == channel.ChannelNo || row == channel.ChannelNo - 40) showChannelInPanel(channel);
+    } catch (const std::exception &) {
+        fail("ShowChIfoData");
+    }
+}
+
+void frmCommChInfo::ShowChIfoDataOther()
+{
+    try {
+        ChannelRecord *ch = channelNumbered(shownBank(), shownGroup(), MSFlexGrid1->Row());
+        if (ch)
+            showChannelInPanel(*ch);
+        else
+            Frame2->hide();
+    } catch (const std::exception &) {
+        fail("ShowChIfoDataOther");
+    }
+}
+
+void frmCommChInfo::reShowGrid(int row)
+{
+    try {
+        const int g = shownGroup();
+        const int b = shownBank();
+        if (g < 1 || row < 1 || row >= MSFlexGrid1->Rows()) return;
+        if (g != MemGroup(b) && !(b == 0 && g == 14)) {
+            selectIndex(Combo1[6], SelectIndex(itemsOf(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
+            InitComboWorkGroup();
+        }
+        if (const ChannelRecord *ch = channelNumbered(b, g, row)) {
+            ShowChIfoData(*ch, row * kGridCols + 1);
+            return;
+        }
+        for (int c = 1; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->SetTextMatrix(row, c, QString());
+        Text1->clear();
+        Text2->clear();
+    } catch (const std::exception &) {
+        fail("frmCommChInfo_reShowGrid");
+    }
+}
+
+void frmCommChInfo::SetEditNoVisable()
+{
+    Frame2->hide();
+}
+
+void frmCommChInfo::MSFlexGrid1_DblClick()
+{
+    try {
+        if (MSFlexGrid1->Col() > 0 && MSFlexGrid1->Row() > 0) {
+            setWindowTitle(ChCap::WindowCaption(lang()));
+            EnterGridEdit();
+        }
+    } catch (const std::exception &) {
+        prompt.ask({QStringLiteral("frmCommChInfo_MSFlexGrid1_EnterCell"), Buttons::OK, Icon::None, {}, {}});
+    }
+}
+
+void frmCommChInfo::MSFlexGrid1_KeyPress(int keyAscii)
+{
+    if (keyAscii == 13) EnterGridEdit();
+}
+
+void frmCommChInfo::EnterGridEdit()
+{
+    try {
+        CommitPendingEdit();
+        const int col = MSFlexGrid1->Col();
+        const int row = MSFlexGrid1->Row();
+        if (row < 1 || col < 1 || col > 2) return;
+        EditCol = col;
+        EditRow = row;
+        const int b = shownBank();
+        const int g = shownGroup();
+        if (g >= 1) state.doc.rec.SelectedChannel(b, g) = I16(EditRow);
+        if (EditCol == 2 && g == VfoGroup(b)) return;
+        QLineEdit *box = EditCol == 1 ? Text1 : Text2;
+        MSFlexGrid1->scrollToItem(MSFlexGrid1->item(row - 1, col));
+        box->setGeometry(MSFlexGrid1->CellRect(row, col));
+        box->setText(MSFlexGrid1->TextMatrix(row, col));
+        box->show();
+        box->raise();
+        box->setFocus(Qt::OtherFocusReason);
+        if (!box->text().isEmpty()) box->selectAll();
+    } catch (const std::exception &) {
+        fail("frmCommChInfo_EnterGridEdit");
+    }
+}
+
+bool frmCommChInfo::Text_KeyPress(QLineEdit *box, int &keyAscii)
+{
+    try {
+        const int col = MSFlexGrid1->Col();
+        if (keyAscii == 13) {
+            const bool ownColumn = (box == Text1 && col == 1) || (box == Text2 && col == 2);
+            if (ownColumn && box->text().isEmpty()) {
+                GridNextLine();
+            } else if (col >= 1 && col <= MSFlexGrid1->Cols() - 1) {
+                GridNextCol();
+            }
+            keyAscii = 0;
+            return true;
+        }
+        if (keyAscii == 3 || keyAscii == 22 || keyAscii == 24 || keyAscii > 127) keyAscii = 0;
+        else if (keyAscii >= 32 && keyAscii <= 126 && !(keyAscii >= '0' && keyAscii <= '9') && keyAscii != '.')
+            keyAscii = 0;
+    } catch (const std::exception &) {
+        fail("FrmCommChInfo_Text1_KeyPress_Error");
+        keyAscii = 0;
+    }
+    return keyAscii == 0;
+}
+
+void frmCommChInfo::GridNextCol()
+{
+    try {
+        int col = MSFlexGrid1->Col() + 1;
+        if (col > MSFlexGrid1->Cols() - 1) {
+            MSFlexGrid1->SetCol(1);
+            GridNextLine();
+        } else {
+            MSFlexGrid1->SetCol(col);
+        }
+    } catch (const std::exception &) {
+        fail("rmCommChInfo_GridNextCol");
+    }
+}
+
+void frmCommChInfo::GridNextLine()
+{
+    try {
+        int row = MSFlexGrid1->Row() + 1;
+        if (row > MSFlexGrid1->Rows() - 1) row = 1;
+        MSFlexGrid1->SetRow(row);
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
+        CommitPendingEdit(); // the focus may not move while the window is inactive
+    } catch (const std::exception &) {
+        fail("frmCommChInfo_GridNextLine");
+    }
+}
+
+void frmCommChInfo::CommitPendingEdit()
+{
+    try {
+        if (Text1->isVisibleTo(this) || Text2->isVisibleTo(this)) SaveShowGridData();
+    } catch (const std::exception &) {
+        // the store reports its own messages; the window stays usable
+    }
+}
+
+void frmCommChInfo::closeEditorWithoutStore()
+{
+    Text1->hide();
+    Text2->hide();
+    MSFlexGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmCommChInfo::SaveShowGridData()
+{
+    if (EditRow < 1 || (EditCol != 1 && EditCol != 2)) return;
+    QLineEdit *box = EditCol == 1 ? Text1 : Text2;
+    if (!box->isVisibleTo(this)) return;
+    box->hide();
+    QString t = box->text();
+    double v;
+    MSFlexGrid1->SetTextMatrix(EditRow, EditCol, ParseNumber(t, v) ? FourDecimals(v) : t);
+    StoreChannelFrequency(EditRow, EditCol, t);
+}
+
+void frmCommChInfo::StoreChannelFrequency(int row, int column, QString &value)
+{
+    RadioDocument &doc = state.doc;
+    if (!value.isEmpty() && (column == 1 || column == 2))
+        value = NormaliseFrequency(freqContext(), value, column == 2, true);
+
+    const int b = activeBank();
+    const int g = doc.rec.CurrentGroup(b);
+    if (!ChannelTable::inRange(b, 1, g)) return;
+    const int s = doc.FindChannel(b, g, row);
+    const ChannelWindowHooks h = hooks();
+    const bool hasReferences = g <= 13;
+
+    if (s > 0) {
+        ChannelRecord &ch = doc.Channel(b, s, g);
+        if (column == 1 && value.isEmpty()) {
+            const int number = ch.ChannelNo;
+            const int m = CountLowChannels(doc, b, g);
+            // A channel above 40 may always go while a low channel keeps the group.
+            if (m >= 2 || (number > 40 && m >= 1)) {
+                DeleteChannel(doc, b, g, s);
+                if (hasReferences) FixGroupReferences(doc, b, g, &h);
+            } else if (CountOtherLowChannels(doc, b, g, number) > 0) {
+                if (hasReferences) doc.rec.Setup.GroupValid(b, g) = 0;
+                DeleteChannel(doc, b, g, s);
+                // The references must name channels that exist, also in a group no longer valid.
+                if (hasReferences) FixGroupReferences(doc, b, g, &h);
+            }
+        } else {
+            if (column == 2 && value.isEmpty()) value = DisplayFromStored(freqContext(), ch.RxFreq);
+            StoreChannelField(doc, ch, column, value);
+        }
+    } else if (column == 1 && !value.isEmpty()) {
+        if (AppendChannel(doc, row, b, g, value) > 0 && hasReferences) FixGroupReferences(doc, b, g, &h);
+    }
+    if (WindowLoaded) reShowGrid(row);
+}
+
+// ======================================================================
+// details panel
+
+void frmCommChInfo::showChannelInPanel(const ChannelRecord &c)
+{
+    const NotReady guard(Ready);
+    Frame2->setTitle(QStringLiteral("More Information -- CH ") + QString::number(c.ChannelNo));
+    Frame2->show();
+
+    const QStringList codes = itemsOf(Combo8[0]);
+    selectIndex(Combo8[0], SelectPosition(codes, 1, c.ToneOn != 0 ? c.RxTone : 0));
+    selectIndex(Combo8[14], SelectPosition(codes, 1, c.ToneOn != 0 ? c.TxTone : 0));
+
+    const std::pair<int, int> switches[] = {{2, c.HiCut},    {3, c.NbAnl},         {4, c.Echo},   {5, c.Plus10k},
+                                            {6, c.BusyLock}, {9, c.PublicChannel}, {10, c.ScanAdd}};
+    for (auto [k, value] : switches) selectIndex(Combo8[k], SelectIndex(itemsOf(Combo8[k]), value));
+    selectIndex(Combo8[7], SelectPosition(itemsOf(Combo8[7]), c.ShiftOn, c.ShiftDirection));
+    selectIndex(Combo8[11], SelectValue(itemsOf(Combo8[11]), c.RogerOn, c.RogerPattern));
+
+    const bool mem = shownGroup() == MemGroup(shownBank());
+    const QStringList modes = ModeList(state.doc.rec.Setup, mem ? 1 : 0);
+    setItems(Combo8[13], modes);
+    selectIndex(Combo8[13], SelectText(modes, modeNameOfChannel(c.ChannelMode)));
+
+    ApplyPublicState(Combo8[9]->currentIndex());
+
+    selectIndex(Combo8[15], c.RxToneKind);
+    selectIndex(Combo8[8], c.TxToneKind);
+    showToneValueRow(c.RxToneKind, 16, 18, 0);
+    showToneValueRow(c.TxToneKind, 17, 19, 14);
+}
+
+void frmCommChInfo::showToneValueRow(int kind, int qt, int dqt, int hidden)
+{
+    Combo8[qt]->setVisible(kind == 1);
+    Combo8[dqt]->setVisible(kind == 2);
+    const QString text = Combo8[hidden]->currentText();
+    // A kind that disagrees with the code shows no selection.
+    if (kind == 1) selectIndex(Combo8[qt], Combo8[qt]->findText(text));
+    if (kind == 2) selectIndex(Combo8[dqt], Combo8[dqt]->findText(text));
+}
+
+void frmCommChInfo::ApplyPublicState(int p)
+{
+    const bool enabled = p < 1;
+    for (int k : kPublicRows) {
+        if (Label5[k]) Label5[k]->setEnabled(enabled);
+        Combo8[k]->setEnabled(enabled);
+    }
+    Label5[6]->setEnabled(true);
+    Combo8[6]->setEnabled(true);
+}
+
+void frmCommChInfo::Combo8_Click(int k)
+{
+    try {
+        if (!Ready || k < 0 || k >= Combo8.size() || !Combo8[k]) return;
+        ChannelRecord *cp = channelNumbered(shownBank(), shownGroup(), MSFlexGrid1->Row());
+        if (!cp) return;
+        ChannelRecord &c = *cp;
+        const int pos = Combo8[k]->currentIndex();
+        if (pos < 0) return;
+        // SetTone: the first tone chosen while tones are off clears the other one.
+        auto setTone = [&c](I16 &self, I16 &other, int code) {
+            if (code != 0) {
+                if (c.ToneOn == 0) other = 0;
+                c.ToneOn = 1;
+                self = I16(code);
+            } else {
+                c.ToneOn = 0;
+            }
+        };
+        auto chooseKind = [this](int qt, int dqt, int kind) {
+            Combo8[qt]->setVisible(kind == 1);
+            Combo8[dqt]->setVisible(kind == 2);
+            if (kind == 1) {
+                selectIndex(Combo8[qt], 0);
+                Combo8_Click(qt);
+            } else if (kind == 2) {
+                selectIndex(Combo8[dqt], 0);
+                Combo8_Click(dqt);
+            }
+        };
+        switch (k) {
+        case 2: c.HiCut = I16(pos); break;
+        case 3: c.NbAnl = I16(pos); break;
+        case 4: c.Echo = I16(pos); break;
+        case 5: c.Plus10k = I16(pos); break;
+        case 6: c.BusyLock = I16(pos); break;
+        case 9:
+            c.PublicChannel = I16(pos);
+            ApplyPublicState(pos);
+            break;
+        case 10: c.ScanAdd = I16(pos); break;
+        case 7:
+            if (pos != 0) {
+                c.ShiftOn = 1;
+                c.ShiftDirection = I16(pos);
+            } else {
+                c.ShiftOn = 0;
+            }
+            break;
+        case 11: {
+            const int v = NumberOr(Combo8[11]->currentText(), 0);
+            if (v != 0) {
+                c.RogerOn = 1;
+                c.RogerPattern = I16(v);
+            } else {
+                c.RogerOn = 0;
+            }
+            break;
+        }
+        case 13: {
+            c.ChannelMode = I16(channelModeOfText(Combo8[13]->currentText()));
+            // An entry without a channel mode of its own (CW) shows what was stored.
+            selectIndex(Combo8[13], SelectText(itemsOf(Combo8[13]), modeNameOfChannel(c.ChannelMode)));
+            break;
+        }
+        case 15:
+            c.RxToneKind = I16(pos);
+            chooseKind(16, 18, pos);
+            break;
+        case 8:
+            c.TxToneKind = I16(pos);
+            chooseKind(17, 19, pos);
+            break;
+        case 16: setTone(c.RxTone, c.TxTone, pos); break;
+        case 18: setTone(c.RxTone, c.TxTone, 1 + kQtToneCount + pos); break;
+        case 17: setTone(c.TxTone, c.RxTone, pos); break;
+        case 19: setTone(c.TxTone, c.RxTone, 1 + kQtToneCount + pos); break;
+        case 0: setTone(c.RxTone, c.TxTone, pos); break;
+        case 14: setTone(c.TxTone, c.RxTone, pos); break;
+        default: break;
+        }
+        // Keep the code lists in step with the channel.
+        if (k == 16 || k == 18 || k == 0) selectIndex(Combo8[0], c.ToneOn ? c.RxTone : 0);
+        if (k == 17 || k == 19 || k == 14) selectIndex(Combo8[14], c.ToneOn ? c.TxTone : 0);
+    } catch (const std::exception &) {
+        // ends silently
+    }
+}
+
+void frmCommChInfo::ShowRB()
+{
+    QComboBox *box = Combo8[11];
+    const QString remembered = box->currentText();
+    QStringList items{ChCap::Off(lang())};
+    for (int i = 1; i <= kRogerPatterns; ++i)
+        if (IsValidPattern(state.doc.rec, i)) items << QString::number(i);
+    setItems(box, items);
+    if (!Frame2->isHidden()) selectIndex(box, SelectText(items, remembered));
+}
+
+// ======================================================================
+// banks, groups, work group, group settings
+
+void frmCommChInfo::Combo2_Click()
+{
+    try {
+        const int b = shownBank();
+        RadioDocument &doc = state.doc;
+        if (b != doc.rec.ActiveBank) {
+            if (Ready) {
+                doc.rec.ActiveBank = I16(b);
+                doc.SetBandRangeFromActiveBank();
+                doc.notifyCaption();
+            }
+            setItems(Combo6, {});
+        }
+        Frame3->setTitle(Combo2->currentText());
+        FillGroupList(b);
+        const NotReady guard(Ready);
+        const int current = doc.rec.CurrentGroup(b);
+        selectIndex(Combo6, SelectText(itemsOf(Combo6), GroupLabel(b, current)));
+        Combo6_Click();
+    } catch (const std::exception &) {
+    }
+}
+
+void frmCommChInfo::FillGroupList(int bank)
+{
+    QStringList groups;
+    for (int g = 1; g <= GroupsInBank(bank); ++g) groups << GroupLabel(bank, g);
+    setItems(Combo6, groups);
+    InitComboWorkGroup();
+}
+
+void frmCommChInfo::Combo6_Click()
+{
+    try {
+        const int b = shownBank();
+        const int g = shownGroup();
+        if (g < 1) return;
+        state.doc.rec.CurrentGroup(b) = I16(g);
+        Frame1->setTitle(Label1->text() + QStringLiteral(" -- ") + Combo6->currentText());
+        InitValidComboList();
+        SetEditNoVisable();
+        SetGridData();
+    } catch (const std::exception &) {
+    }
+}
+
+void frmCommChInfo::InitComboWorkGroup()
+{
+    try {
+        const int b = shownBank();
+        Setup &setup = state.doc.rec.Setup;
+        // GroupValid is left as the user, the radio or the deletion rule set it;
+        // the list offers only the valid groups.
+        QStringList groups;
+        for (int j = 0; j <= Combo6->count() - 2; ++j)
+            if (setup.GroupValid(b, j + 1) == 1) groups << Combo6->itemText(j);
+        setItems(Combo3, groups);
+        if (setup.WorkGroupHF == 0) setup.WorkGroupHF = 1;
+        if (setup.WorkGroupHAM == 0) setup.WorkGroupHAM = 1;
+        I16 &work = b == 1 ? setup.WorkGroupHAM : setup.WorkGroupHF;
+        const int index = SelectText(groups, GroupLabel(b, work));
+        selectIndex(Combo3, index);
+        // A work group that is no longer offered falls back to the first offered
+        // one; loading only shows the fallback and leaves the document alone.
+        if (Ready && index >= 0) {
+            const int chosen = GroupNumber(b, groups[index]);
+            if (chosen != work) work = I16(chosen);
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+void frmCommChInfo::Combo3_Click()
+{
+    const int b = shownBank();
+    const int g = GroupNumber(b, Combo3->currentText());
+    if (g < 1) return;
+    if (b == 1)
+        state.doc.rec.Setup.WorkGroupHAM = I16(g);
+    else
+        state.doc.rec.Setup.WorkGroupHF = I16(g);
+}
+
+void frmCommChInfo::ShowGroupSettings(int g)
+{
+    const bool show = isOrdinaryGroup(shownBank(), g);
+    for (int k : {6, 0, 2, 1, 5}) {
+        Label2[k]->setVisible(show);
+        Combo1[k]->setVisible(show);
+    }
+    for (int k : {3, 4}) {
+        Label2[k]->hide();
+        Combo1[k]->hide();
+    }
+}
+
+void frmCommChInfo::InitValidComboList()
+{
+    try {
+        const int b = shownBank();
+        const int g = shownGroup();
+        if (!isOrdinaryGroup(b, g)) return;
+        QStringList list;
+        FillChannelList(state.doc, b, g, list, 0);
+        for (int k : {0, 1, 3, 4}) setItems(Combo1[k], list);
+        const Setup &s = state.doc.rec.Setup;
+        selectIndex(Combo1[2], Combo1[2]->findText(ModeName(s.EmgMode(b, g, 0))));
+        selectIndex(Combo1[5], Combo1[5]->findText(ModeName(s.EmgMode(b, g, 1))));
+    } catch (const std::exception &) {
+    }
+}
+
+void frmCommChInfo::ShowValidComboText()
+{
+    try {
+        const int b = shownBank();
+        const int g = shownGroup();
+        if (!isOrdinaryGroup(b, g)) return;
+        const Setup &s = state.doc.rec.Setup;
+        const std::pair<int, int> refs[] = {{0, s.EmgChannel(b, g, 0)},
+                                            {1, s.EmgChannel(b, g, 1)},
+                                            {3, s.DwChannel(b, g, 0)},
+                                            {4, s.DwChannel(b, g, 1)}};
+        for (auto [k, number] : refs) selectIndex(Combo1[k], SelectText(itemsOf(Combo1[k]), GetCHName(number, 0, g)));
+    } catch (const std::exception &) {
+    }
+}
+
+void frmCommChInfo::Combo1_Click(int k)
+{
+    try {
+        const int b = shownBank();
+        const int g = shownGroup();
+        if (!Ready || !isOrdinaryGroup(b, g)) return;
+        Setup &s = state.doc.rec.Setup;
+        const QString text = Combo1[k]->currentText();
+        switch (k) {
+        case 0:
+        case 1: s.EmgChannel(b, g, k) = I16(GetCHID(text)); break;
+        case 3:
+        case 4: s.DwChannel(b, g, k - 3) = I16(GetCHID(text)); break;
+        case 2:
+        case 5: {
+            const int mode = int(ModeNames().indexOf(text));
+            if (mode >= 0) s.EmgMode(b, g, k == 2 ? 0 : 1) = I16(mode);
+            break;
+        }
+        case 6: groupValidChosen(b, g, Combo1[6]->currentIndex()); break;
+        default: break;
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+void frmCommChInfo::groupValidChosen(int b, int g, int v)
+{
+    if (v < 0) return;
+    RadioDocument &doc = state.doc;
+    Setup &s = doc.rec.Setup;
+    const int last = b == 0 ? 10 : 9;
+    bool other = false;
+    for (int i = 1; i <= last; ++i)
+        if (i != g && s.GroupValid(b, i) > 0) other = true;
+    if (v == 0 && !other) {
+        selectIndex(Combo1[6], 1); // at least one group stays valid
+        return;
+    }
+    const bool addDefault = s.GroupValid(b, g) == 0 && v == 1 && CountLowChannels(doc, b, g) == 0;
+    s.GroupValid(b, g) = I16(v);
+    if (addDefault && AppendDefaultChannel(doc, b, g)) {
+        InitValidComboList();
+        ShowValidComboText();
+        if (WindowLoaded) reShowGrid(1);
+    }
+    InitComboWorkGroup();
+}
+
+// ======================================================================
+// channel names
+
+QString frmCommChInfo::GetCHName(int number, int style, int group)
+{
+    if (group == 13 && number <= 40) number += 40;
+    if (style == 0) return QString::number(number);
+    if (style == 1) return QStringLiteral("M") + QString::number(number);
+    return QString();
+}
+
+int frmCommChInfo::GetCHID(const QString &name)
+{
+    const QString t = name.trimmed();
+    if (t.startsWith(QLatin1Char('M'))) {
+        // The leading digits of the rest, as a number prefix is read.
+        const QString rest = t.mid(1).trimmed();
+        int i = 0;
+        if (i < rest.size() && (rest[i] == QLatin1Char('+') || rest[i] == QLatin1Char('-'))) ++i;
+        while (i < rest.size() && rest[i].isDigit()) ++i;
+        return NumberOr(rest.left(i), 0);
+    }
+    return NumberOr(t, 0);
+}
+
+// ======================================================================
+// events and helpers
+
+bool frmCommChInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && (box == Text1 || box == Text2)) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (ke->key() == Qt::Key_Escape) {
+                closeEditorWithoutStore();
+                return true;
+            }
+            int code = -1;
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) code = 13;
+            else if (ke->matches(QKeySequence::Paste)) code = 22;
+            else if (ke->matches(QKeySequence::Copy)) code = 3;
+            else if (ke->matches(QKeySequence::Cut)) code = 24;
+            else if (ke->key() == Qt::Key_Backspace) code = 8;
+            else if (!ke->text().isEmpty()) code = ke->text().at(0).unicode();
+            if (code < 0) return false; // cursor keys and the like
+            return Text_KeyPress(box, code);
+        }
+        case QEvent::FocusOut: {
+            auto *fe = static_cast<QFocusEvent *>(event);
+            if (fe->reason() != Qt::PopupFocusReason && box->isVisibleTo(this)) CommitPendingEdit();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // No selection-clipboard paste with the middle button.
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton) return true;
+            break;
+        default: break;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) CommitPendingEdit();
+    return false;
+}
+
+int frmCommChInfo::lang() const { return state.settings.LanguageIndex; }
+
+int frmCommChInfo::shownBank() const { return Combo2->currentIndex() == 0 ? 0 : 1; }
+
+int frmCommChInfo::shownGroup() const { return GroupNumber(shownBank(), Combo6->currentText()); }
+
+int frmCommChInfo::activeBank() const { return state.doc.rec.ActiveBank == 0 ? 0 : 1; }
+
+bool frmCommChInfo::isOrdinaryGroup(int bank, int group) const
+{
+    return group >= 1 && group < MemGroup(bank);
+}
+
+ChannelRecord *frmCommChInfo::channelNumbered(int bank, int group, int number)
+{
+    if (group < 1) return nullptr;
+    const int s = state.doc.FindChannel(bank, group, number);
+    return s > 0 ? &state.doc.Channel(bank, s, group) : nullptr;
+}
+
+FreqContext frmCommChInfo::freqContext() const { return FreqContext{state.doc, &prompt, lang()}; }
+
+ChannelWindowHooks frmCommChInfo::hooks()
+{
+    ChannelWindowHooks h;
+    if (WindowLoaded) {
+        h.InitValidComboList = [this] { InitValidComboList(); };
+        h.ShowValidComboText = [this] { ShowValidComboText(); };
+    }
+    return h;
+}
+
+void frmCommChInfo::fail(const char *name)
+{
+    prompt.ask({QString::fromLatin1(name), Buttons::OK, Icon::None, {}, {}});
+}
+
+} // namespace vl

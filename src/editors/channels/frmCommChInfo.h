@@ -1,0 +1,130 @@
+#pragma once
+// The channel-information window: bank and group selection, the channel
+// grid with in-place frequency editors, the per-channel details panel and
+// the per-group settings. It keeps no channel data of its own; every value
+// is read from the document when shown and every edit is written at once.
+
+#include "app/AppState.h"
+#include "document/Prompt.h"
+#include "document/ModShowFreFun.h"
+
+#include <QVector>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vl {
+
+class FlexGrid;
+
+class frmCommChInfo : public QWidget {
+    Q_OBJECT
+public:
+    frmCommChInfo(vl::AppState &state, vl::Prompt &prompt, QWidget *parent = nullptr);
+    ~frmCommChInfo() override;
+
+    // ---- operations other windows call
+    void reShowGrid(int row);
+    void SetEditNoVisable();
+    void InitValidComboList();
+    void ShowValidComboText();
+    void InitComboWorkGroup();
+    void ReShowChInfoByLanguage();
+    void ShowRB();
+    static QString GetCHName(int number, int style, int group);
+    static int GetCHID(const QString &name);
+    // Stores the text of an open cell editor (the main window calls this before a write).
+    void CommitPendingEdit();
+
+    void EnterGridEdit();
+    void GridNextLine();
+    void GridNextCol();
+
+    // ---- window state
+    bool Ready = false;
+    int EditRow = 0;
+    int EditCol = 0;
+    bool WindowLoaded = false;
+
+    // ---- controls (object names as on the form; Combo1_<k>, Combo8_<k>, Label2_<k>, Label5_<k>)
+    QLabel *Label3 = nullptr;
+    QComboBox *Combo2 = nullptr;  // bank
+    QGroupBox *Frame3 = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *Combo6 = nullptr;  // group
+    QLabel *Label6 = nullptr;
+    QComboBox *Combo3 = nullptr;  // work group
+    QGroupBox *Frame1 = nullptr;
+    QVector<QLabel *> Label2;     // 0..6
+    QVector<QComboBox *> Combo1;  // 0..6 group settings
+    FlexGrid *MSFlexGrid1 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QVector<QLabel *> Label5;     // 0..15; only the labels of shown rows exist
+    QVector<QComboBox *> Combo8;  // 0..19; 1 and 12 are not built
+    QPushButton *CommandClose = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // loading and captions
+    void buildControls();
+    void Form_Load();
+    void Form_Unload();
+    void CommandClose_Click();
+    void InitShowGrid();
+    void ChangShowByLanguage();
+    void fillDetailLists();
+    void placeLabels();
+
+    // grid
+    void InitGridRows(int group, int bank);
+    void SetGridData();
+    void ShowChIfoData(const ChannelRecord &channel, int cellIndex);
+    void ShowChIfoDataOther();
+    void MSFlexGrid1_DblClick();
+    void MSFlexGrid1_KeyPress(int keyAscii);
+    bool Text_KeyPress(QLineEdit *box, int &keyAscii);
+    void SaveShowGridData();
+    void StoreChannelFrequency(int row, int column, QString &value);
+    void closeEditorWithoutStore();
+
+    // details panel
+    void showChannelInPanel(const ChannelRecord &channel);
+    void Combo8_Click(int k);
+    void ApplyPublicState(int p);
+    void showToneValueRow(int kind, int visibleQt, int visibleDqt, int hidden);
+
+    // banks, groups, group settings
+    void Combo2_Click();
+    void FillGroupList(int bank);
+    void Combo6_Click();
+    void Combo3_Click();
+    void ShowGroupSettings(int group);
+    void Combo1_Click(int k);
+    void groupValidChosen(int bank, int group, int v);
+
+    // helpers
+    int lang() const;
+    int shownBank() const;   // bank of Combo2
+    int shownGroup() const;  // group of Combo6 in the shown bank; 0 when none
+    int activeBank() const;
+    bool isOrdinaryGroup(int bank, int group) const;
+    ChannelRecord *channelNumbered(int bank, int group, int number);
+    FreqContext freqContext() const;
+    ChannelWindowHooks hooks();
+    void fail(const char *name);
+
+    vl::AppState &state;
+    vl::Prompt &prompt;
+    bool closing_ = false;
+};
+
+} // namespace vl
