@@ -1,8 +1,256 @@
-// Placeholder until the radio commands land.
+// read / write: the radio link from the command line, on the same engine and
+// with the same texts as the application. Questions are answered by flags.
 #include "Commands.h"
+
+#include "document/ModFreFile.h"
+#include "document/ModFun.h"
+#include "document/ModInitV.h"
+#include "document/ModMsg.h"
+#include "document/ModVerionMana.h"
+#include "document/RadioDocument.h"
+#include "document/Settings.h"
+#include "link/ModComm.h"
+#include "link/SerialLink.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <cstdio>
+#include <unistd.h>
+
 namespace vlcli {
-static int notYet() { std::fputs("vl6200-cli: not implemented yet\n", stderr); return 1; }
-int cmdRead(const QStringList &) { return notYet(); }
-int cmdWrite(const QStringList &) { return notYet(); }
+
+namespace {
+
+struct TransferArgs {
+    int port = 0;          // 0: the settings file's comPort
+    QString device;
+    QString output;        // read: OUT.dat
+    QString input;         // write: IN.dat
+    QString image;         // read: also keep the raw image here
+    QString baseImage;     // write: start from this raw image
+    QString baseFolder;    // where language/mysetup.ini and ports/ are looked up
+    bool yes = false;
+    int retries = 0;
+};
+
+const char *kReadUsage =
+    "Usage: vl6200-cli read (--port N | --device PATH) -o OUT.dat [--image RAW] [--yes] [--retries N] [--base-folder DIR]\n";
+const char *kWriteUsage =
+    "Usage: vl6200-cli write (--port N | --device PATH) IN.dat [--base-image RAW] [--yes] [--retries N] [--base-folder DIR]\n";
+
+bool parse(const QStringList &args, bool reading, TransferArgs &out)
+{
+    const char *usage = reading ? kReadUsage : kWriteUsage;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&](QString &dst) {
+            if (i + 1 >= args.size()) return false;
+            dst = args[++i];
+            return true;
+        };
+        QString v;
+        bool ok = true;
+        if (a == "--port") {
+            ok = value(v);
+            out.port = v.toInt(&ok);
+            ok = ok && out.port >= 1;
+        } else if (a == "--device") ok = value(out.device);
+        else if (a == "--yes" || a == "-y") out.yes = true;
+        else if (a == "--retries") {
+            ok = value(v);
+            out.retries = v.toInt(&ok);
+            ok = ok && out.retries >= 0;
+        } else if (a == "--base-folder") ok = value(out.baseFolder);
+        else if (reading && (a == "-o" || a == "--output")) ok = value(out.output);
+        else if (reading && a == "--image") ok = value(out.image);
+        else if (!reading && a == "--base-image") ok = value(out.baseImage);
+        else if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        } else if (!reading && !a.startsWith('-') && out.input.isEmpty()) out.input = a;
+        else ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "vl6200-cli: bad argument '%s'\n%s", qPrintable(a), usage);
+            return false;
+        }
+    }
+    if (out.port > 0 && !out.device.isEmpty()) {
+        std::fprintf(stderr, "vl6200-cli: give --port or --device, not both\n%s", usage);
+        return false;
+    }
+    if (reading ? out.output.isEmpty() : out.input.isEmpty()) {
+        std::fputs(usage, stderr);
+        return false;
+    }
+    return true;
 }
+
+// Texts go to stderr. The confirmation is answered by --yes (or on a
+// terminal), the time-out questions by the retry budget; starting another
+// installed version is never done from here.
+class TransferPrompt : public vl::Prompt {
+public:
+    TransferPrompt(bool yes, int retries) : yes_(yes), retries_(retries) {}
+    vl::Answer ask(const vl::PromptRequest &req) override
+    {
+        endBar();
+        std::fprintf(stderr, "%s\n", qPrintable(req.text));
+        if (!req.detail.isEmpty()) std::fprintf(stderr, "  %s\n", qPrintable(req.detail));
+        const bool retryQuestion = req.text == vl::Msg::RetryQuestion(1);
+        switch (req.buttons) {
+        case vl::Buttons::OK:
+            return vl::Answer::OK;
+        case vl::Buttons::RetryCancel:
+        case vl::Buttons::OKCancel:
+            if (retryQuestion || req.buttons == vl::Buttons::RetryCancel) {
+                const bool again = retries_ > 0;
+                if (again) --retries_;
+                std::fprintf(stderr, "  -> %s\n", again ? "retry" : "cancel");
+                if (!again) return vl::Answer::Cancel;
+                return req.buttons == vl::Buttons::RetryCancel ? vl::Answer::Retry : vl::Answer::OK;
+            }
+            return confirm() ? vl::Answer::OK : vl::Answer::Cancel;
+        case vl::Buttons::YesNo:
+            std::fprintf(stderr, "  -> no\n");
+            return vl::Answer::No;
+        case vl::Buttons::YesNoCancel:
+            return vl::Answer::Cancel;
+        }
+        return vl::Answer::Cancel;
+    }
+    using vl::Prompt::ask;
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+
+    void bar(int percent)
+    {
+        if (!isatty(STDERR_FILENO)) return;
+        const int filled = percent * 40 / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d%%", QByteArray(filled, '#').constData(),
+                     QByteArray(40 - filled, '.').constData(), percent);
+        std::fflush(stderr);
+        barShown_ = true;
+    }
+    void endBar()
+    {
+        if (barShown_) std::fputc('\n', stderr);
+        barShown_ = false;
+    }
+
+private:
+    bool confirm()
+    {
+        if (yes_) return true;
+        if (!isatty(STDIN_FILENO)) {
+            std::fputs("  -> cancel (use --yes to confirm)\n", stderr);
+            return false;
+        }
+        std::fputs("  [y/N] ", stderr);
+        char line[16] = {};
+        return std::fgets(line, sizeof line, stdin) && (line[0] == 'y' || line[0] == 'Y');
+    }
+    bool yes_;
+    int retries_;
+    bool barShown_ = false;
+};
+
+bool writeRaw(const QString &path, const vl::MemoryImage &img)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly)
+        && f.write(reinterpret_cast<const char *>(img.bytes.data()), vl::kImageSize) == vl::kImageSize && f.commit();
+}
+
+bool readRaw(const QString &path, vl::MemoryImage &img)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = f.readAll();
+    if (data.size() != vl::kImageSize && data.size() != vl::kTransferEnd) return false;
+    std::copy(data.begin(), data.end(), img.bytes.begin());
+    return true;
+}
+
+int keyOr(const vl::Settings &s, const char *key, int fallback)
+{
+    bool ok = false;
+    const int v = s.readKey(QString::fromLatin1(key)).toInt(&ok);
+    return ok ? v : fallback;
+}
+
+int transfer(const QStringList &argList, bool reading)
+{
+    TransferArgs args;
+    if (!parse(argList, reading, args)) return 2;
+
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    const QString base = args.baseFolder.isEmpty() ? vl::BaseFolder(exeFolder) : args.baseFolder;
+    // The settings file is read, never written, from here.
+    vl::Settings settings(base);
+    settings.ComPortNumber = args.port > 0 ? args.port : keyOr(settings, "comPort", 1);
+    settings.Handshaking = keyOr(settings, "Handshaking", 0);
+    settings.StopBits = keyOr(settings, "StopBit", 1);
+    settings.LanguageIndex = 1;
+    vl::VersionList versions;
+    versions.load(base);
+
+    TransferPrompt prompt(args.yes, args.retries);
+    vl::RadioDocument doc;
+    vl::MessageQueue messages;
+    vl::MemoryImage image;
+    vl::BuildNewDocument(doc, vl::TemplatePath(exeFolder));
+
+    if (!reading) {
+        doc.DocumentPath = QFileInfo(args.input).absoluteFilePath();
+        const vl::OpenContext ctx{versions, prompt, 1, base, QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                  [](const QString &) { return false; }};
+        if (vl::OpenDataFile(doc, ctx) != vl::OpenResult::Opened) {
+            std::fprintf(stderr, "vl6200-cli: cannot use %s\n", qPrintable(args.input));
+            return 1;
+        }
+        if (!args.baseImage.isEmpty() && !readRaw(args.baseImage, image)) {
+            std::fprintf(stderr, "vl6200-cli: %s is not a radio image\n", qPrintable(args.baseImage));
+            return 1;
+        }
+    }
+
+    vl::SerialLinkPort port;
+    vl::QtReplyTimer timer;
+    vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
+    link.devicePath = args.device;
+    QEventLoop loop;
+    link.hooks.progress = [&](int pct) { prompt.bar(pct); };
+    link.hooks.closeProgress = [&] { prompt.endBar(); };
+    link.hooks.finished = [&](bool) { loop.quit(); };
+    link.hooks.exitRequested = [&] { loop.quit(); };
+
+    if (!link.PrepareOperation(reading ? vl::LinkOperation::Read : vl::LinkOperation::Write)) return 1;
+    prompt.bar(0);
+    link.StartOperation();
+    if (link.running()) loop.exec();
+
+    for (const QString &w : link.packWarnings()) std::fprintf(stderr, "warning: %s\n", qPrintable(w));
+    if (!link.lastSucceeded()) {
+        std::fprintf(stderr, "vl6200-cli: %s failed\n", reading ? "read" : "write");
+        return 1;
+    }
+    if (reading) {
+        if (!args.image.isEmpty() && !writeRaw(args.image, image)) {
+            std::fprintf(stderr, "vl6200-cli: cannot write %s\n", qPrintable(args.image));
+            return 1;
+        }
+        doc.DocumentPath = QFileInfo(args.output).absoluteFilePath();
+        if (!vl::SaveDataFile(doc, prompt, 1)) return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int cmdRead(const QStringList &args) { return transfer(args, true); }
+int cmdWrite(const QStringList &args) { return transfer(args, false); }
+
+} // namespace vlcli

@@ -1,0 +1,332 @@
+// vl6200-radio-sim: answers the programming protocol on a pseudo-terminal,
+// for tests, benchmarks and trying the application without a radio.
+
+#include "link/Frames.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const char *kUsage =
+    "Usage: vl6200-radio-sim [options]\n"
+    "Opens a pseudo-terminal, prints its device path on the first line of stdout\n"
+    "and answers as the radio does.\n"
+    "\n"
+    "  --link PATH            also create a symlink PATH to the device (replaced if present)\n"
+    "  --image RAW            load the radio memory from a raw image file\n"
+    "  --save RAW             save the memory after every END and on exit\n"
+    "  --exit-after-end       exit once END has been handled\n"
+    "  --baud N               pace the line at N baud, 10 bits a byte both ways (default: unpaced)\n"
+    "  --model TEXT           model in the identity reply (default ZM6200)\n"
+    "  --firmware TEXT        firmware version in the identity reply (default V200)\n"
+    "  --silent-handshakes N  ignore the first N handshakes\n"
+    "  --silent-identity N    ignore the first N identity requests\n"
+    "  --silent-end           never acknowledge END\n"
+    "  --bad-checksum ADDR    answer the first read of ADDR with a wrong checksum\n"
+    "  --silent-at ADDR       ignore the first read request or data frame for ADDR\n"
+    "  --stray-at ADDR        follow the first answer for ADDR with a stray byte\n"
+    "ADDR may be decimal or 0x-prefixed hexadecimal.\n";
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+struct Options {
+    QString link, image, save;
+    bool exitAfterEnd = false;
+    int baud = 0;
+    QByteArray model = "ZM6200", firmware = "V200";
+    int silentHandshakes = 0, silentIdentity = 0;
+    bool silentEnd = false;
+    int badChecksumAt = -1, silentAt = -1, strayAt = -1;
+};
+
+struct Sim {
+    Options opt;
+    vl::MemoryImage memory;
+    int master = -1;
+    QByteArray pending;
+    timespec rxEnd{}; // when the last received byte would have finished arriving
+    long long byteNs = 0;
+
+    static timespec now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return t;
+    }
+    static timespec add(timespec t, long long ns)
+    {
+        t.tv_sec += ns / 1000000000LL;
+        t.tv_nsec += ns % 1000000000LL;
+        if (t.tv_nsec >= 1000000000L) {
+            t.tv_nsec -= 1000000000L;
+            ++t.tv_sec;
+        }
+        return t;
+    }
+    static bool before(const timespec &a, const timespec &b)
+    {
+        return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+    }
+    static void sleepUntil(const timespec &t)
+    {
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR && !g_stop) {
+        }
+    }
+
+    void saveMemory() const
+    {
+        if (opt.save.isEmpty()) return;
+        QFile f(opt.save);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(reinterpret_cast<const char *>(memory.bytes.data()), vl::kImageSize) != vl::kImageSize)
+            std::fprintf(stderr, "vl6200-radio-sim: cannot save %s\n", qPrintable(opt.save));
+    }
+
+    void reply(const QByteArray &bytes)
+    {
+        if (bytes.isEmpty()) return;
+        if (byteNs > 0) {
+            const timespec start = before(now(), rxEnd) ? rxEnd : now();
+            sleepUntil(add(start, byteNs * bytes.size()));
+        }
+        qsizetype off = 0;
+        while (off < bytes.size()) {
+            const ssize_t n = ::write(master, bytes.constData() + off, size_t(bytes.size() - off));
+            if (n < 0) {
+                if (errno == EINTR || errno == EAGAIN) continue;
+                return;
+            }
+            off += n;
+        }
+    }
+
+    static bool takeOnce(int &faultAddress, int address)
+    {
+        if (faultAddress != address) return false;
+        faultAddress = -1;
+        return true;
+    }
+
+    QByteArray identity() const
+    {
+        QByteArray r(vl::kIdentityReplySize, '\0');
+        r[0] = 'I';
+        const QByteArray m = opt.model.left(7);
+        r.replace(1, m.size(), m);
+        const QByteArray v = opt.firmware.left(4).leftJustified(4, ' ');
+        r.replace(9, 4, v);
+        return r;
+    }
+
+    // Handles one whole frame at the front of `pending`; false when more bytes are needed.
+    bool handleOne(bool &ended)
+    {
+        const QByteArray &b = pending;
+        const char c = b.at(0);
+        auto consume = [&](int n) { pending.remove(0, n); };
+        if (c == 'P') {
+            static const QByteArray hs = "PROGRAM";
+            if (b.size() < hs.size()) {
+                if (!hs.startsWith(b)) consume(1);
+                return hs.startsWith(b) ? false : true;
+            }
+            if (!b.startsWith(hs)) return consume(1), true;
+            consume(int(hs.size()));
+            if (opt.silentHandshakes > 0) return --opt.silentHandshakes, true;
+            reply(QByteArrayLiteral("ZM\x06"));
+            return true;
+        }
+        if (c == '\x02') {
+            consume(1);
+            if (opt.silentIdentity > 0) return --opt.silentIdentity, true;
+            reply(identity());
+            return true;
+        }
+        if (c == 'E') {
+            if (b.size() < 3) return QByteArray("END").startsWith(b) ? false : (consume(1), true);
+            if (!b.startsWith("END")) return consume(1), true;
+            consume(3);
+            if (!opt.silentEnd) reply(QByteArray(1, vl::kAck));
+            saveMemory();
+            ended = true;
+            return true;
+        }
+        if (c == 'R') {
+            if (b.size() < 4) return false;
+            const int address = quint8(b[1]) * 256 + quint8(b[2]);
+            const int len = quint8(b[3]);
+            consume(4);
+            if (len != vl::kBlockSize || address + len > vl::kTransferEnd) return true;
+            if (takeOnce(opt.silentAt, address)) return true;
+            QByteArray frame = vl::DataFrame(memory, address);
+            if (takeOnce(opt.badChecksumAt, address)) frame[vl::kBlockSize + 4] = char(frame[vl::kBlockSize + 4] ^ 0x5A);
+            if (takeOnce(opt.strayAt, address)) frame.append('\x55');
+            reply(frame);
+            return true;
+        }
+        if (c == 'W') {
+            if (b.size() < vl::kDataFrameSize) return false;
+            const QByteArray f = b.left(vl::kDataFrameSize);
+            const int address = quint8(f[1]) * 256 + quint8(f[2]);
+            const bool ok = quint8(f[3]) == vl::kBlockSize && f[vl::kDataFrameSize - 1] == vl::kAck
+                && quint8(f[vl::kBlockSize + 4]) == vl::FrameChecksum(f) && address + vl::kBlockSize <= vl::kTransferEnd;
+            if (!ok) return consume(1), true; // not a frame here: resynchronise
+            consume(vl::kDataFrameSize);
+            if (takeOnce(opt.silentAt, address)) return true;
+            std::memcpy(memory.bytes.data() + address, f.constData() + 4, vl::kBlockSize);
+            QByteArray ack(1, vl::kAck);
+            if (takeOnce(opt.strayAt, address)) ack.append('\x55');
+            reply(ack);
+            return true;
+        }
+        consume(1);
+        return true;
+    }
+
+    int run()
+    {
+        pollfd p{master, POLLIN, 0};
+        while (!g_stop) {
+            const int r = ::poll(&p, 1, pending.isEmpty() ? 500 : 200);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (r == 0) {
+                pending.clear(); // a partial frame that never completed
+                continue;
+            }
+            char buf[512];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) {
+                if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+                usleep(20000); // no one has the terminal open right now
+                continue;
+            }
+            if (byteNs > 0) rxEnd = add(before(now(), rxEnd) ? rxEnd : now(), byteNs * n);
+            pending.append(buf, int(n));
+            bool ended = false;
+            while (!pending.isEmpty() && handleOne(ended)) {
+            }
+            if (ended && opt.exitAfterEnd) break;
+        }
+        saveMemory();
+        return 0;
+    }
+};
+
+int parseAddress(const QString &s, bool *ok) { return s.toInt(ok, 0); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Sim sim;
+    Options &o = sim.opt;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "vl6200-radio-sim: %s needs a value\n", qPrintable(a));
+                std::exit(2);
+            }
+            return args[++i];
+        };
+        auto number = [&]() {
+            bool ok = false;
+            const int v = parseAddress(value(), &ok);
+            if (!ok || v < 0) {
+                std::fprintf(stderr, "vl6200-radio-sim: bad number for %s\n", qPrintable(a));
+                std::exit(2);
+            }
+            return v;
+        };
+        if (a == "--help" || a == "-h") return std::fputs(kUsage, stdout), 0;
+        else if (a == "--link") o.link = value();
+        else if (a == "--image") o.image = value();
+        else if (a == "--save") o.save = value();
+        else if (a == "--exit-after-end") o.exitAfterEnd = true;
+        else if (a == "--baud") o.baud = number();
+        else if (a == "--model") o.model = value().toLatin1();
+        else if (a == "--firmware") o.firmware = value().toLatin1();
+        else if (a == "--silent-handshakes") o.silentHandshakes = number();
+        else if (a == "--silent-identity") o.silentIdentity = number();
+        else if (a == "--silent-end") o.silentEnd = true;
+        else if (a == "--bad-checksum") o.badChecksumAt = number();
+        else if (a == "--silent-at") o.silentAt = number();
+        else if (a == "--stray-at") o.strayAt = number();
+        else {
+            std::fprintf(stderr, "vl6200-radio-sim: unknown option %s\n%s", qPrintable(a), kUsage);
+            return 2;
+        }
+    }
+    if (o.baud > 0) sim.byteNs = 10LL * 1000000000LL / o.baud;
+
+    if (!o.image.isEmpty()) {
+        QFile f(o.image);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "vl6200-radio-sim: cannot read %s\n", qPrintable(o.image));
+            return 1;
+        }
+        const QByteArray data = f.read(vl::kImageSize);
+        std::memcpy(sim.memory.bytes.data(), data.constData(), size_t(data.size()));
+    }
+
+    sim.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (sim.master < 0 || grantpt(sim.master) != 0 || unlockpt(sim.master) != 0) {
+        std::perror("vl6200-radio-sim: pseudo-terminal");
+        return 1;
+    }
+    const char *slaveName = ptsname(sim.master);
+    if (!slaveName) {
+        std::perror("vl6200-radio-sim: ptsname");
+        return 1;
+    }
+    const QByteArray device(slaveName);
+    // Hold the far end open so the master never sees a hang-up between
+    // clients; raw, so nothing is echoed or translated before a client configures it.
+    const int keep = ::open(device.constData(), O_RDWR | O_NOCTTY);
+    if (keep >= 0) {
+        termios t{};
+        if (tcgetattr(keep, &t) == 0) {
+            cfmakeraw(&t);
+            tcsetattr(keep, TCSANOW, &t);
+        }
+    }
+    if (!o.link.isEmpty()) {
+        ::unlink(QFile::encodeName(o.link).constData());
+        if (::symlink(device.constData(), QFile::encodeName(o.link).constData()) != 0) {
+            std::perror("vl6200-radio-sim: --link");
+            return 1;
+        }
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::printf("%s\n", device.constData());
+    std::fflush(stdout);
+
+    const int rc = sim.run();
+    if (!o.link.isEmpty()) ::unlink(QFile::encodeName(o.link).constData());
+    if (keep >= 0) ::close(keep);
+    ::close(sim.master);
+    return rc;
+}
