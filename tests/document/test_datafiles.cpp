@@ -1,0 +1,455 @@
+// New-document defaults, the data file pair, and the changed-document test.
+#include "common/ScriptedPrompt.h"
+#include "document/ModFreFile.h"
+#include "document/ModInitV.h"
+#include "document/ModShowFreFun.h"
+
+#include <QtTest>
+#include <functional>
+
+using namespace vl;
+
+namespace {
+
+const QDate kToday(2024, 3, 7);
+
+RadioDocument newDoc()
+{
+    RadioDocument doc;
+    BuildNewDocument(doc, QString(), kToday);
+    return doc;
+}
+
+VersionList acceptingV200()
+{
+    VersionList v;
+    v.Firm = {{"V200", "V200"}, {"V100", "V100"}};
+    return v;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Everything an open could touch, for "unchanged" checks.
+QByteArray snapshot(const RadioDocument &doc)
+{
+    QByteArray s = toBytes(doc.rec) + toBytes(doc.savedRec);
+    for (int b = 0; b < kBanks; ++b)
+        for (int g = 1; g <= kGroups; ++g)
+            for (int k = 1; k <= kSlots; ++k)
+                s += toBytes(doc.channels.at(b, k, g)) + toBytes(doc.savedChannels.at(b, k, g));
+    s += doc.DocumentPath.toUtf8() + QByteArray::number(doc.DocumentState) + doc.ModelCode.toUtf8()
+        + doc.BandRangeText().toUtf8();
+    return s;
+}
+
+using Edit = std::function<void(RadioDocument &)>;
+struct EditCase {
+    const char *name;
+    Edit edit;
+    bool changed;
+};
+
+void swapSlots(RadioDocument &d, int b, int g, int k1, int k2) { std::swap(d.Channel(b, k1, g), d.Channel(b, k2, g)); }
+
+const QList<EditCase> &editCases()
+{
+    static const QList<EditCase> cases = {
+        // view state and order inside a group
+        {"ActiveBank", [](RadioDocument &d) { d.rec.ActiveBank = 0; }, false},
+        {"CurrentGroup", [](RadioDocument &d) { d.rec.CurrentGroup(1) = 4; }, false},
+        {"SelectedChannel", [](RadioDocument &d) { d.rec.SelectedChannel(0, 3) = 5; }, false},
+        {"swap two channels", [](RadioDocument &d) { swapSlots(d, 1, 2, 1, 7); }, false},
+        {"group name padding", [](RadioDocument &d) { d.rec.Setup.GroupName(0, 1) = "A"; }, false},
+        // fields the original comparison covers
+        {"RxFreq", [](RadioDocument &d) { d.Channel(0, 1, 1).RxFreq = "281000"; }, true},
+        {"ChannelMode", [](RadioDocument &d) { d.Channel(1, 3, 5).ChannelMode = 2; }, true},
+        {"channel count", [](RadioDocument &d) { DeleteChannel(d, 1, 1, 7); }, true},
+        {"renumbered channel", [](RadioDocument &d) { d.Channel(1, 7, 1).ChannelNo = 2; }, true},
+        {"GroupName", [](RadioDocument &d) { d.rec.Setup.GroupName(1, 4) = "XY"; }, true},
+        {"WorkChannel", [](RadioDocument &d) { d.rec.Setup.WorkChannel(0, 2) = 41; }, true},
+        {"DataDate", [](RadioDocument &d) { d.rec.RadioInfo.DataDate = "20200101"; }, true},
+        {"SwrMax", [](RadioDocument &d) { d.rec.Setup.SwrMax = 120; }, true},
+        {"RssiTable", [](RadioDocument &d) { d.rec.RssiTable(13) = 40; }, true},
+        {"roger tone", [](RadioDocument &d) { d.rec.RogerBeep(8).Tone(14).ToneLength = 3; }, true},
+        // fields the original comparison left out
+        {"TxFreq", [](RadioDocument &d) { d.Channel(1, 2, 3).TxFreq = "290000"; }, true},
+        {"TxTone", [](RadioDocument &d) { d.Channel(1, 2, 3).TxTone = 12; }, true},
+        {"RogerPattern", [](RadioDocument &d) { d.Channel(0, 4, 12).RogerPattern = 3; }, true},
+        {"TxToneKind", [](RadioDocument &d) { d.Channel(0, 4, 2).TxToneKind = 1; }, true},
+        {"RxToneKind", [](RadioDocument &d) { d.Channel(0, 4, 2).RxToneKind = 2; }, true},
+        {"MEM channel added", [](RadioDocument &d) { AppendChannel(d, 5, 0, 13, "28.3"); }, true},
+        {"VFO channel added", [](RadioDocument &d) { AppendChannel(d, 1, 0, 14, "28.3"); }, true},
+        {"group 13 setting", [](RadioDocument &d) { d.rec.Setup.GroupValid(0, 13) = 1; }, true},
+        {"weather channel", [](RadioDocument &d) { d.rec.BroadcastChannel(5).Frequency = 162.4; }, true},
+        {"WxSql", [](RadioDocument &d) { d.rec.WxSql = 3; }, true},
+        {"WxAlert", [](RadioDocument &d) { d.rec.Setup.WxAlert = 1; }, true},
+        {"ModeCW", [](RadioDocument &d) { d.rec.Setup.ModeCW = 1; }, true},
+        {"CwFrequency", [](RadioDocument &d) { d.rec.Setup.CwFrequency = 80; }, true},
+        {"EmgMode", [](RadioDocument &d) { d.rec.Setup.EmgMode(1, 2, 1) = 3; }, true},
+        {"VoxLevel", [](RadioDocument &d) { d.rec.VoxLevel = 4; }, true},
+        {"HamPublic", [](RadioDocument &d) { d.rec.HamPublic = 1; }, true},
+        {"HfDwChannel", [](RadioDocument &d) { d.rec.HfDwChannel = 9; }, true},
+    };
+    return cases;
+}
+
+} // namespace
+
+class TestDataFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void defaultDocument()
+    {
+        const RadioDocument doc = newDoc();
+        const DocumentRecord &r = doc.rec;
+        QCOMPARE(doc.DocumentPath, QStringLiteral("new.dat"));
+        QCOMPARE(doc.DocumentState, -1);
+        QCOMPARE(r.DataVersion.str(), QStringLiteral("V200"));
+        QCOMPARE(r.ActiveBank, I16(1));
+        QCOMPARE(doc.BandRangeText(), QStringLiteral("28.0000 - 29.7000 MHz"));
+        const char *freqs[] = {"28015000", "28145000", "28115000", "28085000", "28055000", "28025000"};
+        for (int b = 0; b < 2; ++b) {
+            QCOMPARE(r.CurrentGroup(b), I16(1));
+            for (int g = 1; g <= 14; ++g) {
+                QCOMPARE(r.SelectedChannel(b, g), I16(g <= 13 ? 1 : 0));
+                QCOMPARE(r.ChannelCount(b, g), I16(g <= 10 ? 7 : g <= 12 ? 6 : 0));
+                for (int k = 1; k <= r.ChannelCount(b, g); ++k) {
+                    const ChannelRecord &c = doc.Channel(b, k, g);
+                    const bool last = k == 7;
+                    QCOMPARE(c.ChannelNo, I16(last ? 1 : 40 + k));
+                    const QString f = QString::fromLatin1(freqs[last ? (g - 1) % 6 : k - 1]);
+                    QCOMPARE(c.RxFreq.str(), f);
+                    QCOMPARE(c.RxFreqCopy.str(), f);
+                    QCOMPARE(c.PublicChannel, I16(1));
+                    QCOMPARE(c.NbAnl, I16(1));
+                }
+            }
+            for (int g = 1; g <= 13; ++g) {
+                const bool used = g <= 12;
+                QCOMPARE(r.Setup.GroupValid(b, g), I16(used ? 1 : 0));
+                const std::string name = used ? std::string{char('A' + g - 1), '\0', ' ', ' '} : std::string(4, '\0');
+                QCOMPARE(r.Setup.GroupName(b, g).raw(), name);
+                for (int k = 0; k < 2; ++k) {
+                    QCOMPARE(r.Setup.EmgChannel(b, g, k), I16(used ? 1 : 0));
+                    QCOMPARE(r.Setup.DwChannel(b, g, k), I16(used ? 1 : 0));
+                }
+                QCOMPARE(r.Setup.WorkChannel(b, g), I16(used ? 1 : 0));
+            }
+        }
+        const Setup &s = r.Setup;
+        const QList<std::pair<I16, I16>> setupValues = {
+            {s.SetupWord0, 2}, {s.SetupWord1, 1}, {s.WorkGroupHF, 1}, {s.WorkGroupHAM, 1}, {s.SetupWord4, 0},
+            {s.PublicNbAnl, 1}, {s.PublicRogerPattern, 0}, {s.PublicRogerEnable, 1}, {s.KeyBeep, 1},
+            {s.MicGain, 15}, {s.Nog, 15}, {s.Tot, 0}, {s.SwrProtect, 1}, {s.FuncWord17, 1}, {s.SwrMax, 160},
+            {s.PublicMode, 1}, {s.ModeFM, 1}, {s.ModeAM, 1}, {s.ModeUSB, 1}, {s.ModeLSB, 1}, {s.ModeCW, 0},
+            {s.ModePA, 1}, {r.AdjustType, 0}, {r.AsqLevel, 1},
+        };
+        for (int i = 0; i < setupValues.size(); ++i) QVERIFY2(setupValues[i].first == setupValues[i].second, qPrintable(QString::number(i)));
+        QCOMPARE(s.StartText.str(), QStringLiteral("6200 "));
+        const I16 rssi[14] = {1, 3, 11, 16, 26, 31, 36, 1, 3, 11, 16, 26, 31, 36};
+        for (int i = 0; i < 14; ++i) QCOMPARE(r.RssiTable(i), rssi[i]);
+        QCOMPARE(r.TxOffset, 100);
+
+        const RadioInfo &info = r.RadioInfo;
+        QCOMPARE(info.InfoName.raw(), std::string("ZM6200\0", 7));
+        QCOMPARE(info.InfoWordA, I16(248));
+        QCOMPARE(info.InfoWordB, I16(1));
+        QCOMPARE(info.DataDate.str(), QStringLiteral("20240307"));
+        QCOMPARE(info.DataRevision.str(), QStringLiteral("V1.00"));
+        QCOMPARE(info.ModelCode.str(), QStringLiteral("ZM6200"));
+        QCOMPARE(info.BandFlag, I16(1));
+        QCOMPARE(info.InfoChar, I16(67));
+
+        const RogerBeepPattern &p2 = r.RogerBeep(2);
+        for (int i = 1; i <= 14; ++i) QCOMPARE(p2.Tone(i), (ToneStep{I16(i % 2 ? 80 : 0), 4}));
+        QCOMPARE(r.RogerBeep(1).Tone(7), (ToneStep{210, 10}));
+        QCOMPARE(r.RogerBeep(1).Tone(8), (ToneStep{0, 0}));
+        QCOMPARE(r.RogerBeep(3).Tone(2), (ToneStep{90, 3}));
+        QCOMPARE(r.RogerBeep(4).Tone(5), (ToneStep{192, 6}));
+        QCOMPARE(r.RogerBeep(5).Tone(6), (ToneStep{70, 20}));
+        for (int p = 1; p <= 8; ++p) {
+            QCOMPARE(r.RogerBeep(p).PatternValueA, I16(p <= 5 ? 1 : 0));
+            QCOMPARE(r.RogerBeep(p).PatternValueB, I16(0));
+        }
+        QCOMPARE(r.RogerBeep(6), RogerBeepPattern{});
+
+        QVERIFY(!IsDocumentChanged(doc));
+        QCOMPARE(doc.savedRec, doc.rec);
+    }
+
+    void defaultChannelForGroup()
+    {
+        RadioDocument doc = newDoc();
+        int redrawn = 0;
+        ChannelWindowHooks hooks;
+        hooks.reShowGrid = [&](int row) { redrawn = row; };
+        doc.rec.ChannelCount(0, 8) = 0;
+        QVERIFY(AppendDefaultChannel(doc, 0, 8, &hooks));
+        QCOMPARE(doc.Channel(0, 1, 8).ChannelNo, I16(1));
+        QCOMPARE(doc.Channel(0, 1, 8).RxFreq.str(), QStringLiteral("28145000"));
+        QCOMPARE(redrawn, 1);
+        QVERIFY(!AppendDefaultChannel(doc, 0, 11));
+    }
+
+    void companionPath()
+    {
+        QCOMPARE(CompanionPath(QStringLiteral("/x/a.b.dat")), QStringLiteral("/x/a.b.fre"));
+        QCOMPARE(CompanionPath(QStringLiteral("/x/radio")), QStringLiteral("/x/rafre"));
+        QCOMPARE(CompanionPath(QStringLiteral("C:\\d\\A.DAT")), QStringLiteral("C:\\d\\A.fre"));
+    }
+
+    void saveOpenRoundTrip()
+    {
+        RadioDocument doc = newDoc();
+        doc.Channel(1, 2, 3).TxFreq = "290500";
+        doc.Channel(0, 1, 1).RxTone = 45;
+        AppendChannel(doc, 99, 0, 13, "29.1");
+        doc.rec.BroadcastChannel(3).Frequency = 162.55;
+        doc.rec.ActiveBank = 0;
+        doc.SetBandRangeFromActiveBank();
+        doc.DocumentPath = path("trip.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        QVERIFY(prompt.asked.isEmpty());
+        QCOMPARE(doc.DocumentState, 0);
+        QVERIFY(!IsDocumentChanged(doc));
+        QCOMPARE(readFile(path("trip.dat")).size(), 1989);
+        QCOMPARE(readFile(path("trip.fre")).size(), 64 * (2 * (10 * 7 + 2 * 6) + 1));
+        QCOMPARE(doc.rec.RadioInfo.InfoWordB, I16(0)); // HF range at the time of the copy
+
+        RadioDocument other;
+        other.Channel(1, 9, 1).ChannelNo = 77; // a free slot: not restored from the file
+        other.DocumentPath = doc.DocumentPath;
+        const VersionList versions = acceptingV200();
+        QCOMPARE(OpenDataFile(other, {versions, prompt}), OpenResult::Opened);
+        QVERIFY(prompt.asked.isEmpty());
+        QCOMPARE(toBytes(other.rec), toBytes(doc.rec));
+        for (int b = 0; b < 2; ++b)
+            for (int g = 1; g <= 14; ++g)
+                for (int k = 1; k <= doc.ChannelCount(b, g); ++k) QCOMPARE(other.Channel(b, k, g), doc.Channel(b, k, g));
+        QCOMPARE(other.Channel(1, 9, 1).ChannelNo, I16(77));
+        QCOMPARE(other.DocumentState, 0);
+        QCOMPARE(other.BandRangeText(), QStringLiteral("24.7150 - 30.1050 MHz"));
+        QVERIFY(!IsDocumentChanged(other));
+    }
+
+    void changedAfterOneEdit_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < editCases().size(); ++i) QTest::newRow(editCases()[i].name) << i;
+    }
+    void changedAfterOneEdit()
+    {
+        QFETCH(int, index);
+        RadioDocument doc = newDoc();
+        QVERIFY(!IsDocumentChanged(doc));
+        editCases()[index].edit(doc);
+        QCOMPARE(IsDocumentChanged(doc), editCases()[index].changed);
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("dat");
+        QTest::addColumn<QByteArray>("fre"); // "<none>": no channel file
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("result");
+
+        RadioDocument good = newDoc();
+        CopyToSavedImage(good);
+        const QByteArray rec = toBytes(good.savedRec);
+        const QByteArray fre = ChannelFileBytes(good.savedRec, good.savedChannels);
+        const QString unknown = QStringLiteral("Unknown version Of DataFile!");
+        const QString length = QStringLiteral("Fail to start the software. This version does not exist.");
+        const QString fileError = QStringLiteral("file error.");
+        const int refused = int(OpenResult::Refused);
+
+        QTest::newRow("empty") << QByteArray() << fre << unknown << refused;
+        QTest::newRow("1988 bytes") << rec.left(1988) << fre << length << refused;
+        QTest::newRow("1990 bytes") << rec + 'x' << fre << length << refused;
+        QByteArray lower = rec;
+        lower[0] = 'v';
+        QTest::newRow("lower-case v") << lower << fre << unknown << refused;
+        QByteArray letters = rec;
+        letters.replace(0, 4, "VABC");
+        QTest::newRow("letters") << letters << fre << unknown << refused;
+        QByteArray nul = rec;
+        nul.replace(0, 4, QByteArray("V20\0", 4));
+        QTest::newRow("short version") << nul << fre << unknown << refused;
+        QByteArray v300 = rec;
+        v300.replace(0, 4, "V300");
+        QTest::newRow("not listed") << v300 << fre << QString() << refused; // question checked separately
+        QTest::newRow("channel file missing") << rec << QByteArray("<none>") << fileError << refused;
+        QTest::newRow("channel file short") << rec << fre.left(fre.size() - 1) << fileError << refused;
+        QByteArray huge = rec;
+        huge[66] = char(0xFF);
+        huge[67] = char(0x7F);
+        QTest::newRow("huge count") << huge << fre << fileError << refused;
+        QByteArray negative = rec;
+        negative[66 + 2 * 27] = char(0xFF);
+        negative[67 + 2 * 27] = char(0xFF);
+        QTest::newRow("negative count") << negative << fre << fileError << refused;
+        QByteArray hundred = rec;
+        hundred[66] = 100;
+        hundred[67] = 0;
+        QTest::newRow("count 100") << hundred << fre + QByteArray(64 * 100, '1') << fileError << refused;
+        QByteArray random(1989, 0);
+        QRandomGenerator rng(42);
+        for (auto &c : random) c = char(rng.bounded(256));
+        random.replace(0, 4, "V200");
+        QTest::newRow("random bytes") << random << QByteArray(4096, 'x') << fileError << refused;
+    }
+    void badFiles()
+    {
+        QFETCH(QByteArray, dat);
+        QFETCH(QByteArray, fre);
+        QFETCH(QString, message);
+        QFETCH(int, result);
+        const QString datPath = path("bad.dat");
+        QFile::remove(path("bad.fre"));
+        QVERIFY(writeFile(datPath, dat));
+        if (fre != "<none>") QVERIFY(writeFile(path("bad.fre"), fre));
+
+        RadioDocument doc = newDoc();
+        doc.Channel(0, 1, 1).TxTone = 5; // an unsaved edit
+        doc.DocumentPath = datPath;
+        const QByteArray before = snapshot(doc);
+        test::ScriptedPrompt prompt;
+        prompt.fallback = Answer::No;
+        const VersionList versions = acceptingV200();
+        QCOMPARE(int(OpenDataFile(doc, {versions, prompt})), result);
+        QCOMPARE(prompt.asked.size(), 1);
+        if (!message.isEmpty()) QCOMPARE(prompt.asked[0].text, message);
+        QCOMPARE(prompt.asked[0].buttons, message.isEmpty() ? Buttons::YesNo : Buttons::OK);
+        QVERIFY(snapshot(doc) == before);
+        QVERIFY(IsDocumentChanged(doc));
+    }
+
+    void incompatibleVersion()
+    {
+        RadioDocument good = newDoc();
+        CopyToSavedImage(good);
+        QByteArray rec = toBytes(good.savedRec);
+        rec.replace(0, 4, "V100");
+        QVERIFY(writeFile(path("old.dat"), rec));
+        QVERIFY(writeFile(path("old.fre"), ChannelFileBytes(good.savedRec, good.savedChannels)));
+        VersionList versions;
+        versions.Firm = {{"V150", "V100"}, {"V160", "V100"}};
+
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("old.dat");
+        test::ScriptedPrompt prompt;
+        prompt.answers = {Answer::Yes};
+        QStringList started;
+        OpenContext ctx{versions, prompt, 1, QStringLiteral("/opt/vl"), QStringLiteral("vl6200"),
+                        [&](const QString &program) { started << program; return true; }};
+        QCOMPARE(OpenDataFile(doc, ctx), OpenResult::ExitNow);
+        QCOMPARE(started, QStringList{QStringLiteral("/opt/vl/V150/vl6200")});
+        QCOMPARE(prompt.asked[0].text,
+                 QStringLiteral("incompatible version. It may cause unknown error.To start the corresponding software "
+                                "version, or not?\r\nDataFile version is V1.00\r\nprogramming software is V2.00"));
+
+        // Started software that cannot run: the failure message, nothing replaced.
+        const QByteArray before = snapshot(doc);
+        prompt.asked.clear();
+        prompt.answers = {Answer::Yes};
+        ctx.startProcess = [](const QString &) { return false; };
+        QCOMPARE(OpenDataFile(doc, ctx), OpenResult::Refused);
+        QCOMPARE(prompt.texts().last(), QStringLiteral("Fail to start the software. This version does not exist."));
+        QVERIFY(snapshot(doc) == before);
+    }
+
+    void failedSaveKeepsDocumentChanged()
+    {
+        RadioDocument doc = newDoc();
+        doc.Channel(1, 1, 1).RxFreq = "291000";
+        doc.DocumentPath = path("no/such/folder/x.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
+        QCOMPARE(doc.DocumentState, -1);
+        QVERIFY(IsDocumentChanged(doc));
+    }
+
+    void failedChannelWriteLeavesOldPair()
+    {
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("pair.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldDat = readFile(path("pair.dat"));
+        const QByteArray oldFre = readFile(path("pair.fre"));
+
+        // The channel file cannot be replaced (a folder stands in its place).
+        QVERIFY(QFile::remove(path("pair.fre")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pair.fre")));
+        QVERIFY(QFile::copy(path("pair.dat"), path("pair.keep")));
+        doc.rec.Setup.SwrMax = 150;
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
+        QCOMPARE(readFile(path("pair.dat")), oldDat);
+        QVERIFY(IsDocumentChanged(doc));
+        QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files), QStringList{}); // no staging left behind
+        Q_UNUSED(oldFre);
+    }
+
+    void templatePair()
+    {
+        // A complete pair replaces the defaults.
+        RadioDocument src = newDoc();
+        src.rec.Setup.SwrMax = 123;
+        AppendChannel(src, 7, 1, 10, "29.5");
+        src.DocumentPath = path("tpl.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(src, prompt, 1));
+        RadioDocument doc;
+        BuildNewDocument(doc, path("tpl.dat"), kToday);
+        QCOMPARE(doc.rec.Setup.SwrMax, I16(123));
+        QCOMPARE(doc.ChannelCount(1, 10), 8);
+        QVERIFY(!IsDocumentChanged(doc));
+
+        // A short data file or a missing channel file keeps the built-in defaults.
+        QVERIFY(writeFile(path("short.dat"), readFile(path("tpl.dat")).left(1000)));
+        QVERIFY(writeFile(path("short.fre"), readFile(path("tpl.fre"))));
+        QVERIFY(QFile::copy(path("tpl.dat"), path("lonely.dat")));
+        for (const QString &name : {QStringLiteral("short.dat"), QStringLiteral("lonely.dat"), QStringLiteral("none.dat")}) {
+            RadioDocument d;
+            BuildNewDocument(d, path(name), kToday);
+            QCOMPARE(d.rec.Setup.SwrMax, I16(160));
+            QCOMPARE(d.ChannelCount(1, 10), 7);
+            QVERIFY(!IsDocumentChanged(d));
+        }
+    }
+
+    void modelNameFromFile()
+    {
+        RadioDocument src = newDoc();
+        src.DocumentPath = path("model.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(src, prompt, 1));
+        QByteArray rec = readFile(path("model.dat"));
+        rec.replace(122, 7, "ZM31313");
+        QVERIFY(writeFile(path("model.dat"), rec));
+        RadioDocument doc;
+        doc.DocumentPath = path("model.dat");
+        const VersionList versions = acceptingV200();
+        QCOMPARE(OpenDataFile(doc, {versions, prompt}), OpenResult::Opened);
+        QCOMPARE(doc.ModelCode, QStringLiteral("ZM6200"));
+        QCOMPARE(doc.rec.RadioInfo.InfoName.raw(), std::string("ZM6200\0", 7));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFiles)
+#include "test_datafiles.moc"
