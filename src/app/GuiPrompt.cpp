@@ -73,7 +73,11 @@ QString GuiPrompt::openFileName(const QString &title, const QString &filter, con
 QString GuiPrompt::saveFileName(const QString &title, const QString &filter, const QString &startPath)
 {
     // The dialog's own overwrite confirmation stays on: save-as must not replace a file unasked.
-    return QFileDialog::getSaveFileName(parent_, title, startPath, QtFilter(filter));
+    QFileDialog dlg(parent_, title, startPath, QtFilter(filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("dat")); // the channel file's name is derived from ".dat"
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().first();
 }
 
 } // namespace vl

@@ -1,0 +1,648 @@
+// The main window driven directly: menus, toolbar, tree, captions, file
+// commands with scripted answers, closing, the splitter and the language step.
+
+#include "AppFixture.h"
+#include "app/FrmSetLanguage.h"
+#include "app/frmMain.h"
+#include "document/ModFreFile.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace vl;
+using vl::test::ReadAll;
+using vl::test::ScriptedPrompt;
+using vl::test::Stage;
+
+namespace {
+
+// Records the file dialogs it was asked to show.
+struct RecordingPrompt : ScriptedPrompt {
+    int openDialogs = 0, saveDialogs = 0;
+    QString lastSaveStart;
+    QString openFileName(const QString &t, const QString &f, const QString &s) override
+    {
+        ++openDialogs;
+        return ScriptedPrompt::openFileName(t, f, s);
+    }
+    QString saveFileName(const QString &t, const QString &f, const QString &s) override
+    {
+        ++saveDialogs;
+        lastSaveStart = s;
+        return ScriptedPrompt::saveFileName(t, f, s);
+    }
+};
+
+const QString kHamCaptionNew = QStringLiteral("VL_6200[28.0000 - 29.7000 MHz][File Name:new.dat]");
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Stage> stage;
+    std::unique_ptr<RecordingPrompt> prompt;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<frmMain> w;
+    QStringList created; // child windows the factory built, in order
+
+    QStringList openChildren() const
+    {
+        QStringList names;
+        for (QMdiSubWindow *s : w->MdiArea->subWindowList()) names << s->widget()->objectName();
+        names.sort();
+        return names;
+    }
+    // Makes the document differ from its saved image.
+    void touchDocument() { state->doc.rec.Setup.MicGain = state->doc.rec.Setup.MicGain == 3 ? 4 : 3; }
+    QString path(const char *name) const { return stage->base() + QLatin1Char('/') + QLatin1String(name); }
+    bool closeWindow()
+    {
+        QCloseEvent e;
+        QCoreApplication::sendEvent(w.get(), &e);
+        return e.isAccepted();
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QSettings(QStringLiteral("VL_6200"), QStringLiteral("VL_6200")).clear();
+        stage = std::make_unique<Stage>();
+        prompt = std::make_unique<RecordingPrompt>();
+        state = stage->start(*prompt);
+        w = std::make_unique<frmMain>(*state, *prompt);
+        created.clear();
+        w->setChildFactory([this](const QString &name, QWidget *) -> QWidget * {
+            created << name;
+            auto *c = new QWidget;
+            c->setObjectName(name);
+            c->setWindowTitle(name);
+            return c;
+        });
+        w->execDialog = [](QDialog &) { return int(QDialog::Rejected); };
+        w->Form_Load();
+        w->show();
+        QVERIFY(prompt->asked.isEmpty());
+    }
+
+    void cleanup()
+    {
+        if (w) {
+            w->execDialog = nullptr;
+            // Leave without questions.
+            CopyToSavedImage(state->doc);
+            w.reset();
+        }
+        state.reset();
+        stage.reset();
+    }
+
+    void startsWithNewDocumentAndChannelWindow()
+    {
+        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+        QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
+        QCOMPARE(state->doc.DocumentState, -1);
+        QVERIFY(!IsDocumentChanged(state->doc));
+    }
+
+    void menuBarHoldsExactlyTheTable()
+    {
+        auto layout = [](QMenu *m) {
+            QStringList out;
+            for (QAction *a : m->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+            return out;
+        };
+        QStringList menus;
+        for (QAction *a : w->menuBar()->actions()) menus << a->menu()->objectName();
+        QCOMPARE(menus, (QStringList{"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuView", "mnuWindow", "mnuHelp"}));
+        QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileExit"}));
+        QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
+        QCOMPARE(layout(w->mnuProgram), (QStringList{"mnuReadFromRadio", "mnuWriteToRadio"}));
+        QCOMPARE(layout(w->mnuSet), (QStringList{"mnuComm", "mnuLanguage", "MnuInitial"}));
+        QCOMPARE(layout(w->mnuView), (QStringList{"mnuTreeView", "-", "mnuViewToolbar", "mnuViewStatusBar"}));
+        QCOMPARE(layout(w->mnuWindow), (QStringList{"mnuWindowCascade", "-", "mnuCloseAll", "-"}));
+        QCOMPARE(layout(w->mnuHelp), (QStringList{"-", "mnuHelpAbout"}));
+        for (QAction *a : {w->mnuTreeView, w->mnuViewToolbar, w->mnuViewStatusBar}) QVERIFY(a->isChecked());
+    }
+
+    void menuCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<QString>("zh");
+        QTest::addColumn<QString>("shortcut");
+        const char *rows[][4] = {
+            {"mnuFile", "&File", "文件&F", ""},
+            {"mnuFileNew", "&New", "新建(&N)", "Ctrl+N"},
+            {"mnuFileOpen", "&Open", "打开(&O)", "Ctrl+O"},
+            {"mnuFileSave", "&Save", "保存(&S)", ""},
+            {"mnuFileSaveAs", "Save &As", "另存为(&A)", ""},
+            {"mnuFileExit", "E&xit", "退出(&X)", ""},
+            {"mnuEdit", "&Edit", "编辑(&E)", ""},
+            {"mnuChannelInfo", "&Channel Information", "信道信息(&C)", ""},
+            {"mnuTVChannel", "&Weather Channel", "气象信道(&W)", ""},
+            {"mnuOptFeature", "&Option Features", "可选功能(&O)", ""},
+            {"mnuToneTips", "&Roger Beep", "RB音(&R)", ""},
+            {"mnuProgram", "&Program", "编程(&P)", ""},
+            {"mnuReadFromRadio", "&Read from Radio", "从对讲机读取数据(&R)", ""},
+            {"mnuWriteToRadio", "&Write to Radio", "向对讲机写入数据(&W)", ""},
+            {"mnuSet", "&Setup", "设置(&S)", ""},
+            {"mnuComm", "&Communication Port", "通讯端口(&C)", ""},
+            {"mnuLanguage", "&Language Setup", "语言设置(&L)", ""},
+            {"MnuInitial", "&Initial Setting", "初始化设置(&I)", ""},
+            {"mnuView", "&View", "视图(&V)", ""},
+            {"mnuTreeView", "Tree &View", "树视图(&V)", ""},
+            {"mnuViewToolbar", "&Toolbar", "工具栏(&T)", ""},
+            {"mnuViewStatusBar", "&Status Bar", "状态栏(&S)", ""},
+            {"mnuWindow", "&Window", "窗口(&W)", ""},
+            {"mnuWindowCascade", "&Cascade", "层叠(&C)", ""},
+            {"mnuCloseAll", "Close All &Windows", "关闭所有窗口(&W)", ""},
+            {"mnuHelp", "&Help", "帮助(&H)", ""},
+            {"mnuHelpAbout", "&About VL_6200", "关于 VL_6200(&A)", ""},
+        };
+        for (auto &r : rows)
+            QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2])
+                                << QString::fromUtf8(r[3]);
+    }
+    void menuCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, en);
+        QFETCH(QString, zh);
+        QFETCH(QString, shortcut);
+        auto text = [&]() -> QString {
+            if (auto *m = w->findChild<QMenu *>(name)) return m->title();
+            auto *a = w->findChild<QAction *>(name);
+            return a ? a->text() : QStringLiteral("<missing>");
+        };
+        QCOMPARE(text(), en);
+        if (auto *a = w->findChild<QAction *>(name)) QCOMPARE(a->shortcut().toString(), shortcut);
+        state->settings.LanguageIndex = 2;
+        w->Change_Language();
+        QCOMPARE(text(), zh);
+    }
+
+    void toolbarKeysAndTips_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 1;
+        QTest::newRow("Chinese") << 2;
+    }
+    void toolbarKeysAndTips()
+    {
+        QFETCH(int, language);
+        state->settings.LanguageIndex = language;
+        w->Change_Language();
+        const QStringList keys{"", "新建", "打开", "保存", "-", "打印", "-", "ReadRadio", "CommSet", "WriteRadio",
+                               "-", "", "-", "About", "-"};
+        for (int i = 1; i <= 14; ++i) {
+            QAction *a = w->tbButtons[i];
+            QVERIFY(a);
+            if (keys[i] == "-") QVERIFY2(a->isSeparator(), qPrintable(QString::number(i)));
+            else QCOMPARE(a->data().toString(), keys[i]);
+        }
+        QVERIFY(!w->tbButtons[11]->isVisible());
+        const std::pair<int, QAction *> fromMenu[] = {{1, w->mnuFileNew},       {2, w->mnuFileOpen}, {3, w->mnuFileSave},
+                                                      {7, w->mnuReadFromRadio}, {8, w->mnuComm},     {9, w->mnuWriteToRadio},
+                                                      {13, w->mnuHelpAbout}};
+        for (const auto &[i, a] : fromMenu) QCOMPARE(w->tbButtons[i]->toolTip(), a->text());
+        QCOMPARE(w->tbButtons[5]->toolTip(), language == 1 ? QStringLiteral("&Print") : QStringLiteral("打印(&P)"));
+    }
+
+    void toolbarActions()
+    {
+        // New without asking, even with a changed document.
+        touchDocument();
+        w->tbToolBar_ButtonClick(QStringLiteral("新建"));
+        QVERIFY(prompt->asked.isEmpty());
+        QVERIFY(!IsDocumentChanged(state->doc));
+        // Open goes through the open command (dialog shown, cancelled).
+        w->tbToolBar_ButtonClick(QStringLiteral("打开"));
+        QCOMPARE(prompt->openDialogs, 1);
+        // Save of a new document goes to save-as.
+        w->tbToolBar_ButtonClick(QStringLiteral("保存"));
+        QCOMPARE(prompt->saveDialogs, 1);
+        // Dialogs: port, about.
+        QStringList shown;
+        w->execDialog = [&](QDialog &d) {
+            shown << d.objectName();
+            return int(QDialog::Rejected);
+        };
+        w->tbToolBar_ButtonClick(QStringLiteral("CommSet"));
+        w->tbToolBar_ButtonClick(QStringLiteral("About"));
+        w->tbToolBar_ButtonClick(QStringLiteral("打印"));
+        w->tbToolBar_ButtonClick(QStringLiteral("NoSuchKey"));
+        QCOMPARE(shown, (QStringList{"FrmComSet", "FrmAbout2"}));
+        state->settings.LanguageIndex = 2;
+        w->Change_Language();
+        w->mnuHelpAbout_Click();
+        QCOMPARE(shown.last(), QStringLiteral("frmAbout"));
+        QVERIFY(prompt->asked.isEmpty());
+    }
+
+    void treeNodes_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("English") << 1
+                                 << QStringList{"VL_6200", "&Channel Information", "&Option Features", "Roger Beep",
+                                                "&Weather Channel"};
+        QTest::newRow("Chinese") << 2
+                                 << QStringList{"VL_6200", "信道信息(&C)", "可选功能(&O)", "RB音", "气象信道(&W)"};
+    }
+    void treeNodes()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, texts);
+        state->settings.LanguageIndex = language;
+        w->Change_Language();
+        QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = w->TreeView1->topLevelItem(0);
+        QVERIFY(root->isExpanded());
+        QStringList keys{root->data(0, Qt::UserRole).toString()}, got{root->text(0)};
+        for (int i = 0; i < root->childCount(); ++i) {
+            keys << root->child(i)->data(0, Qt::UserRole).toString();
+            got << root->child(i)->text(0);
+        }
+        QCOMPARE(keys, (QStringList{"N0", "N1", "N2", "N12", "N13"}));
+        QCOMPARE(got, texts);
+    }
+
+    void childWindowsOpenOnceAndAreListed()
+    {
+        w->TreeView1_NodeClick(QStringLiteral("N13"));
+        w->TreeView1_NodeClick(QStringLiteral("N2"));
+        w->TreeView1_NodeClick(QStringLiteral("N12"));
+        w->mnuChannelInfo_Click();
+        w->TreeView1_NodeClick(QStringLiteral("N1"));
+        w->TreeView1_NodeClick(QStringLiteral("N0"));
+        QCOMPARE(openChildren(), (QStringList{"FrmOptFeatures", "FrmTVCH", "FrmToneTips", "frmCommChInfo"}));
+        QCOMPARE(created.count("frmCommChInfo"), 1);
+        QCOMPARE(w->MdiArea->activeSubWindow()->widget()->objectName(), QStringLiteral("frmCommChInfo"));
+
+        emit w->mnuWindow->aboutToShow();
+        QStringList listed;
+        bool afterLastSeparator = false;
+        for (QAction *a : w->mnuWindow->actions()) {
+            if (a->isSeparator()) { afterLastSeparator = true; listed.clear(); continue; }
+            if (afterLastSeparator) listed << a->text();
+        }
+        QCOMPARE(listed.size(), 4);
+        QVERIFY(listed.join(' ').contains("FrmTVCH"));
+        emit w->mnuWindow->aboutToShow(); // rebuilt, not appended
+        QCOMPARE(w->mnuWindow->actions().size(), 4 + 4);
+
+        w->mnuCloseAll_Click();
+        QVERIFY(openChildren().isEmpty());
+    }
+
+    void captionAndStatus_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("bank");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("English HAM") << 1 << 1 << kHamCaptionNew << "VL_6200[28.0000 - 29.7000 MHz]" << "COM4";
+        QTest::newRow("Chinese HF") << 2 << 0 << "VL_6200[24.7150 - 30.1050 MHz][文件名:new.dat]"
+                                    << "VL_6200[24.7150 - 30.1050 MHz]" << "通信口4";
+    }
+    void captionAndStatus()
+    {
+        QFETCH(int, language);
+        QFETCH(int, bank);
+        state->settings.LanguageIndex = language;
+        state->doc.rec.ActiveBank = bank;
+        state->doc.SetBandRangeFromActiveBank();
+        w->Change_Language();
+        QTEST(w->windowTitle(), "caption");
+        QTEST(w->sbPanel2->text(), "band");
+        QTEST(w->sbPanel3->text(), "port");
+    }
+
+    void viewToggles()
+    {
+        w->mnuTreeView->trigger();
+        QVERIFY(!w->Picture1->isVisible());
+        w->mnuTreeView->trigger();
+        QVERIFY(w->Picture1->isVisible());
+        w->Toolbar1_ButtonClick(QStringLiteral("删除"));
+        QVERIFY(!w->Picture1->isVisible());
+        QVERIFY(!w->mnuTreeView->isChecked());
+        w->mnuViewToolbar->trigger();
+        QVERIFY(!w->tbToolBar->isVisible());
+        w->mnuViewStatusBar->trigger();
+        QVERIFY(!w->statusBar()->isVisible());
+    }
+
+    void newDocumentQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("reloaded");
+        QTest::newRow("OK") << int(Answer::OK) << true;
+        QTest::newRow("Cancel") << int(Answer::Cancel) << false;
+    }
+    void newDocumentQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, reloaded);
+        touchDocument();
+        w->mnuCloseAll_Click();
+        prompt->answers = {Answer(answer)};
+        w->mnuFileNew_Click();
+        QCOMPARE(prompt->texts(), QStringList{"All data will be cleared."});
+        QCOMPARE(prompt->asked[0].buttons, Buttons::OKCancel);
+        QCOMPARE(prompt->asked[0].icon, Icon::Warning);
+        QCOMPARE(IsDocumentChanged(state->doc), !reloaded);
+        QCOMPARE(openChildren(), reloaded ? QStringList{"frmCommChInfo"} : QStringList{});
+    }
+
+    void initialSettingAfterOpenForgetsTheFile()
+    {
+        prompt->saveNames = {path("kept.dat")};
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(state->doc.DocumentState, 0);
+        w->MnuInitial_Click();
+        QVERIFY(prompt->asked.isEmpty());
+        QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
+        QCOMPARE(state->doc.DocumentState, -1);
+        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+    }
+
+    void saveAsAndSave()
+    {
+        // Save of a document without a file asks for a name; cancelling writes nothing.
+        w->mnuFileSave_Click();
+        QCOMPARE(prompt->saveDialogs, 1);
+        QCOMPARE(prompt->lastSaveStart, QStringLiteral("new.dat"));
+        QCOMPARE(state->doc.DocumentState, -1);
+
+        const QString a = path("a.dat");
+        prompt->saveNames = {a};
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(state->doc.DocumentPath, a);
+        QCOMPARE(state->doc.DocumentState, 0);
+        QVERIFY(w->windowTitle().endsWith("[File Name:a.dat]"));
+        QCOMPARE(QFileInfo(a).size(), 1989);
+        QVERIFY(QFileInfo::exists(path("a.fre")));
+        const QByteArray before = ReadAll(a);
+
+        // Save asks the overwrite question; Cancel leaves the file, OK rewrites it.
+        touchDocument();
+        prompt->answers = {Answer::Cancel};
+        w->mnuFileSave_Click();
+        QCOMPARE(prompt->texts(), QStringList{"\"a.dat\"file will be Overwrite,Continue?"});
+        QCOMPARE(prompt->asked[0].buttons, Buttons::OKCancel);
+        QCOMPARE(prompt->asked[0].icon, Icon::Question);
+        QCOMPARE(ReadAll(a), before);
+        prompt->answers = {Answer::OK};
+        w->mnuFileSave_Click();
+        QVERIFY(ReadAll(a) != before);
+        QVERIFY(!IsDocumentChanged(state->doc));
+        QCOMPARE(prompt->saveDialogs, 2);
+    }
+
+    void failedSaveAsKeepsThePath()
+    {
+        prompt->saveNames = {path("no/such/folder/x.dat")};
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(prompt->texts(), QStringList{"file error."});
+        QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
+        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+    }
+
+    void openWithModifiedQuestion_data()
+    {
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<bool>("saveAsName");  // a name is given to the save-as dialog
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("savedFirst");
+        QTest::newRow("Cancel") << QList<Answer>{Answer::Cancel} << false << false << false;
+        QTest::newRow("No") << QList<Answer>{Answer::No} << false << true << false;
+        QTest::newRow("Yes, saved as") << QList<Answer>{Answer::Yes} << true << true << true;
+        QTest::newRow("Yes, save-as cancelled") << QList<Answer>{Answer::Yes} << false << false << false;
+    }
+    void openWithModifiedQuestion()
+    {
+        QFETCH(QList<Answer>, answers);
+        QFETCH(bool, saveAsName);
+        QFETCH(bool, opened);
+        QFETCH(bool, savedFirst);
+        // A file to open, written by the application itself.
+        const QString other = path("other.dat");
+        prompt->saveNames = {other};
+        w->mnuFileSaveAs_Click();
+        w->MnuInitial_Click(); // back to an unsaved document
+        touchDocument();
+        const auto gain = state->doc.rec.Setup.MicGain;
+
+        prompt->answers = answers;
+        if (saveAsName) prompt->saveNames = {path("changes.dat")};
+        prompt->openNames = {other};
+        w->mnuFileOpen_Click();
+        QCOMPARE(prompt->texts().value(0), QStringLiteral("File has been modify,save it now?"));
+        QCOMPARE(prompt->asked[0].buttons, Buttons::YesNoCancel);
+        QCOMPARE(prompt->asked[0].icon, Icon::Warning);
+        QCOMPARE(QFileInfo::exists(path("changes.dat")), savedFirst);
+        QCOMPARE(state->doc.DocumentPath, opened ? other : QStringLiteral("new.dat"));
+        QCOMPARE(state->doc.DocumentState, opened ? 0 : -1);
+        QCOMPARE(state->doc.rec.Setup.MicGain != gain, opened);
+        QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
+        if (opened) QVERIFY(w->windowTitle().endsWith("[File Name:other.dat]"));
+    }
+
+    void refusedOpenKeepsThePreviousFile()
+    {
+        const QString a = path("a.dat");
+        prompt->saveNames = {a};
+        w->mnuFileSaveAs_Click();
+        const QString caption = w->windowTitle();
+
+        const QString bad = path("long.dat");
+        QByteArray bytes = ReadAll(a);
+        bytes.append('\0'); // 1990 bytes: refused by the length check
+        QVERIFY(vl::test::WriteText(bad, bytes));
+        prompt->openNames = {bad};
+        w->mnuFileOpen_Click();
+        QCOMPARE(prompt->texts(), QStringList{"Fail to start the software. This version does not exist."});
+        QCOMPARE(state->doc.DocumentPath, a);
+        QCOMPARE(w->windowTitle(), caption);
+
+        // A later save and save-as still start from the previous file.
+        touchDocument();
+        prompt->answers = {Answer::OK};
+        w->mnuFileSave_Click();
+        QCOMPARE(prompt->texts().last(), QStringLiteral("\"a.dat\"file will be Overwrite,Continue?"));
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(prompt->lastSaveStart, a);
+        QCOMPARE(ReadAll(bad), bytes);
+        QVERIFY(!IsDocumentChanged(state->doc));
+    }
+
+    void closingAChangedDocument_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("hasFile");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Cancel") << int(Answer::Cancel) << true << false << false;
+        QTest::newRow("No") << int(Answer::No) << true << true << false;
+        QTest::newRow("Yes with a file") << int(Answer::Yes) << true << true << true;
+        QTest::newRow("Yes, new document, save-as cancelled") << int(Answer::Yes) << false << false << false;
+    }
+    void closingAChangedDocument()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, hasFile);
+        QFETCH(bool, closes);
+        QFETCH(bool, saved);
+        const QString a = path("a.dat");
+        if (hasFile) {
+            prompt->saveNames = {a};
+            w->mnuFileSaveAs_Click();
+        }
+        const QByteArray before = ReadAll(a);
+        touchDocument();
+        prompt->answers = {Answer(answer)};
+        QCOMPARE(closeWindow(), closes);
+        QCOMPARE(prompt->texts().value(0), QStringLiteral("File has been modify,save it now?"));
+        QCOMPARE(ReadAll(a) != before, saved);
+        if (!closes) QVERIFY(IsDocumentChanged(state->doc));
+    }
+
+    void closingStoresThePosition()
+    {
+        w->move(30, 40);
+        w->resize(800, 600);
+        QVERIFY(closeWindow());
+        QVERIFY(prompt->asked.isEmpty());
+        QSettings s(QStringLiteral("VL_6200"), QStringLiteral("VL_6200"));
+        s.beginGroup(QStringLiteral("Settings"));
+        QCOMPARE(s.value("MainLeft").toInt(), w->x() * 15);
+        QCOMPARE(s.value("MainWidth").toInt(), 800 * 15);
+        QCOMPARE(s.value("MainHeight").toInt(), 600 * 15);
+    }
+
+    void defaultPosition()
+    {
+        // Defaults 100, 100, 14500, 10500 twips at 15 twips a pixel.
+        frmMain fresh(*state, *prompt);
+        fresh.setChildFactory([](const QString &, QWidget *) { return nullptr; });
+        fresh.Form_Load();
+        QCOMPARE(fresh.size(), QSize(966, 700));
+    }
+
+    void splitterLimit()
+    {
+        const int start = w->paneWidthTwips();
+        QVERIFY(w->MovePane(-(start - 300)));   // exactly 300 twips is allowed
+        QCOMPARE(w->paneWidthTwips(), 300);
+        QVERIFY(!w->MovePane(-15));             // narrower does nothing
+        QCOMPARE(w->paneWidthTwips(), 300);
+        QVERIFY(w->MovePane(1500));
+        QCOMPARE(w->paneWidthTwips(), 1800);
+        QVERIFY(!w->MovePane(w->centralWidget()->width() * 15)); // wider than the window
+        QCOMPARE(w->paneWidthTwips(), 1800);
+
+        // The same limit through the mouse on CommandMove.
+        QTest::mousePress(w->CommandMove, Qt::LeftButton, {}, QPoint(2, 50));
+        QMouseEvent move(QEvent::MouseMove, QPointF(2 - 200, 50), w->CommandMove->mapToGlobal(QPointF(-198, 50)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w->CommandMove, &move);
+        QCOMPARE(w->paneWidthTwips(), 1800);
+        QMouseEvent move2(QEvent::MouseMove, QPointF(2 - 20, 50), w->CommandMove->mapToGlobal(QPointF(-18, 50)),
+                          Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w->CommandMove, &move2);
+        QCOMPARE(w->paneWidthTwips(), 1500);
+        QTest::mouseRelease(w->CommandMove, Qt::LeftButton, {}, QPoint(2, 50));
+    }
+
+    void languageChangeFromOutside()
+    {
+        w->mnuTVChannel_Click();
+        w->mnuOptFeature_Click();
+        QCOMPARE(openChildren().size(), 3);
+        // Unchanged language: activation does nothing.
+        w->Form_Activate();
+        QCOMPARE(openChildren().size(), 3);
+
+        int lastApplied = w->lastAppliedLanguage();
+        state->settings.LanguageIndex = 2; // the dialog offers English only; set the index directly
+        w->Form_Activate();
+        QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
+        QCOMPARE(w->windowTitle(), QStringLiteral("VL_6200[28.0000 - 29.7000 MHz][文件名:new.dat]"));
+        QCOMPARE(w->mnuFile->title(), QStringLiteral("文件&F"));
+        QCOMPARE(w->lastAppliedLanguage(), 2);
+        Q_UNUSED(lastApplied);
+    }
+
+    void languageDialogOkChangesNothingOnScreen()
+    {
+        w->mnuTVChannel_Click();
+        QStringList entries;
+        w->execDialog = [&](QDialog &d) -> int {
+            auto *lang = qobject_cast<FrmSetLanguage *>(&d);
+            if (!lang) return QDialog::Rejected;
+            for (int i = 0; i < lang->Combo1->count(); ++i) entries << lang->Combo1->itemText(i);
+            entries << lang->Combo1->currentText();
+            lang->Command1->click();
+            return d.result();
+        };
+        w->mnuLanguage_Click();
+        QCOMPARE(entries, (QStringList{"English", "English"}));
+        QCOMPARE(stage->start(*prompt)->settings.readKey("CurrentLanguage"), QStringLiteral("1"));
+        QCOMPARE(state->settings.LanguageIndex, 1);
+        QCOMPARE(openChildren().size(), 2);
+        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+    }
+
+    void background()
+    {
+        // Border pixels of the picture never show: red frame around a blue field.
+        QImage pic(6, 5, QImage::Format_RGB32);
+        pic.fill(Qt::red);
+        for (int y = 1; y < 4; ++y)
+            for (int x = 1; x < 5; ++x) pic.setPixel(x, y, qRgb(0, 0, 255));
+        const QImage t = TileBackground(pic, QSize(23, 17));
+        QCOMPARE(t.size(), QSize(23, 17));
+        for (int y = 1; y < 17; ++y)
+            for (int x = 0; x < 23; ++x) QVERIFY2(t.pixel(x, y) == qRgb(0, 0, 255), qPrintable(QString("%1,%2").arg(x).arg(y)));
+        QVERIFY(TileBackground(QImage(2, 9, QImage::Format_RGB32), QSize(10, 10)).isNull());
+
+        // The window uses BK_<language>.jpg and shows none without it.
+        QCOMPARE(w->MdiArea->background().style(), Qt::TexturePattern);
+        QFile::remove(stage->bin() + "/PIC/BK_2.jpg");
+        state->settings.LanguageIndex = 2;
+        w->Change_Language();
+        QVERIFY(w->MdiArea->background().style() != Qt::TexturePattern);
+    }
+
+    void handlerFailureLeavesWindowUsable()
+    {
+        w->setChildFactory([](const QString &, QWidget *) -> QWidget * { throw std::runtime_error("broken"); });
+        w->mnuCloseAll_Click();
+        w->mnuChannelInfo_Click();
+        QCOMPARE(prompt->texts(), QStringList{"frmMain_mnuChannelInfo_Click"});
+        QVERIFY(w->isVisible());
+        w->mnuViewToolbar->trigger();
+        QVERIFY(!w->tbToolBar->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
