@@ -1,0 +1,163 @@
+// The settings file and the version list.
+#include "common/ScriptedPrompt.h"
+#include "document/ModVerionMana.h"
+#include "document/Settings.h"
+
+#include <QtTest>
+
+using namespace vl;
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startValues_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // "<none>": no file
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("handshake");
+        QTest::addColumn<int>("stopBits");
+        QTest::addColumn<bool>("firstRun");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("complete") << QByteArray("[language]\r\nIsFirstRun=1\r\ncomPort= 3 \r\nHandshaking=2\r\nStopBit=2\r\n")
+                                  << 3 << 2 << 2 << true << false;
+        QTest::newRow("case and spaces") << QByteArray("[Language]\nisfirstrun = 0\nCOMPORT=4\nHandshaking=0\nStopBit=1\n")
+                                         << 4 << 0 << 1 << false << false;
+        QTest::newRow("missing file") << QByteArray("<none>") << 1 << 0 << 1 << false << true;
+        QTest::newRow("missing key") << QByteArray("[language]\nIsFirstRun=0\ncomPort=5\nHandshaking=1\n")
+                                     << 5 << 1 << 1 << false << true;
+        QTest::newRow("stop bit 0") << QByteArray("[language]\nIsFirstRun=0\ncomPort=2\nHandshaking=0\nStopBit=0\n")
+                                    << 2 << 0 << 1 << false << true;
+        QTest::newRow("not a number") << QByteArray("[language]\nIsFirstRun=x\ncomPort=COM3\nHandshaking=0\nStopBit=1\n")
+                                      << 1 << 0 << 1 << false << true;
+        QTest::newRow("other section") << QByteArray("[other]\ncomPort=7\n[language]\nIsFirstRun=0\ncomPort=6\nHandshaking=0\nStopBit=1\n")
+                                       << 6 << 0 << 1 << false << false;
+    }
+    void startValues()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, port);
+        QFETCH(int, handshake);
+        QFETCH(int, stopBits);
+        QFETCH(bool, firstRun);
+        QFETCH(bool, message);
+        QTemporaryDir dir;
+        Settings s(dir.path());
+        if (file != "<none>") QVERIFY(writeFile(s.settingsFilePath(), file));
+        s.ComPortNumber = 9;
+        s.LanguageIndex = 2;
+        test::ScriptedPrompt prompt;
+        s.load(prompt);
+        QCOMPARE(s.ComPortNumber, port);
+        QCOMPARE(s.Handshaking, handshake);
+        QCOMPARE(s.StopBits, stopBits);
+        QCOMPARE(s.firstRun, firstRun);
+        QCOMPARE(s.LanguageIndex, 1);
+        QCOMPARE(prompt.asked.size(), message ? 1 : 0);
+        // comPort is written back on every start; the first-run flag is cleared.
+        QCOMPARE(s.readKey(QStringLiteral("comPort")), QString::number(port));
+        if (firstRun) QCOMPARE(s.readKey(QStringLiteral("IsFirstRun")), QStringLiteral("0"));
+    }
+
+    void writeKeepsOtherLines()
+    {
+        QTemporaryDir dir;
+        Settings s(dir.path());
+        const QByteArray before = "; comment\r\n[language]\r\nIsFirstRun=0\r\ncomPort=1\r\nHandshaking = 0\r\n"
+                                  "StopBit=1\r\nCurrentLanguage=1\r\n\r\n[extra]\r\ncomPort=8\r\n";
+        QVERIFY(writeFile(s.settingsFilePath(), before));
+        QVERIFY(s.writeKey(QStringLiteral("comPort"), QStringLiteral("12")));
+        QByteArray expected = before;
+        expected.replace("comPort=1\r\n", "comPort=12\r\n");
+        QCOMPARE(readFile(s.settingsFilePath()), expected);
+        // A new key joins the end of its section.
+        QVERIFY(s.writeKey(QStringLiteral("NewKey"), QStringLiteral("x")));
+        expected.replace("CurrentLanguage=1\r\n", "CurrentLanguage=1\r\nNewKey=x\r\n");
+        QCOMPARE(readFile(s.settingsFilePath()), expected);
+    }
+
+    void writeCreatesFileAndSection()
+    {
+        QTemporaryDir dir;
+        Settings s(dir.path());
+        QVERIFY(s.writeKey(QStringLiteral("CurrentLanguage"), QStringLiteral("1")));
+        QCOMPARE(s.readKey(QStringLiteral("CurrentLanguage")), QStringLiteral("1"));
+        QVERIFY(s.readKey(QStringLiteral("comPort")).isNull());
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("language/mysetup.ini"))).isFile());
+    }
+
+    void versionList()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("Version.ini"),
+                          "[Version]\nCurrentVersion=V200\nSoftVersionCount=2\nFirmVersionCount=3\n"
+                          "[Soft]\nVersion0=V100\nVersion1=V200\n"
+                          "[Firm]\nFirm0=V200V200\nFirm1=V150V100\nFirm2= V160V100 \n"));
+        VersionList v;
+        v.load(dir.path());
+        QVERIFY(v.IsCompatible("V200", "V200"));
+        QVERIFY(!v.IsCompatible("V200", "V100"));
+        QVERIFY(!v.IsCompatible("V100", "V200")); // order matters
+        QCOMPARE(v.MatchingSoftware("V100"), QStringLiteral("V150")); // first entry decides
+        QVERIFY(v.MatchingSoftware("V300").isNull());
+
+        // Incomplete or missing lists are empty: nothing is compatible.
+        QVERIFY(writeFile(dir.filePath("Version.ini"), "[Version]\nCurrentVersion=V200\nFirmVersionCount=1\n[Firm]\nFirm0=V200V200\n"));
+        v.load(dir.path());
+        QVERIFY(v.Firm.isEmpty());
+        QVERIFY(QFile::remove(dir.filePath("Version.ini")));
+        v.load(dir.path());
+        QVERIFY(!v.IsCompatible("V200", "V200"));
+    }
+
+    void versionTexts()
+    {
+        QVERIFY(IsVersionText("V200"));
+        QVERIFY(IsVersionText(QStringLiteral("V100  ")));
+        QVERIFY(!IsVersionText("v200"));
+        QVERIFY(!IsVersionText("V20"));
+        QVERIFY(!IsVersionText("VABC"));
+        QVERIFY(!IsVersionText("V2000"));
+        QCOMPARE(ShowVersion("V200"), QStringLiteral("V2.00"));
+        QCOMPARE(IncompatibleMessage("V200", "V105", 0, 1),
+                 QStringLiteral("incompatible version. It may cause unknown error.To start the corresponding software "
+                                "version, or not?\r\nFirmware version is V1.05\r\nprogramming software is V2.00"));
+        QVERIFY(IncompatibleMessage("V200", "V105", 7, 1).endsWith(QStringLiteral("or not?V1.05\r\nprogramming software is V2.00")));
+    }
+
+    void startMatchingVersion()
+    {
+        VersionList v;
+        v.Firm = {{"V150", "V100"}};
+        test::ScriptedPrompt prompt;
+        QString started;
+        auto starter = [&](const QString &p) { started = p; return true; };
+        QVERIFY(StartMatchingVersion(v, "V100", "/opt/vl", "vl6200", prompt, 1, starter));
+        QCOMPARE(started, QStringLiteral("/opt/vl/V150/vl6200"));
+        QVERIFY(prompt.asked.isEmpty());
+        started.clear();
+        QVERIFY(!StartMatchingVersion(v, "V300", "/opt/vl", "vl6200", prompt, 1, starter));
+        QVERIFY(started.isEmpty());
+        QCOMPARE(prompt.texts(), QStringList{"Fail to start the software. This version does not exist."});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"
