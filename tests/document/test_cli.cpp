@@ -1,0 +1,137 @@
+// vl6200-cli new/show/export/import, run as a separate process.
+#include "document/Records.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QByteArray out, err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("VL_STAGE_DIR") + QStringLiteral("/bin/vl6200-cli"), args);
+    Run r;
+    if (!p.waitForFinished(60000)) return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path(const QString &n) const { return dir.filePath(n); }
+
+private slots:
+    void initTestCase() { QVERIFY(QFileInfo(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-cli").isExecutable()); }
+
+    void newExportImportRoundTrip()
+    {
+        Run r = cli({"new", path("a.dat")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile(path("a.dat")).size(), 1989);
+        r = cli({"export", path("a.dat"), "-o", path("a.json")});
+        QCOMPARE(r.code, 0);
+        r = cli({"import", path("a.json"), path("b.dat")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile(path("b.dat")), readFile(path("a.dat")));
+        QCOMPARE(readFile(path("b.fre")), readFile(path("a.fre")));
+
+        r = cli({"show", path("a.dat")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains("ZM6200"));
+        QVERIFY(r.out.contains("28.0150"));
+    }
+
+    // Every byte value, code-0 texts, NaN and -0 doubles survive export and import.
+    void arbitraryBytesRoundTrip()
+    {
+        QByteArray dat(vl::kDocumentRecordSize, 0);
+        QRandomGenerator rng(7);
+        for (auto &c : dat) c = char(rng.bounded(256));
+        int total = 0;
+        for (int i = 0; i < 28; ++i) {
+            const int count = (i * 5) % 11;
+            dat[66 + 2 * i] = char(count);
+            dat[67 + 2 * i] = 0;
+            total += count;
+        }
+        const QByteArray nan("\x01\x00\x00\x00\x00\x00\xF8\x7F", 8), minusZero("\x00\x00\x00\x00\x00\x00\x00\x80", 8);
+        dat.replace(1316 + 2, 8, nan);
+        dat.replace(1316 + 16 + 2, 8, minusZero);
+        QByteArray fre(64 * total, 0);
+        for (auto &c : fre) c = char(rng.bounded(256));
+        QVERIFY(writeFile(path("r.dat"), dat));
+        QVERIFY(writeFile(path("r.fre"), fre));
+
+        Run r = cli({"export", path("r.dat")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(writeFile(path("r.json"), r.out));
+        r = cli({"import", path("r.json"), path("s.dat")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile(path("s.dat")), dat);
+        QCOMPARE(readFile(path("s.fre")), fre);
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("json"); // written to bad.json first when not empty
+        QTest::newRow("export missing file") << QStringList{"export", "@/none.dat"} << QByteArray();
+        QTest::newRow("show short file") << QStringList{"show", "@/short.dat"} << QByteArray();
+        QTest::newRow("import not JSON") << QStringList{"import", "@/bad.json", "@/o.dat"} << QByteArray("{oops");
+        QTest::newRow("import wrong format") << QStringList{"import", "@/bad.json", "@/o.dat"} << QByteArray("{\"format\":\"x\"}");
+        QTest::newRow("import usage") << QStringList{"import", "@/bad.json"} << QByteArray("{}");
+    }
+    void errors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, json);
+        QVERIFY(writeFile(path("short.dat"), QByteArray(100, 'V')));
+        if (!json.isEmpty()) QVERIFY(writeFile(path("bad.json"), json));
+        for (QString &a : args) a.replace("@", dir.path());
+        const Run r = cli(args);
+        QVERIFY(r.code > 0);
+        QVERIFY(!r.err.isEmpty());
+        QVERIFY(!QFileInfo::exists(path("o.dat")));
+    }
+
+    void importRejectsTamperedCounts()
+    {
+        QCOMPARE(cli({"new", path("c.dat")}).code, 0);
+        QCOMPARE(cli({"export", path("c.dat"), "-o", path("c.json")}).code, 0);
+        QByteArray json = readFile(path("c.json"));
+        // One channel count no longer matches its channel list.
+        const int at = int(json.indexOf("\"ChannelCount\""));
+        QVERIFY(at > 0);
+        const int seven = int(json.indexOf("7", at));
+        json[seven] = '8';
+        QVERIFY(writeFile(path("c2.json"), json));
+        const Run r = cli({"import", path("c2.json"), path("c2.dat")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains("ChannelCount"));
+        QVERIFY(!QFileInfo::exists(path("c2.dat")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
