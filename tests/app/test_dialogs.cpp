@@ -1,0 +1,245 @@
+// The shell's dialogs: communication port, language, about boxes and the
+// progress window.
+
+#include "AppFixture.h"
+#include "app/FrmAbout2.h"
+#include "app/FrmComSet.h"
+#include "app/FrmProgress.h"
+#include "app/FrmSetLanguage.h"
+#include "app/frmAbout.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace vl;
+using vl::test::ReadAll;
+using vl::test::ScriptedPrompt;
+using vl::test::Stage;
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Stage> stage;
+    ScriptedPrompt prompt;
+    std::unique_ptr<AppState> state;
+    QList<PortEntry> ports; // what the system reports right now
+    PortLister lister() { return [this] { return ports; }; }
+    QStringList entries(const QComboBox *c)
+    {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        stage = std::make_unique<Stage>();
+        prompt = ScriptedPrompt();
+        state = stage->start(prompt);
+        ports.clear();
+    }
+
+    void portDialogWithoutPorts()
+    {
+        state->settings.ComPortNumber = 5;
+        const QByteArray before = ReadAll(stage->settingsFile());
+        FrmComSet dlg(state->settings, lister());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Communication Port"));
+        QCOMPARE(dlg.Label1->text(), QStringLiteral("COM"));
+        QCOMPARE(dlg.CommandOK->text(), QStringLiteral("&OK"));
+        QCOMPARE(dlg.CommandCancel->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(dlg.Combo1->count(), 0);
+        QCOMPARE(dlg.Combo1->currentIndex(), -1);
+        QCOMPARE(dlg.PortID, 0);
+        QVERIFY(dlg.ReShowComPortTimer->isActive());
+        QCOMPARE(dlg.ReShowComPortTimer->interval(), 1000);
+        dlg.CommandOK->click();
+        QCOMPARE(state->settings.ComPortNumber, 0);
+        QCOMPARE(ReadAll(stage->settingsFile()), before);
+        QVERIFY(!dlg.ReShowComPortTimer->isActive());
+    }
+
+    void portDialogSelection_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("current port missing: first entry") << 5 << "COM3" << "/dev/ttyUSB0";
+        QTest::newRow("current port listed") << 7 << "COM7" << "/dev/pts/9";
+    }
+    void portDialogSelection()
+    {
+        QFETCH(int, current);
+        ports = {{3, "/dev/ttyUSB0"}, {7, "/dev/pts/9"}};
+        state->settings.ComPortNumber = current;
+        FrmComSet dlg(state->settings, lister());
+        QCOMPARE(entries(dlg.Combo1), (QStringList{"COM3", "COM7"}));
+        QTEST(dlg.Combo1->currentText(), "selected");
+        QTEST(dlg.LabelDevice->text(), "device");
+        QCOMPARE(dlg.PortID, dlg.Combo1->currentText().mid(3).toInt());
+        dlg.CommandOK->click();
+        QCOMPARE(state->settings.ComPortNumber, dlg.PortID);
+        QCOMPARE(state->settings.readKey("comPort"), QString::number(dlg.PortID));
+    }
+
+    void portDialogCancelChangesNothing()
+    {
+        ports = {{3, "/dev/ttyUSB0"}, {7, "/dev/pts/9"}};
+        state->settings.ComPortNumber = 7;
+        const QByteArray before = ReadAll(stage->settingsFile());
+        FrmComSet dlg(state->settings, lister());
+        dlg.Combo1->setCurrentIndex(0);
+        dlg.Combo1_Click();
+        QCOMPARE(dlg.PortID, 3);
+        dlg.CommandCancel->click();
+        QCOMPARE(state->settings.ComPortNumber, 7);
+        QCOMPARE(ReadAll(stage->settingsFile()), before);
+    }
+
+    void portThatDisappearsWhileOpen()
+    {
+        ports = {{3, "/dev/ttyUSB0"}, {7, "/dev/ttyUSB1"}, {9, "/dev/ttyUSB2"}};
+        state->settings.ComPortNumber = 3;
+        FrmComSet dlg(state->settings, lister());
+        dlg.Combo1->setCurrentIndex(1);
+        dlg.Combo1_Click(); // the user picks COM7
+        // A refresh keeps the user's choice while its port exists...
+        ports.append({12, "/dev/ttyACM0"});
+        dlg.ReShowComPortTimer_Timer();
+        QCOMPARE(entries(dlg.Combo1), (QStringList{"COM3", "COM7", "COM9", "COM12"}));
+        QCOMPARE(dlg.Combo1->currentText(), QStringLiteral("COM7"));
+        // ...and the adapter is unplugged: the timer selects the first remaining port within a second.
+        ports.removeAt(1);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.Combo1->currentText(), QStringLiteral("COM3"), 1500);
+        QCOMPARE(dlg.PortID, 3);
+        QCOMPARE(dlg.LabelDevice->text(), QStringLiteral("/dev/ttyUSB0"));
+        // Every port gone: nothing selected.
+        ports.clear();
+        dlg.ReShowComPortTimer_Timer();
+        QCOMPARE(dlg.Combo1->currentIndex(), -1);
+        QCOMPARE(dlg.PortID, 0);
+        QCOMPARE(dlg.LabelDevice->text(), QString());
+    }
+
+    void portDialogInChinese()
+    {
+        state->settings.LanguageIndex = 2;
+        FrmComSet dlg(state->settings, lister());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("通信端口"));
+        QCOMPARE(dlg.Label1->text(), QStringLiteral("通信口"));
+        QCOMPARE(dlg.CommandOK->text(), QStringLiteral("确定(&O)"));
+        QCOMPARE(dlg.CommandCancel->text(), QStringLiteral("取消(&C)"));
+    }
+
+    void languageDialog_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("English") << 1 << "Language Setup" << "Language Mode" << "English";
+        QTest::newRow("Chinese") << 2 << "语言设置" << "语言模式" << "英语";
+    }
+    void languageDialog()
+    {
+        QFETCH(int, language);
+        state->settings.LanguageIndex = language;
+        int lastApplied = language;
+        FrmSetLanguage dlg(state->settings, lastApplied);
+        QTEST(dlg.windowTitle(), "caption");
+        QTEST(dlg.Label1->text(), "label");
+        QCOMPARE(entries(dlg.Combo1), QStringList{QTest::currentDataTag() == QByteArray("English") ? "English" : "英语"});
+        QTEST(dlg.Combo1->currentText(), "entry");
+        QVERIFY(!dlg.Combo1->isEditable());
+        // Cancel: nothing written.
+        FrmSetLanguage(state->settings, lastApplied).Command2->click();
+        QVERIFY(state->settings.readKey("CurrentLanguage").isNull());
+        // OK with the only entry (English): language 1, written to the settings file.
+        dlg.Command1->click();
+        QCOMPARE(state->settings.LanguageIndex, 1);
+        QCOMPARE(lastApplied, language);
+        QCOMPARE(state->settings.readKey("CurrentLanguage"), QStringLiteral("1"));
+        // Not read back at the next start.
+        QCOMPARE(stage->start(prompt)->settings.LanguageIndex, 1);
+    }
+
+    void aboutBoxes()
+    {
+        QCOMPARE(AboutBox::VersionText("2.0.0"), QStringLiteral("2.0.0"));
+        QCOMPARE(AboutBox::VersionText("3.1"), QStringLiteral("3.1.0"));
+        FrmAbout2 en;
+        QCOMPARE(en.windowTitle(), QStringLiteral("About VL_6200"));
+        QCOMPARE(en.lblVersion->text(), QStringLiteral("Version ") + AboutBox::VersionText(VL_VERSION_TEXT));
+        QCOMPARE(en.lblDescription->text(), QStringLiteral("VL_6200 RADIO PROGRAMMING SOFTWARE"));
+        QCOMPARE(en.Label1->text(), QStringLiteral("FOR VL_6200 RADIO"));
+        QCOMPARE(en.cmdOK->text(), QStringLiteral("&OK"));
+        QVERIFY(!en.findChild<QPushButton *>("cmdSysInfo"));
+
+        frmAbout zh(prompt, nullptr, [] { return QString(); });
+        QCOMPARE(zh.windowTitle(), QStringLiteral("关于 VL_6200"));
+        QCOMPARE(zh.lblVersion->text(), QStringLiteral("版本 ") + AboutBox::VersionText(VL_VERSION_TEXT));
+        QCOMPARE(zh.lblDescription->text(), QStringLiteral("VL_6200 对讲机编程软件 "));
+        QCOMPARE(zh.Label1->text(), QStringLiteral("用于 VL_6200 机型"));
+        QCOMPARE(zh.cmdOK->text(), QStringLiteral("确定(&O)"));
+        QCOMPARE(zh.cmdSysInfo->text(), QStringLiteral("系统信息(&S)..."));
+        zh.cmdSysInfo->click();
+        QCOMPARE(prompt.texts(), QStringList{"此时系统信息不可用"});
+        QCOMPARE(prompt.asked[0].buttons, Buttons::OK);
+    }
+
+    void progressWindow_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("read en") << 1 << 1 << "Read data from radio" << "Completion percentage:";
+        QTest::newRow("write en") << 2 << 1 << "Write data to radio" << "Completion percentage:";
+        QTest::newRow("read zh") << 1 << 2 << "从对讲机读取数据" << "完成进度:";
+        QTest::newRow("write zh") << 2 << 2 << "向对讲机写入数据" << "完成进度:";
+    }
+    void progressWindow()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, language);
+        FrmProgress p(operation, language);
+        QTEST(p.windowTitle(), "caption");
+        QTEST(p.Label1->text(), "label");
+        QCOMPARE(p.Label2->text(), QStringLiteral("0%"));
+        QCOMPARE(p.ProgressBar1->value(), 0);
+        QCOMPARE(p.ProgressBar1->maximum(), 100);
+        p.ShowPercent(13);
+        QCOMPARE(p.Label2->text(), QStringLiteral("13%"));
+        QCOMPARE(p.ProgressBar1->value(), 13);
+    }
+
+    void progressWindowStartsOnceAndReportsAHandClose()
+    {
+        int started = 0, cancelled = 0;
+        auto *p = new FrmProgress(1, 1);
+        p->onLoaded = [&] { ++started; };
+        p->onUserCancel = [&] { ++cancelled; };
+        p->show();
+        QTRY_COMPARE(started, 1);
+        p->hide();
+        p->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(started, 1);
+        p->close(); // by hand: the operation is told, the window stays until the operation ends
+        QCOMPARE(cancelled, 1);
+        QVERIFY(p->isVisible());
+        QPointer<FrmProgress> guard(p);
+        p->Unload();
+        QVERIFY(!p->isVisible());
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(cancelled, 1);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
