@@ -1,0 +1,697 @@
+// The channel-information window driven like a user: typing into the grid,
+// the details panel, banks, groups and group settings.
+
+#include "app/AppState.h"
+#include "common/ScriptedPrompt.h"
+#include "document/DocumentJson.h"
+#include "document/ModFun.h"
+#include "document/ModInitV.h"
+#include "document/ModShowFreFun.h"
+#include "editors/channels/FlexGrid.h"
+#include "editors/channels/frmCommChInfo.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vl;
+using vl::test::ScriptedPrompt;
+
+namespace {
+
+constexpr int HAM = 1;
+constexpr int HF = 0;
+const QString kOutOfRange = QStringLiteral("Frequency is out of range.");
+
+QStringList itemsOf(const QComboBox *box)
+{
+    QStringList l;
+    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
+    return l;
+}
+
+QString stored(const Text<8> &t) { return TrimNul(t); }
+
+// Appends channels numbered `numbers` to an emptied group, all at 28.1 MHz.
+void setGroupChannels(RadioDocument &doc, int bank, int group, std::initializer_list<int> numbers)
+{
+    doc.rec.ChannelCount(bank, group) = 0;
+    for (int n : numbers) AppendChannel(doc, n, bank, group, QStringLiteral("28.1"));
+}
+
+} // namespace
+
+class TestChannelWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppState> state;
+    ScriptedPrompt prompt;
+    std::unique_ptr<frmCommChInfo> w;
+    int captionCalls = 0;
+
+    // A new default document: HAM bank, group A holds channels 41..46 and 1.
+    void newDocument()
+    {
+        state = std::make_unique<AppState>();
+        BuildNewDocument(state->doc, QStringLiteral("/nonexistent/Init/none.dat"));
+        state->doc.onCaptionChanged = [this] { ++captionCalls; };
+        prompt.asked.clear();
+        captionCalls = 0;
+    }
+
+    bool open()
+    {
+        w = std::make_unique<frmCommChInfo>(*state, prompt);
+        w->show();
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w.get());
+    }
+
+    // Chooses an entry the way a user does (the list reports an activation).
+    bool choose(QComboBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        if (i < 0 || !box->isEnabled()) return false;
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+        return true;
+    }
+
+    void selectCell(int row, int col)
+    {
+        w->MSFlexGrid1->setFocus();
+        w->MSFlexGrid1->setCurrentCell(row - 1, col);
+    }
+
+    // Opens the cell editor with Enter, replaces its text and leaves it for the grid.
+    bool typeInto(int row, int col, const QString &text)
+    {
+        selectCell(row, col);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
+        QLineEdit *e = col == 1 ? w->Text1 : w->Text2;
+        if (!e->isVisible() || !e->hasFocus()) return false;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        w->MSFlexGrid1->setFocus(); // leaving the editor commits it
+        return !e->isVisible();
+    }
+
+    ChannelRecord *channel(int bank, int group, int number)
+    {
+        const int s = state->doc.FindChannel(bank, group, number);
+        return s ? &state->doc.Channel(bank, s, group) : nullptr;
+    }
+
+private slots:
+    void init() { newDocument(); }
+    void cleanup() { w.reset(); }
+
+    void opensOnCurrentGroupAndDrawsRows()
+    {
+        // A channel numbered above 60 in an ordinary group has no row; an unset frequency shows empty.
+        AppendChannel(state->doc, 61, HAM, 1, QStringLiteral("28.2"));
+        channel(HAM, 1, 41)->TxFreq = "FFFFFFFF";
+        channel(HAM, 1, 42)->TxFreq = "28300000";
+        QVERIFY(open());
+        QVERIFY(w->Ready);
+        QVERIFY(w->WindowLoaded);
+        QCOMPARE(w->Combo2->currentIndex(), HAM);
+        QCOMPARE(w->Combo6->currentText(), QStringLiteral("A"));
+        QCOMPARE(captionCalls, 1);
+
+        FlexGrid *g = w->MSFlexGrid1;
+        QCOMPARE(g->Rows(), 61);
+        QCOMPARE(g->TextArray(0 * 3 + 0), QStringLiteral("CH No."));
+        QCOMPARE(g->TextArray(1 * 3 + 0), QStringLiteral("1"));
+        QCOMPARE(g->TextArray(60 * 3 + 0), QStringLiteral("60"));
+        QCOMPARE(g->TextArray(1 * 3 + 1), QStringLiteral("28.0150"));   // 8-digit stored form
+        QCOMPARE(g->TextArray(41 * 3 + 1), QStringLiteral("28.0150"));
+        QCOMPARE(g->TextArray(41 * 3 + 2), QString());                  // FFFFFFFF
+        QCOMPARE(g->TextArray(42 * 3 + 2), QStringLiteral("28.3000"));
+        QCOMPARE(g->TextArray(46 * 3 + 1), QStringLiteral("28.0250"));
+        for (int r : {2, 40, 47, 60}) QCOMPARE(g->TextArray(r * 3 + 1), QString());
+        // The selected row (SelectedChannel 1) is current and its channel is in the panel.
+        QCOMPARE(g->Row(), 1);
+        QVERIFY(w->Frame2->isVisible());
+        QCOMPARE(w->Frame2->title(), QStringLiteral("More Information -- CH 1"));
+
+        QVERIFY(choose(w->Combo6, QStringLiteral("MEM")));
+        QCOMPARE(g->Rows(), 100);
+        QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("M1"));
+        QCOMPARE(g->TextMatrix(99, 0), QStringLiteral("M99"));
+        QVERIFY(!w->Combo1[6]->isVisible()); // no group settings in MEM / VFO
+        QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("28.0850")); // HAM MEM holds default channels too
+        QCOMPARE(g->TextMatrix(46, 1), QStringLiteral("28.0250"));
+        QCOMPARE(state->doc.rec.CurrentGroup(HAM), 10);
+
+        QVERIFY(choose(w->Combo6, QStringLiteral("VFO")));
+        QCOMPARE(g->Rows(), 2);
+        QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("1"));
+        QVERIFY(!w->Combo1[0]->isVisible());
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
+    void captionsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("bandLabel");
+        QTest::addColumn<QString>("gridHeader");
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("emg1");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("English") << 1 << "Channel Information" << "Select HF/HAM" << "init Freq" << "Scan" << "EMG 1" << "&Close";
+        QTest::newRow("Chinese") << 2 << "信道信息" << "模式选择" << "初始频率" << "扫描" << "紧急信道1" << "关闭(&C)";
+    }
+    void captionsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        state->settings.LanguageIndex = language;
+        QVERIFY(open());
+        QTEST(w->windowTitle(), "title");
+        QTEST(w->Label3->text(), "bandLabel");
+        QTEST(w->MSFlexGrid1->TextArray(2), "gridHeader");
+        QTEST(w->Label5[10]->text(), "scan");
+        QTEST(w->Label2[0]->text(), "emg1");
+        QTEST(w->CommandClose->text(), "close");
+        // Not translated.
+        QCOMPARE(w->Combo2->itemText(1), QStringLiteral("HAM -- 28.0000 - 29.7000 MHz"));
+        QCOMPARE(w->Label5[13]->text(), QStringLiteral("Mode"));
+        // Every label ends 100 twips (7 px) left of its list.
+        const std::pair<QLabel *, QComboBox *> pairs[] = {{w->Label1, w->Combo6}, {w->Label6, w->Combo3},
+                                                          {w->Label2[6], w->Combo1[6]}, {w->Label5[15], w->Combo8[15]},
+                                                          {w->Label5[10], w->Combo8[10]}};
+        for (auto [label, list] : pairs) QCOMPARE(label->geometry().right() + 1 + 7, list->x());
+    }
+
+    // Each row: start in bank/group, type into row/col; what the row and the document show afterwards.
+    void typingStoresFrequencies_data()
+    {
+        QTest::addColumn<int>("bank");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warned");
+        QTest::addColumn<QString>("cell");     // grid text afterwards
+        QTest::addColumn<QString>("stored");   // RxFreq (col 1) / TxFreq (col 2); "-" = no channel
+        QTest::newRow("new channel") << HAM << 5 << 1 << "28.5" << false << "28.5000" << "285000";
+        QTest::newRow("change rx") << HAM << 41 << 1 << "29.123" << false << "29.1230" << "291230";
+        QTest::newRow("cut to 4 decimals") << HAM << 41 << 1 << "28.01239" << false << "28.0124" << "280124";
+        QTest::newRow("lower limit in range") << HAM << 42 << 1 << "28" << false << "28.0000" << "280000";
+        QTest::newRow("tx above HF range clamps") << HF << 1 << 2 << "31" << true << "30.1050" << "301050";
+        QTest::newRow("tx below HAM range clamps") << HAM << 1 << 2 << "27.9" << true << "28.0000" << "280000";
+        QTest::newRow("tx not a number") << HAM << 1 << 2 << "1..2" << true << "28.0000" << "280000";
+        QTest::newRow("tx cleared copies rx") << HAM << 1 << 2 << "" << false << "28.0150" << "280150";
+        QTest::newRow("tx on empty row dropped") << HAM << 7 << 2 << "28.3" << false << "" << "-";
+        QTest::newRow("rx out of range on empty row") << HAM << 8 << 1 << "29.8" << true << "" << "-";
+        QTest::newRow("rx out of range deletes") << HAM << 43 << 1 << "27" << true << "" << "-";
+    }
+    void typingStoresFrequencies()
+    {
+        QFETCH(int, bank);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(bool, warned);
+        QFETCH(QString, cell);
+        QFETCH(QString, stored);
+        state->doc.rec.ActiveBank = I16(bank);
+        state->doc.SetBandRangeFromActiveBank();
+        QVERIFY(open());
+        const int countBefore = state->doc.ChannelCount(bank, 1);
+
+        QVERIFY(typeInto(row, col, typed));
+        QCOMPARE(prompt.texts(), warned ? QStringList{kOutOfRange} : QStringList{});
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(row, col), cell);
+        ChannelRecord *c = channel(bank, 1, row);
+        if (stored == QLatin1String("-")) {
+            QVERIFY(!c);
+            QVERIFY(state->doc.ChannelCount(bank, 1) <= countBefore);
+        } else {
+            QVERIFY(c);
+            QCOMPARE(::stored(col == 1 ? c->RxFreq : c->TxFreq), stored);
+        }
+        QCOMPARE(state->doc.rec.SelectedChannel(bank, 1), I16(row)); // the group remembers the row
+        QCOMPARE(state->doc.rec.Setup.GroupValid(bank, 1), I16(1));
+    }
+
+    void newChannelGetsDefaultsAndSecondColumnStartsEmpty()
+    {
+        QVERIFY(open());
+        QVERIFY(typeInto(12, 1, QStringLiteral("28.25")));
+        ChannelRecord *c = channel(HAM, 1, 12);
+        QVERIFY(c);
+        QCOMPARE(stored(c->RxFreqCopy), QStringLiteral("282500"));
+        QCOMPARE(c->ChannelUsed, I16(1));
+        QCOMPARE(c->ScanAdd, I16(1));
+        QCOMPARE(c->PublicChannel, I16(1));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(12, 2), QString());
+        // The new channel is current, so the panel shows it.
+        QCOMPARE(w->Frame2->title(), QStringLiteral("More Information -- CH 12"));
+        // And it is offered as an emergency channel at once.
+        QVERIFY(itemsOf(w->Combo1[0]).contains(QStringLiteral("12")));
+    }
+
+    void deletionRuleWithGroupValid()
+    {
+        RadioDocument &doc = state->doc;
+        // Group B keeps two low channels: deleting one just deletes and moves the references.
+        setGroupChannels(doc, HAM, 2, {3, 1, 41});
+        doc.rec.Setup.EmgChannel(HAM, 2, 0) = 3;
+        doc.rec.Setup.WorkGroupHAM = 1;
+        QVERIFY(open());
+
+        // Group A: channel 1 is its only low channel, other valid groups have some -> A becomes not valid.
+        QVERIFY(typeInto(1, 1, QString()));
+        QVERIFY(!channel(HAM, 1, 1));
+        QCOMPARE(doc.rec.Setup.GroupValid(HAM, 1), I16(0));
+        QCOMPARE(doc.rec.Setup.EmgChannel(HAM, 1, 0), I16(0)); // no low channel left to point at
+        QCOMPARE(doc.rec.Setup.WorkChannel(HAM, 1), I16(0));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 1), QString());
+        // The work-group list no longer offers A and the work group falls back to the first one offered.
+        QVERIFY(!itemsOf(w->Combo3).contains(QStringLiteral("A")));
+        QCOMPARE(w->Combo3->currentText(), QStringLiteral("B"));
+        QCOMPARE(doc.rec.Setup.WorkGroupHAM, I16(2));
+        QVERIFY(prompt.asked.isEmpty());
+
+        QVERIFY(choose(w->Combo6, QStringLiteral("B")));
+        QCOMPARE(w->Combo1[6]->currentText(), QStringLiteral("On"));
+        QVERIFY(typeInto(3, 1, QString()));
+        QVERIFY(!channel(HAM, 2, 3));
+        QCOMPARE(doc.rec.Setup.GroupValid(HAM, 2), I16(1));
+        QCOMPARE(doc.rec.Setup.EmgChannel(HAM, 2, 0), I16(1));
+        QCOMPARE(w->Combo1[0]->currentText(), QStringLiteral("1"));
+        // Deleting channel 41 of B leaves B valid: its low channel 1 remains.
+        QVERIFY(typeInto(41, 1, QString()));
+        QVERIFY(!channel(HAM, 2, 41));
+        QCOMPARE(doc.rec.Setup.GroupValid(HAM, 2), I16(1));
+    }
+
+    void lastLowChannelIsNotDeleted()
+    {
+        RadioDocument &doc = state->doc;
+        for (int g = 2; g <= 9; ++g) doc.rec.Setup.GroupValid(HAM, g) = 0;
+        QVERIFY(open());
+        const QByteArray before = toBytes(doc.rec);
+        QVERIFY(typeInto(1, 1, QString()));
+        QVERIFY(channel(HAM, 1, 1));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("28.0150")); // the frequency reappears
+        QVERIFY(toBytes(doc.rec) == before);
+    }
+
+    void groupValidIsKeptAsSet()
+    {
+        RadioDocument &doc = state->doc;
+        doc.rec.Setup.GroupValid(HAM, 3) = 0;
+        doc.rec.Setup.GroupValid(HF, 5) = 0;
+        QVERIFY(open());
+        QVERIFY(!itemsOf(w->Combo3).contains(QStringLiteral("C")));
+        QVERIFY(itemsOf(w->Combo3).contains(QStringLiteral("MEM")) == (doc.rec.Setup.GroupValid(HAM, 10) == 1));
+        QVERIFY(typeInto(2, 1, QStringLiteral("28.4")));     // a grid edit rebuilds the work-group list
+        QVERIFY(choose(w->Combo2, QStringLiteral("HF -- 24.7150 - 30.1050 MHz")));
+        QVERIFY(choose(w->Combo2, QStringLiteral("HAM -- 28.0000 - 29.7000 MHz")));
+        QCOMPARE(doc.rec.Setup.GroupValid(HAM, 3), I16(0));
+        QCOMPARE(doc.rec.Setup.GroupValid(HF, 5), I16(0));
+    }
+
+    void vfoGroupHasNoSecondColumnEditor()
+    {
+        QVERIFY(open());
+        QVERIFY(choose(w->Combo6, QStringLiteral("VFO")));
+        selectCell(1, 2);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
+        QVERIFY(!w->Text2->isVisible());
+        QVERIFY(typeInto(1, 1, QStringLiteral("29.5")));
+        QVERIFY(channel(HAM, 11, 1));
+    }
+
+    void editorKeyFilter()
+    {
+        QVERIFY(open());
+        selectCell(5, 1);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
+        QLineEdit *e = w->Text1;
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->contextMenuPolicy(), Qt::NoContextMenu);
+        QTest::keyClicks(e, QStringLiteral("2a8-.5, x9"));
+        QCOMPARE(e->text(), QStringLiteral("28.59"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("29.9"));
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(e->text(), QStringLiteral("28.59"));
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->text(), QStringLiteral("28.5"));
+
+        // Escape closes without storing.
+        QTest::keyClick(e, Qt::Key_Escape);
+        QVERIFY(!e->isVisible());
+        QVERIFY(!channel(HAM, 1, 5));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(5, 1), QString());
+
+        // Enter in a filled editor moves to column 2 and keeps the editor open;
+        // a second Enter moves to the next row and commits.
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
+        QVERIFY(e->isVisible());
+        QTest::keyClicks(e, QStringLiteral("28.6"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QVERIFY(e->isVisible());
+        QCOMPARE(w->MSFlexGrid1->Col(), 2);
+        QTest::keyClick(e, Qt::Key_Return);
+        QVERIFY(!e->isVisible());
+        QCOMPARE(w->MSFlexGrid1->Row(), 6);
+        QCOMPARE(w->MSFlexGrid1->Col(), 1);
+        QVERIFY(channel(HAM, 1, 5));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(5, 1), QStringLiteral("28.6000"));
+
+        // Enter in an empty editor goes to the next row.
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
+        QVERIFY(w->Text1->isVisible());
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QCOMPARE(w->MSFlexGrid1->Row(), 7);
+        QVERIFY(!w->Text1->isVisible());
+        QVERIFY(!channel(HAM, 1, 6));
+
+        // Arrow keys move in the grid, never into the row-header column.
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Left);
+        QCOMPARE(w->MSFlexGrid1->Row(), 8);
+        QCOMPARE(w->MSFlexGrid1->Col(), 1);
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
+    void doubleClickOpensOnlyDataCells()
+    {
+        QVERIFY(open());
+        FlexGrid *g = w->MSFlexGrid1;
+        selectCell(3, 1);
+        const QRect header = g->visualRect(g->model()->index(2, 0));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, header.center());
+        QVERIFY(!w->Text1->isVisible());
+        const QRect data = g->visualRect(g->model()->index(2, 2));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, data.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, data.center());
+        QVERIFY(w->Text2->isVisible());
+        QCOMPARE(w->EditRow, 3);
+        QCOMPARE(w->EditCol, 2);
+    }
+
+    void pendingEditIsCommittedOnRequest()
+    {
+        QVERIFY(open());
+        selectCell(9, 1);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
+        QTest::keyClicks(w->Text1, QStringLiteral("29.1"));
+        w->CommitPendingEdit();
+        QVERIFY(!w->Text1->isVisible());
+        QVERIFY(channel(HAM, 1, 9));
+        w->CommitPendingEdit(); // nothing open: nothing happens
+        QCOMPARE(state->doc.ChannelCount(HAM, 1), 8);
+    }
+
+    void toneKindsAndCodes()
+    {
+        ChannelRecord *c = channel(HAM, 1, 1);
+        c->ToneOn = 0;
+        c->RxTone = 12;
+        c->TxTone = 5;
+        QVERIFY(open());
+        auto *rxKind = w->Combo8[15];
+        auto *txKind = w->Combo8[8];
+        // Tones off: both value rows show Off.
+        QVERIFY(choose(rxKind, QStringLiteral("CTC")));
+        QCOMPARE(w->Combo8[16]->currentText(), QStringLiteral("Off"));
+        QCOMPARE(c->ToneOn, I16(0));
+        QCOMPARE(c->RxTone, I16(12));
+
+        // DCS stores the first code and, tones having been off, clears the other tone.
+        QVERIFY(choose(rxKind, QStringLiteral("DCS")));
+        QVERIFY(w->Combo8[18]->isVisible());
+        QVERIFY(!w->Combo8[16]->isVisible());
+        QCOMPARE(c->RxToneKind, I16(2));
+        QCOMPARE(c->RxTone, I16(39));
+        QCOMPARE(c->ToneOn, I16(1));
+        QCOMPARE(c->TxTone, I16(0));
+
+        QVERIFY(choose(w->Combo8[18], QStringLiteral("D_104(754N)")));
+        QCOMPARE(c->RxTone, I16(142));
+        QVERIFY(choose(txKind, QStringLiteral("CTC")));
+        QCOMPARE(c->TxToneKind, I16(1));
+        QCOMPARE(c->ToneOn, I16(0)); // CTC selects Off
+        QVERIFY(choose(w->Combo8[17], QStringLiteral("C_038(250.3Hz)")));
+        QCOMPARE(c->TxTone, I16(38));
+        QCOMPARE(c->ToneOn, I16(1));
+        QCOMPARE(c->RxTone, I16(0)); // first tone after Off clears the other
+        QVERIFY(choose(w->Combo8[16], QStringLiteral("C_012(100.0Hz)")));
+        QCOMPARE(c->RxTone, I16(12));
+        QCOMPARE(c->TxTone, I16(38));
+        QVERIFY(choose(txKind, QStringLiteral("Off")));
+        QCOMPARE(c->TxToneKind, I16(0));
+        QCOMPARE(c->TxTone, I16(38)); // Off changes only the kind
+        QVERIFY(!w->Combo8[17]->isVisible() && !w->Combo8[19]->isVisible());
+
+        // Shown again from the document: the receive kind is QT with code 12.
+        QVERIFY(choose(rxKind, QStringLiteral("CTC")));
+        QCOMPARE(c->ToneOn, I16(0));
+        selectCell(41, 1);
+        selectCell(1, 1);
+        QCOMPARE(w->Combo8[16]->currentText(), QStringLiteral("Off")); // tones off shows Off
+        c->ToneOn = 1;
+        selectCell(41, 1);
+        selectCell(1, 1);
+        QCOMPARE(w->Combo8[16]->currentText(), QStringLiteral("C_012(100.0Hz)"));
+    }
+
+    void panelRowsWriteAndPublicGreysOut()
+    {
+        QVERIFY(open());
+        selectCell(41, 1);
+        ChannelRecord *c = channel(HAM, 1, 41);
+        QCOMPARE(c->PublicChannel, I16(1));
+        for (int k : {2, 3, 4, 5, 11, 13}) QVERIFY2(!w->Combo8[k]->isEnabled(), qPrintable(QString::number(k)));
+        for (int k : {6, 7, 8, 9, 10, 15}) QVERIFY2(w->Combo8[k]->isEnabled(), qPrintable(QString::number(k)));
+        QVERIFY(!choose(w->Combo8[2], QStringLiteral("ON")));
+
+        QVERIFY(choose(w->Combo8[9], QStringLiteral("OFF")));
+        QCOMPARE(c->PublicChannel, I16(0));
+        for (int k : {2, 3, 4, 5, 11, 13}) QVERIFY(w->Combo8[k]->isEnabled());
+
+        QVERIFY(choose(w->Combo8[2], QStringLiteral("ON")));
+        QVERIFY(choose(w->Combo8[3], QStringLiteral("OFF")));
+        QVERIFY(choose(w->Combo8[6], QStringLiteral("ON")));
+        QVERIFY(choose(w->Combo8[10], QStringLiteral("Del")));
+        QVERIFY(choose(w->Combo8[7], QStringLiteral("-")));
+        QCOMPARE(c->HiCut, I16(1));
+        QCOMPARE(c->NbAnl, I16(0));
+        QCOMPARE(c->BusyLock, I16(1));
+        QCOMPARE(c->ScanAdd, I16(0));
+        QCOMPARE(c->ShiftOn, I16(1));
+        QCOMPARE(c->ShiftDirection, I16(2));
+        QVERIFY(choose(w->Combo8[7], QStringLiteral("OFF")));
+        QCOMPARE(c->ShiftOn, I16(0));
+        QCOMPARE(c->ShiftDirection, I16(2));
+
+        QVERIFY(choose(w->Combo8[11], QStringLiteral("3")));
+        QCOMPARE(c->RogerOn, I16(1));
+        QCOMPARE(c->RogerPattern, I16(3));
+        QVERIFY(choose(w->Combo8[11], QStringLiteral("OFF")));
+        QCOMPARE(c->RogerOn, I16(0));
+        QCOMPARE(c->RogerPattern, I16(3));
+
+        // Patterns no longer valid leave the Roger list; a channel using one shows OFF.
+        QVERIFY(choose(w->Combo8[11], QStringLiteral("5")));
+        state->doc.rec.RogerBeep(5).PatternValueA = 0;
+        w->ShowRB();
+        QCOMPARE(itemsOf(w->Combo8[11]), (QStringList{"OFF", "1", "2", "3", "4"}));
+        QCOMPARE(w->Combo8[11]->currentText(), QStringLiteral("OFF"));
+    }
+
+    void modeList()
+    {
+        state->doc.rec.Setup.ModeCW = 1;
+        AppendChannel(state->doc, 4, HAM, 10, QStringLiteral("28.4")); // a MEM channel
+        state->doc.rec.SelectedChannel(HAM, 10) = 4;
+        QVERIFY(open());
+        selectCell(41, 1);
+        ChannelRecord *c = channel(HAM, 1, 41);
+        QVERIFY(choose(w->Combo8[9], QStringLiteral("OFF")));
+        QCOMPARE(itemsOf(w->Combo8[13]), (QStringList{"FM", "AM", "USB", "LSB", "PA", "CW"}));
+        QVERIFY(choose(w->Combo8[13], QStringLiteral("PA")));
+        QCOMPARE(c->ChannelMode, I16(4));
+        QVERIFY(choose(w->Combo8[13], QStringLiteral("CW"))); // a channel has no CW
+        QCOMPARE(c->ChannelMode, I16(0));
+        QCOMPARE(w->Combo8[13]->currentText(), QStringLiteral("FM"));
+
+        QVERIFY(choose(w->Combo6, QStringLiteral("MEM")));
+        QCOMPARE(w->Frame2->title(), QStringLiteral("More Information -- CH 4"));
+        QVERIFY(!itemsOf(w->Combo8[13]).contains(QStringLiteral("PA")));
+    }
+
+    void bankSwitchUpdatesRangeAndCaption()
+    {
+        QVERIFY(open());
+        captionCalls = 0;
+        QVERIFY(choose(w->Combo2, QStringLiteral("HF -- 24.7150 - 30.1050 MHz")));
+        QCOMPARE(state->doc.rec.ActiveBank, I16(0));
+        QCOMPARE(state->doc.BandRangeText(), kHfRangeText);
+        QCOMPARE(captionCalls, 1);
+        QCOMPARE(w->Frame3->title(), QStringLiteral("HF -- 24.7150 - 30.1050 MHz"));
+        QCOMPARE(itemsOf(w->Combo6), (QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "MEM", "VFO"}));
+        QVERIFY(!itemsOf(w->Combo3).contains(QStringLiteral("VFO")));
+        // A frequency now counts against the HF range.
+        QVERIFY(typeInto(3, 1, QStringLiteral("25.5")));
+        QVERIFY(channel(HF, 1, 3));
+        QVERIFY(prompt.asked.isEmpty());
+
+        QVERIFY(choose(w->Combo6, QStringLiteral("K")));
+        QVERIFY(choose(w->Combo2, QStringLiteral("HAM -- 28.0000 - 29.7000 MHz")));
+        QCOMPARE(captionCalls, 2);
+        QCOMPARE(state->doc.BandRangeText(), kHamRangeText);
+        QCOMPARE(itemsOf(w->Combo6).size(), 11);
+        QVERIFY(choose(w->Combo2, QStringLiteral("HF -- 24.7150 - 30.1050 MHz")));
+        QCOMPARE(w->Combo6->currentText(), QStringLiteral("K")); // each bank keeps its group
+    }
+
+    void groupValidRefusalAndDefaultChannel()
+    {
+        RadioDocument &doc = state->doc;
+        for (int g = 3; g <= 9; ++g) doc.rec.Setup.GroupValid(HAM, g) = 0;
+        setGroupChannels(doc, HAM, 2, {41, 42});
+        doc.rec.Setup.GroupValid(HAM, 2) = 0;
+        QVERIFY(open());
+
+        // A is the only valid group among A..I: Off is refused.
+        QVERIFY(choose(w->Combo1[6], QStringLiteral("Off")));
+        QCOMPARE(w->Combo1[6]->currentText(), QStringLiteral("On"));
+        QCOMPARE(doc.rec.Setup.GroupValid(HAM, 1), I16(1));
+
+        // B without a low channel receives channel 1 at its default frequency when switched on.
+        QVERIFY(choose(w->Combo6, QStringLiteral("B")));
+        QCOMPARE(w->Combo1[6]->currentText(), QStringLiteral("Off"));
+        QVERIFY(choose(w->Combo1[6], QStringLiteral("On")));
+        QCOMPARE(doc.rec.Setup.GroupValid(HAM, 2), I16(1));
+        ChannelRecord *c = channel(HAM, 2, 1);
+        QVERIFY(c);
+        QCOMPARE(stored(c->RxFreq), QStringLiteral("28145000"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("28.1450"));
+        QVERIFY(itemsOf(w->Combo3).contains(QStringLiteral("B")));
+        QCOMPARE(itemsOf(w->Combo1[0]), QStringList{"1"});
+
+        // Now A may be switched off; switching B off and on again adds nothing more.
+        QVERIFY(choose(w->Combo1[6], QStringLiteral("Off")));
+        QVERIFY(choose(w->Combo1[6], QStringLiteral("On")));
+        QCOMPARE(doc.ChannelCount(HAM, 2), 3);
+    }
+
+    void emergencyListsAndModes()
+    {
+        RadioDocument &doc = state->doc;
+        setGroupChannels(doc, HAM, 2, {30, 45, 5, 40, 12, 41});
+        doc.rec.Setup.EmgChannel(HAM, 2, 1) = 40;
+        doc.rec.Setup.EmgMode(HAM, 2, 0) = 3;
+        doc.rec.Setup.EmgMode(HAM, 2, 1) = 4; // PA has no entry
+        QVERIFY(open());
+        QVERIFY(choose(w->Combo6, QStringLiteral("B")));
+        const QStringList expected{"5", "12", "30", "40"};
+        QCOMPARE(itemsOf(w->Combo1[0]), expected);
+        QCOMPARE(itemsOf(w->Combo1[1]), expected);
+        QCOMPARE(w->Combo1[0]->currentText(), QStringLiteral("5")); // 1 is gone: first entry
+        QCOMPARE(w->Combo1[1]->currentText(), QStringLiteral("40"));
+        QCOMPARE(w->Combo1[2]->currentText(), QStringLiteral("LSB"));
+        QCOMPARE(w->Combo1[5]->currentIndex(), -1);
+
+        QVERIFY(choose(w->Combo1[0], QStringLiteral("12")));
+        QCOMPARE(doc.rec.Setup.EmgChannel(HAM, 2, 0), I16(12));
+        QVERIFY(choose(w->Combo1[5], QStringLiteral("CW")));
+        QCOMPARE(doc.rec.Setup.EmgMode(HAM, 2, 1), I16(5));
+        QVERIFY(choose(w->Combo3, QStringLiteral("B")));
+        QCOMPARE(doc.rec.Setup.WorkGroupHAM, I16(2));
+    }
+
+    void channelNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("id");
+        QTest::newRow("number") << "12" << 12;
+        QTest::newRow("spaces") << " 7 " << 7;
+        QTest::newRow("memory") << "M15" << 15;
+        QTest::newRow("memory without digits") << "M" << 0;
+        QTest::newRow("other") << "x1" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void channelNames()
+    {
+        QFETCH(QString, name);
+        QTEST(frmCommChInfo::GetCHID(name), "id");
+        QCOMPARE(frmCommChInfo::GetCHName(5, 0, 1), QStringLiteral("5"));
+        QCOMPARE(frmCommChInfo::GetCHName(5, 1, 13), QStringLiteral("M45"));
+        QCOMPARE(frmCommChInfo::GetCHName(41, 0, 13), QStringLiteral("41"));
+        QCOMPARE(frmCommChInfo::GetCHName(5, 2, 1), QString());
+    }
+
+    // Every accepted edit lands in the document at once, and nothing else changes.
+    void scriptedEditsChangeExactlyThoseFields()
+    {
+        QVERIFY(open());
+        RadioDocument &doc = state->doc;
+        DocumentRecord expectedRec = doc.rec;
+        ChannelTable expectedCh = doc.channels;
+
+        QVERIFY(typeInto(7, 1, QStringLiteral("28.7")));   // new channel 7 in slot 8 of HAM A
+        QVERIFY(typeInto(41, 2, QStringLiteral("29.25")));  // tx of channel 41 (slot 1)
+        selectCell(41, 1);
+        QVERIFY(choose(w->Combo8[10], QStringLiteral("Del")));
+        QVERIFY(choose(w->Combo8[15], QStringLiteral("DCS")));
+        QVERIFY(choose(w->Combo1[1], QStringLiteral("7")));
+
+        expectedRec.ChannelCount(HAM, 1) = 8;
+        expectedRec.SelectedChannel(HAM, 1) = 41;
+        expectedRec.Setup.EmgChannel(HAM, 1, 1) = 7;
+        ChannelRecord &n = expectedCh.at(HAM, 8, 1);
+        n.ChannelNo = 7;
+        n.ChannelUsed = 1;
+        n.ScanAdd = 1;
+        n.RxFreq = "287000";
+        n.RxFreqCopy = "287000";
+        n.HiCut = 0;
+        n.NbAnl = 1;
+        n.Echo = 0;
+        n.Plus10k = 0;
+        n.BusyLock = 0;
+        n.RogerPattern = 1;
+        n.ShiftDirection = 1;
+        n.PublicChannel = 1;
+        n.ShiftOn = 0;
+        n.RogerOn = 0;
+        n.ToneOn = 0;
+        n.ChannelMode = 0;
+        n.TxFreq = "";
+        ChannelRecord &c41 = expectedCh.at(HAM, 1, 1);
+        c41.TxFreq = "292500";
+        c41.ScanAdd = 0;
+        c41.RxToneKind = 2;
+        c41.RxTone = 39;
+        c41.ToneOn = 1;
+        c41.TxTone = 0;
+
+        if (!(doc.rec == expectedRec) || !(doc.channels == expectedCh)) {
+            const QJsonObject a = DocumentToJson(doc.rec, doc.channels);
+            const QJsonObject e = DocumentToJson(expectedRec, expectedCh);
+            for (auto it = a.begin(); it != a.end(); ++it)
+                if (e.value(it.key()) != it.value()) qWarning() << "differs:" << it.key();
+        }
+        QVERIFY(doc.rec == expectedRec);
+        QVERIFY(doc.channels == expectedCh);
+        QVERIFY(prompt.asked.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestChannelWindow)
+#include "test_channel_window.moc"
