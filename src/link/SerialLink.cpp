@@ -157,7 +157,9 @@ void SerialLinkPort::clearBuffers()
 
 bool SerialLinkPort::write(const QByteArray &bytes)
 {
-    return port_.isOpen() && port_.write(bytes) == bytes.size();
+    if (!port_.isOpen() || port_.write(bytes) != bytes.size()) return false;
+    port_.flush(); // hand the frame to the driver now, not on the next event-loop turn
+    return true;
 }
 
 qint64 SerialLinkPort::bytesAvailable() const { return port_.isOpen() ? port_.bytesAvailable() : 0; }

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -279,7 +280,10 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (o.baud > 0) sim.byteNs = 10LL * 1000000000LL / o.baud;
+    if (o.baud > 0) {
+        sim.byteNs = 10LL * 1000000000LL / o.baud;
+        prctl(PR_SET_TIMERSLACK, 1UL); // wake on time: the pacing is the point
+    }
 
     if (!o.image.isEmpty()) {
         QFile f(o.image);

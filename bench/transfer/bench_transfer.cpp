@@ -1,0 +1,100 @@
+// Full read and full write against vl6200-radio-sim paced at a given baud
+// rate; reports each time and its ratio to the wire time of the same bytes.
+//
+//   bench_transfer [--baud N] [--fast]      (--fast: 115200 baud)
+
+#include "document/ModInitV.h"
+#include "document/ModVerionMana.h"
+#include "link/ModComm.h"
+#include "link/SerialLink.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+class YesPrompt : public vl::Prompt {
+public:
+    QStringList texts;
+    vl::Answer ask(const vl::PromptRequest &r) override
+    {
+        texts << r.text;
+        return r.buttons == vl::Buttons::YesNo ? vl::Answer::No : vl::Answer::OK;
+    }
+    using vl::Prompt::ask;
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+// Bytes on the wire, both directions, for one complete operation.
+long long wireBytes(vl::LinkOperation op)
+{
+    const long long blocks = vl::kTransferEnd / vl::kBlockSize;
+    const long long perBlock = op == vl::LinkOperation::Read ? 4 + vl::kDataFrameSize : vl::kDataFrameSize + 1;
+    return (7 + 3) + (1 + 16) + blocks * perBlock + (3 + 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int baud = 9600;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--fast") baud = 115200;
+        else if (args[i] == "--baud" && i + 1 < args.size()) baud = args[++i].toInt();
+        else {
+            std::fprintf(stderr, "usage: bench_transfer [--baud N] [--fast]\n");
+            return 2;
+        }
+    }
+    if (baud <= 0) return 2;
+
+    QTemporaryDir tmp;
+    QProcess sim;
+    sim.start(QCoreApplication::applicationDirPath() + "/vl6200-radio-sim",
+              {"--baud", QString::number(baud), "--link", tmp.filePath("radio")});
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "bench_transfer: the simulator did not start\n");
+        return 1;
+    }
+
+    vl::RadioDocument doc;
+    vl::BuildNewDocument(doc, vl::TemplatePath(QCoreApplication::applicationDirPath()));
+    vl::MemoryImage image;
+    vl::MessageQueue messages;
+    YesPrompt prompt;
+    vl::VersionList versions;
+    versions.Firm = {{"V200", "V200"}};
+    vl::Settings settings;
+    vl::SerialLinkPort port;
+    vl::QtReplyTimer timer;
+    vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
+    link.devicePath = tmp.filePath("radio");
+    QEventLoop loop;
+    link.hooks.finished = [&](bool) { loop.quit(); };
+
+    std::printf("baud %d\n", baud);
+    int rc = 0;
+    for (vl::LinkOperation op : {vl::LinkOperation::Read, vl::LinkOperation::Write}) {
+        if (!link.PrepareOperation(op)) return 1;
+        QElapsedTimer t;
+        t.start();
+        link.StartOperation();
+        loop.exec();
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double wire = wireBytes(op) * 10.0 / baud;
+        std::printf("%-5s %s: %8.3f s, wire time %8.3f s, ratio %.4f\n",
+                    op == vl::LinkOperation::Read ? "read" : "write", link.lastSucceeded() ? "ok" : "FAILED", seconds,
+                    wire, seconds / wire);
+        if (!link.lastSucceeded()) rc = 1;
+    }
+    sim.terminate();
+    sim.waitForFinished();
+    return rc;
+}
