@@ -1,0 +1,115 @@
+// Port numbers and devices, bindings in ports/, and why a port does not open.
+
+#include "link/SerialLink.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace vl;
+
+namespace {
+// A pseudo-terminal for the test's lifetime; device() is its far end.
+struct Pty {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    Pty()
+    {
+        if (master >= 0) {
+            grantpt(master);
+            unlockpt(master);
+        }
+    }
+    ~Pty()
+    {
+        if (master >= 0) ::close(master);
+    }
+    QString device() const { return master >= 0 ? QString::fromLatin1(ptsname(master)) : QString(); }
+};
+} // namespace
+
+class TestSerialLink : public QObject {
+    Q_OBJECT
+private slots:
+    void table_data();
+    void table();
+    void bindingOverridesTableAndIsListed();
+    void openFailureReasons();
+};
+
+void TestSerialLink::table_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("COM1") << 1 << "/dev/ttyS0";
+    QTest::newRow("COM32") << 32 << "/dev/ttyS31";
+    QTest::newRow("COM33") << 33 << "/dev/ttyUSB0";
+    QTest::newRow("COM64") << 64 << "/dev/ttyUSB31";
+    QTest::newRow("COM65") << 65 << "/dev/ttyACM0";
+    QTest::newRow("COM96") << 96 << "/dev/ttyACM31";
+    QTest::newRow("COM97") << 97 << "";
+    QTest::newRow("COM0") << 0 << "";
+}
+
+void TestSerialLink::table()
+{
+    QFETCH(int, number);
+    QFETCH(QString, device);
+    QCOMPARE(TablePortDevice(number), device);
+    if (!device.isEmpty()) QCOMPARE(TablePortNumber(device), number);
+}
+
+void TestSerialLink::bindingOverridesTableAndIsListed()
+{
+    QCOMPARE(TablePortNumber("/dev/ttyUSB32"), 0);
+    QCOMPARE(TablePortNumber("/dev/ttyS01"), 0);
+    QCOMPARE(TablePortNumber("/dev/ttyUSB"), 0);
+
+    Pty pty;
+    QVERIFY(!pty.device().isEmpty());
+    QTemporaryDir base;
+    QVERIFY(QDir().mkpath(PortsFolder(base.path())));
+    QVERIFY(QFile::link(pty.device(), PortsFolder(base.path()) + "/COM3"));
+    QVERIFY(QFile::link("/dev/does-not-exist", PortsFolder(base.path()) + "/COM4"));
+    QVERIFY(QFile::link(pty.device(), PortsFolder(base.path()) + "/COMX"));
+
+    QCOMPARE(PortDevice(3, base.path()), pty.device());
+    QCOMPARE(PortDevice(2, base.path()), QStringLiteral("/dev/ttyS1"));
+    const QList<AvailablePort> ports = ListAvailablePorts(base.path());
+    const auto bound = std::find_if(ports.begin(), ports.end(), [](const AvailablePort &p) { return p.number == 3; });
+    QVERIFY(bound != ports.end());
+    QCOMPARE(bound->devicePath, pty.device());
+    for (const AvailablePort &p : ports) QVERIFY(p.number >= 1 && p.number != 4); // dangling binding left out
+}
+
+void TestSerialLink::openFailureReasons()
+{
+    Pty pty;
+    SerialLinkPort port;
+    PortSettings s;
+    QString reason;
+    s.devicePath = "/dev/does-not-exist";
+    QVERIFY(!port.open(s, &reason));
+    QVERIFY2(reason.startsWith("No such device"), qPrintable(reason));
+
+    s.devicePath = pty.device();
+    s.StopBits = 0;
+    QVERIFY(!port.open(s, &reason));
+    QVERIFY2(reason.contains("9600,N,8,0"), qPrintable(reason));
+
+    s.StopBits = 2;
+    s.Handshaking = 3;
+    QVERIFY2(port.open(s, &reason), qPrintable(reason));
+    QVERIFY(port.isOpen());
+
+    SerialLinkPort second;
+    QVERIFY(!second.open(s, &reason));
+    QVERIFY2(reason.contains("busy"), qPrintable(reason));
+    port.close();
+    QVERIFY(!port.isOpen());
+}
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "test_serial_link.moc"
