@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <exception>
@@ -247,6 +248,8 @@ void frmCommChInfo::buildControls()
     connect(MSFlexGrid1, &FlexGrid::GridDblClick, this, [this] { MSFlexGrid1_DblClick(); });
     connect(MSFlexGrid1, &FlexGrid::GridKeyPress, this, [this](int key) { MSFlexGrid1_KeyPress(key); });
     connect(MSFlexGrid1, &FlexGrid::GridGotFocus, this, [this] { CommitPendingEdit(); });
+    // An editor must not float over a cell it no longer covers.
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CommitPendingEdit(); });
 
     // Entering any other control of the window commits an open editor.
     Combo2->installEventFilter(this);

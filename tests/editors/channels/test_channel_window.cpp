@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -414,6 +415,14 @@ private slots:
         QVERIFY(channel(HAM, 1, 9));
         w->CommitPendingEdit(); // nothing open: nothing happens
         QCOMPARE(state->doc.ChannelCount(HAM, 1), 8);
+
+        // Scrolling the grid away from an open editor commits it as well.
+        selectCell(10, 1);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
+        QTest::keyClicks(w->Text1, QStringLiteral("29.2"));
+        w->MSFlexGrid1->verticalScrollBar()->setValue(w->MSFlexGrid1->verticalScrollBar()->maximum());
+        QVERIFY(!w->Text1->isVisible());
+        QVERIFY(channel(HAM, 1, 10));
     }
 
     void toneKindsAndCodes()
