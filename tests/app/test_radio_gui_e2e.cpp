@@ -1,0 +1,154 @@
+// Reading and writing through the main window's menu commands against the
+// radio simulator on a pseudo-terminal, bound as COM7 through ports/.
+
+#include "AppFixture.h"
+#include "app/frmMain.h"
+#include "document/ModFreFile.h"
+#include "document/ModInitV.h"
+#include "link/ModCommFun.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+using namespace vl;
+using vl::test::ReadAll;
+using vl::test::ScriptedPrompt;
+using vl::test::Stage;
+
+namespace {
+
+QByteArray transferBytes(const MemoryImage &img) { return img.transferBytes(); }
+
+} // namespace
+
+class TestRadioGuiE2E : public QObject {
+    Q_OBJECT
+
+    Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
+    QProcess sim;
+
+    QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
+
+private slots:
+    void cleanupTestCase()
+    {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            sim.waitForFinished(5000);
+        }
+    }
+
+    void readThenWriteThroughTheMenus()
+    {
+        // The radio holds a document unlike the defaults, plus bytes no packer owns.
+        RadioDocument radioDoc;
+        BuildNewDocument(radioDoc, TemplatePath(stage.bin()));
+        radioDoc.rec.ActiveBank = 0;
+        radioDoc.rec.Setup.MicGain = 7;
+        MemoryImage radio;
+        PrefillImage(radio);
+        DocumentToImage(radioDoc, radio);
+        for (int a = 0x6400; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a ^ 0x5A);
+        QVERIFY(vl::test::WriteText(path("radio.raw"), transferBytes(radio)));
+
+        QDir().mkpath(path("ports"));
+        sim.start(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-radio-sim",
+                  {"--image", path("radio.raw"), "--save", path("saved.raw"), "--link", path("ports/COM7")});
+        QVERIFY(sim.waitForStarted(5000));
+        QVERIFY(sim.waitForReadyRead(5000));
+        QVERIFY(sim.readLine().startsWith("/dev/"));
+
+        ScriptedPrompt prompt; // every question answered OK
+        auto state = stage.start(prompt);
+        QCOMPARE(state->settings.ComPortNumber, 7);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+        prompt.asked.clear();
+
+        // Read.
+        w.mnuReadFromRadio_Click();
+        QVERIFY(w.progressWindow());
+        QVERIFY(w.progressWindow()->isModal());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 60000);
+        QCOMPARE(prompt.texts(), (QStringList{"Read data from radio.\r\nDo you wish continue?", "Read Data Completed."}));
+        QCOMPARE(prompt.asked[0].buttons, Buttons::OKCancel);
+        QCOMPARE(prompt.asked[0].icon, Icon::Question);
+        QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
+        QCOMPARE(state->doc.DocumentState, -1);
+        QCOMPARE(w.windowTitle(), QStringLiteral("VL_6200[24.7150 - 30.1050 MHz][File Name:new.dat]"));
+        QCOMPARE(w.MdiArea->subWindowList().size(), 1);
+        QCOMPARE(w.MdiArea->subWindowList()[0]->widget()->objectName(), QStringLiteral("frmCommChInfo"));
+        QCOMPARE(transferBytes(state->image), transferBytes(radio));
+
+        // The document equals the simulator's image unpacked: same file pair when saved.
+        RadioDocument expected;
+        BuildNewDocument(expected, TemplatePath(stage.bin()));
+        ImageToDocument(radio, expected);
+        expected.DocumentPath = path("expected.dat");
+        state->doc.DocumentPath = path("read.dat");
+        QVERIFY(SaveDataFile(expected, prompt, 1));
+        QVERIFY(SaveDataFile(state->doc, prompt, 1));
+        QCOMPARE(ReadAll(path("read.dat")), ReadAll(path("expected.dat")));
+        QCOMPARE(ReadAll(path("read.fre")), ReadAll(path("expected.fre")));
+
+        // Change the document and write it back.
+        state->doc.rec.Setup.MicGain = 11;
+        MemoryImage wanted = state->image; // bytes no packer writes come from the read
+        RadioDocument packedDoc = state->doc;
+        PrefillImage(wanted);
+        DocumentToImage(packedDoc, wanted);
+        QVERIFY(transferBytes(wanted) != transferBytes(radio));
+
+        prompt.asked.clear();
+        w.mnuWriteToRadio_Click();
+        QVERIFY(prompt.asked.isEmpty()); // the question comes from TimerWrite
+        QVERIFY(w.TimerWrite->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(prompt.texts().contains("Write Data Completed."), 60000);
+        QTRY_VERIFY(!w.link().running() && !w.progressWindow());
+        QCOMPARE(prompt.texts(), (QStringList{"Write data to radio.\r\nDo you wish continue?", "Write Data Completed."}));
+        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path("saved.raw")).left(kTransferEnd), transferBytes(wanted), 5000);
+        // A write changes neither the file name nor the windows.
+        QCOMPARE(state->doc.DocumentPath, path("read.dat"));
+        QCOMPARE(w.MdiArea->subWindowList().size(), 1);
+
+        CopyToSavedImage(state->doc); // close without the modified question
+    }
+
+    void cancelledConfirmationLeavesEverything()
+    {
+        ScriptedPrompt prompt;
+        prompt.answers = {Answer::Cancel};
+        auto state = stage.start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        const QByteArray before = transferBytes(state->image);
+        w.mnuReadFromRadio_Click();
+        QCOMPARE(prompt.texts(), QStringList{"Read data from radio.\r\nDo you wish continue?"});
+        QVERIFY(!w.link().running());
+        QVERIFY(!w.progressWindow());
+        QVERIFY(!w.MSComm1.isOpen());
+        QCOMPARE(transferBytes(state->image), before);
+    }
+
+    void missingPortIsReported()
+    {
+        ScriptedPrompt prompt;
+        auto state = stage.start(prompt);
+        state->settings.ComPortNumber = 96; // /dev/ttyACM31: not on this machine
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.mnuReadFromRadio_Click();
+        QCOMPARE(prompt.texts(), QStringList{"Cannot Open Communication Port."});
+        QVERIFY(!w.link().running());
+        QVERIFY(!w.progressWindow());
+        w.mnuReadFromRadio_Click(); // usable again
+        QCOMPARE(prompt.texts().size(), 2);
+    }
+};
+
+QTEST_MAIN(TestRadioGuiE2E)
+#include "test_radio_gui_e2e.moc"
