@@ -390,19 +390,16 @@ private slots:
         test::ScriptedPrompt prompt;
         QVERIFY(SaveDataFile(doc, prompt, 1));
         const QByteArray oldDat = readFile(path("pair.dat"));
-        const QByteArray oldFre = readFile(path("pair.fre"));
 
         // The channel file cannot be replaced (a folder stands in its place).
         QVERIFY(QFile::remove(path("pair.fre")));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pair.fre")));
-        QVERIFY(QFile::copy(path("pair.dat"), path("pair.keep")));
         doc.rec.Setup.SwrMax = 150;
         QVERIFY(!SaveDataFile(doc, prompt, 1));
         QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
         QCOMPARE(readFile(path("pair.dat")), oldDat);
         QVERIFY(IsDocumentChanged(doc));
         QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files), QStringList{}); // no staging left behind
-        Q_UNUSED(oldFre);
     }
 
     void templatePair()
