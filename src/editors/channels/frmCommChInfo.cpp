@@ -311,7 +311,9 @@ void frmCommChInfo::InitShowGrid()
 {
     try {
         MSFlexGrid1->horizontalHeader()->setFixedHeight(px(510));
-        MSFlexGrid1->SetColWidth(0, px(500));
+        // The design width; wider only where this platform's font would cut the header.
+        const int headerText = MSFlexGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(ChCap::GridChNo(lang()));
+        MSFlexGrid1->SetColWidth(0, std::max(px(500), headerText + 10));
         MSFlexGrid1->SetColWidth(1, px(1260));
         MSFlexGrid1->SetColWidth(2, px(1260));
         // Sixteen data rows and the header row.
