@@ -25,7 +25,9 @@
 //
 // The engine never blocks: StartOperation sends the handshake and returns;
 // everything after that happens in onReceive/onExpired callbacks. Cancel()
-// ends a running operation (for a progress window closed by hand).
+// ends a running operation (for a progress window closed by hand). Note that
+// hooks.closeProgress may already run inside StartOperation (the port failed
+// on the first write): check running() after StartOperation before exec().
 
 #include "document/ModMsg.h"
 #include "document/ModVerionMana.h"
