@@ -423,11 +423,12 @@ void frmMain::BuildTree()
     TreeView1->clear();
     auto *root = new QTreeWidgetItem(TreeView1, QStringList(Label1->text()));
     root->setData(0, Qt::UserRole, QStringLiteral("N0"));
+    // The menu captions without their access-key marks: a tree shows no underlines.
     const std::pair<const char *, QString> nodes[] = {
-        {"N1", mnuChannelInfo->text()},
-        {"N2", mnuOptFeature->text()},
+        {"N1", WithoutAccelerator(mnuChannelInfo->text())},
+        {"N2", WithoutAccelerator(mnuOptFeature->text())},
         {"N12", Cap::RogerBeepNode(L)},
-        {"N13", mnuTVChannel->text()}};
+        {"N13", WithoutAccelerator(mnuTVChannel->text())}};
     for (const auto &[key, text] : nodes) {
         auto *n = new QTreeWidgetItem(root, QStringList(text));
         n->setData(0, Qt::UserRole, QLatin1String(key));
@@ -521,7 +522,28 @@ void frmMain::CloseAllChildren()
 
 void frmMain::Cascade()
 {
-    MdiArea->cascadeSubWindows();
+    // Each child keeps the size it asks for (within the area), stepped down
+    // and right in the order the windows were opened.
+    const QSize area = MdiArea->viewport()->size();
+    const int step = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+    int offset = 0;
+    for (QMdiSubWindow *sub : MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isMinimized() || sub->isMaximized()) sub->showNormal();
+        QSize size = sub->sizeHint();
+        if (QWidget *content = sub->widget()) {
+            // Editors of fixed size have no size hint: their own size plus the frame.
+            const QSize inner = content->sizeHint().isValid() ? content->sizeHint() : content->size();
+            const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+            const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+            size = size.expandedTo(inner + QSize(2 * frame, title + frame));
+        }
+        // Before the window is shown the area has no real size yet.
+        if (MdiArea->isVisible() && area.width() > offset && area.height() > offset)
+            size = size.boundedTo(QSize(area.width() - offset, area.height() - offset));
+        sub->setGeometry(QRect(QPoint(offset, offset), size));
+        sub->raise();
+        offset += step;
+    }
 }
 
 void frmMain::LoadNewDoc()

@@ -260,10 +260,10 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("English") << 1
-                                 << QStringList{"VL_6200", "&Channel Information", "&Option Features", "Roger Beep",
-                                                "&Weather Channel"};
+                                 << QStringList{"VL_6200", "Channel Information", "Option Features", "Roger Beep",
+                                                "Weather Channel"};
         QTest::newRow("Chinese") << 2
-                                 << QStringList{"VL_6200", "信道信息(&C)", "可选功能(&O)", "RB音", "气象信道(&W)"};
+                                 << QStringList{"VL_6200", "信道信息", "可选功能", "RB音", "气象信道"};
     }
     void treeNodes()
     {
