@@ -234,7 +234,7 @@ private slots:
         other.Channel(1, 9, 1).ChannelNo = 77; // a free slot: not restored from the file
         other.DocumentPath = doc.DocumentPath;
         const VersionList versions = acceptingV200();
-        QCOMPARE(OpenDataFile(other, {versions, prompt}), OpenResult::Opened);
+        QCOMPARE(OpenDataFile(other, {versions, prompt, 1, {}, {}}), OpenResult::Opened);
         QVERIFY(prompt.asked.isEmpty());
         QCOMPARE(toBytes(other.rec), toBytes(doc.rec));
         for (int b = 0; b < 2; ++b)
@@ -329,7 +329,7 @@ private slots:
         test::ScriptedPrompt prompt;
         prompt.fallback = Answer::No;
         const VersionList versions = acceptingV200();
-        QCOMPARE(int(OpenDataFile(doc, {versions, prompt})), result);
+        QCOMPARE(int(OpenDataFile(doc, {versions, prompt, 1, {}, {}})), result);
         QCOMPARE(prompt.asked.size(), 1);
         if (!message.isEmpty()) QCOMPARE(prompt.asked[0].text, message);
         QCOMPARE(prompt.asked[0].buttons, message.isEmpty() ? Buttons::YesNo : Buttons::OK);
@@ -442,7 +442,7 @@ private slots:
         RadioDocument doc;
         doc.DocumentPath = path("model.dat");
         const VersionList versions = acceptingV200();
-        QCOMPARE(OpenDataFile(doc, {versions, prompt}), OpenResult::Opened);
+        QCOMPARE(OpenDataFile(doc, {versions, prompt, 1, {}, {}}), OpenResult::Opened);
         QCOMPARE(doc.ModelCode, QStringLiteral("ZM6200"));
         QCOMPARE(doc.rec.RadioInfo.InfoName.raw(), std::string("ZM6200\0", 7));
     }
