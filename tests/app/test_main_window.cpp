@@ -248,6 +248,18 @@ private slots:
         w->tbToolBar_ButtonClick(QStringLiteral("打印"));
         w->tbToolBar_ButtonClick(QStringLiteral("NoSuchKey"));
         QCOMPARE(shown, (QStringList{"FrmComSet", "FrmAbout2"}));
+        QVERIFY(prompt->asked.isEmpty());
+        // Radio keys: the read opens the port at once, the write only arms TimerWrite.
+        state->settings.ComPortNumber = 96; // a device this machine does not have
+        w->tbToolBar_ButtonClick(QStringLiteral("ReadRadio"));
+        QCOMPARE(prompt->texts(), QStringList{"Cannot Open Communication Port."});
+        w->tbToolBar_ButtonClick(QStringLiteral("WriteRadio"));
+        QVERIFY(w->TimerWrite->isActive());
+        QCOMPARE(prompt->asked.size(), 1);
+        QTRY_COMPARE(prompt->asked.size(), 2);
+        QCOMPARE(prompt->texts().last(), QStringLiteral("Cannot Open Communication Port."));
+        QVERIFY(!w->link().running());
+        prompt->asked.clear();
         state->settings.LanguageIndex = 2;
         w->Change_Language();
         w->mnuHelpAbout_Click();

@@ -67,6 +67,10 @@ private slots:
         frmMain w(*state, prompt);
         w.Form_Load();
         w.show();
+        // The document had a file before the read; the read one has none.
+        state->doc.DocumentPath = path("before.dat");
+        QVERIFY(SaveDataFile(state->doc, prompt, 1));
+        w.RebuildCaption();
         prompt.asked.clear();
 
         // Read.
