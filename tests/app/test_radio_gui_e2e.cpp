@@ -31,6 +31,17 @@ class TestRadioGuiE2E : public QObject {
     QProcess sim;
 
     QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
+    bool startSim(const QStringList &args)
+    {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            sim.waitForFinished(5000);
+        }
+        QDir().mkpath(path("ports"));
+        sim.start(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-radio-sim",
+                  args + QStringList{"--link", path("ports/COM7")});
+        return sim.waitForStarted(5000) && sim.waitForReadyRead(5000) && sim.readLine().startsWith("/dev/");
+    }
 
 private slots:
     void cleanupTestCase()
@@ -54,12 +65,7 @@ private slots:
         for (int a = 0x6400; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a ^ 0x5A);
         QVERIFY(vl::test::WriteText(path("radio.raw"), transferBytes(radio)));
 
-        QDir().mkpath(path("ports"));
-        sim.start(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-radio-sim",
-                  {"--image", path("radio.raw"), "--save", path("saved.raw"), "--link", path("ports/COM7")});
-        QVERIFY(sim.waitForStarted(5000));
-        QVERIFY(sim.waitForReadyRead(5000));
-        QVERIFY(sim.readLine().startsWith("/dev/"));
+        QVERIFY(startSim({"--image", path("radio.raw"), "--save", path("saved.raw")}));
 
         ScriptedPrompt prompt; // every question answered OK
         auto state = stage.start(prompt);
@@ -120,6 +126,28 @@ private slots:
         QCOMPARE(w.MdiArea->subWindowList().size(), 1);
 
         CopyToSavedImage(state->doc); // close without the modified question
+    }
+
+    void silentRadioAsksRetryOrCancel()
+    {
+        // Two silent handshakes: the handshake is sent twice, then Retry/Cancel.
+        QVERIFY(startSim({"--silent-handshakes", "2"}));
+        ScriptedPrompt prompt;
+        auto state = stage.start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+        const QString before = w.windowTitle();
+        CopyToSavedImage(state->doc);
+        prompt.answers = {Answer::OK, Answer::Cancel};
+        w.mnuReadFromRadio_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 10000);
+        QCOMPARE(prompt.texts(), (QStringList{"Read data from radio.\r\nDo you wish continue?",
+                                              "Check Connection. Retry or Cancel?"}));
+        QCOMPARE(prompt.asked[1].buttons, Buttons::RetryCancel);
+        QVERIFY(!w.MSComm1.isOpen());
+        QCOMPARE(w.windowTitle(), before);
+        QVERIFY(!IsDocumentChanged(state->doc));
     }
 
     void cancelledConfirmationLeavesEverything()
