@@ -799,7 +799,8 @@ void frmMain::mnuHelpAbout_Click()
 void frmMain::tbToolBar_ButtonClick(const QString &key)
 {
     guarded("tbToolBar_ButtonClick", [&] {
-        if (key == QStringLiteral("新建")) LoadNewDoc();
+        // One click must not drop unsaved edits: the button asks as the menu entry does.
+        if (key == QStringLiteral("新建")) mnuFileNew_Click();
         else if (key == QStringLiteral("打开")) mnuFileOpen_Click();
         else if (key == QStringLiteral("保存")) mnuFileSave_Click();
         else if (key == QLatin1String("ReadRadio")) mnuReadFromRadio_Click();

@@ -226,11 +226,15 @@ private slots:
 
     void toolbarActions()
     {
-        // New without asking, even with a changed document.
+        // New asks before it clears a changed document.
         touchDocument();
+        prompt->answers = {Answer::Cancel, Answer::OK};
         w->tbToolBar_ButtonClick(QStringLiteral("新建"));
-        QVERIFY(prompt->asked.isEmpty());
+        QVERIFY(IsDocumentChanged(state->doc));
+        w->tbToolBar_ButtonClick(QStringLiteral("新建"));
+        QCOMPARE(prompt->texts(), (QStringList{"All data will be cleared.", "All data will be cleared."}));
         QVERIFY(!IsDocumentChanged(state->doc));
+        prompt->asked.clear();
         // Open goes through the open command (dialog shown, cancelled).
         w->tbToolBar_ButtonClick(QStringLiteral("打开"));
         QCOMPARE(prompt->openDialogs, 1);
