@@ -6,6 +6,7 @@
 #include "app/FrmComSet.h"
 #include "app/FrmProgress.h"
 #include "app/FrmSetLanguage.h"
+#include "app/GuiPrompt.h"
 #include "app/frmAbout.h"
 
 #include <QComboBox>
@@ -190,6 +191,13 @@ private slots:
         zh.cmdSysInfo->click();
         QCOMPARE(prompt.texts(), QStringList{"此时系统信息不可用"});
         QCOMPARE(prompt.asked[0].buttons, Buttons::OK);
+    }
+
+    void fileDialogFilter()
+    {
+        QCOMPARE(GuiPrompt::QtFilter("Data File (*.dat)|*.dat"), QStringLiteral("Data File (*.dat)"));
+        QCOMPARE(GuiPrompt::QtFilter("数据文件 (*.dat)|*.dat"), QStringLiteral("数据文件 (*.dat)"));
+        QCOMPARE(GuiPrompt::QtFilter("Data|*.dat|All|*"), QStringLiteral("Data (*.dat);;All (*)"));
     }
 
     void progressWindow_data()
