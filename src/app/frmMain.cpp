@@ -89,6 +89,8 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     : QMainWindow(parent), state_(state), prompt_(prompt)
 {
     setObjectName(QStringLiteral("frmMain"));
+    MSComm1.setObjectName(QStringLiteral("MSComm1"));
+    WaitTimer.setObjectName(QStringLiteral("WaitTimer"));
     setContextMenuPolicy(Qt::PreventContextMenu); // toolbar visibility follows the View menu only
     childFactory_ = DefaultChildFactory(state_, prompt_);
     const QString base = state_.settings.baseFolder;
