@@ -38,6 +38,45 @@ long long wireBytes(vl::LinkOperation op)
     return (7 + 3) + (1 + 16) + blocks * perBlock + (3 + 1);
 }
 
+// Passes everything through to the real port and measures the engine's own
+// reaction time: from a receive event to the next frame it writes. What is
+// left of the gap to the wire time is the operating system's wake-up latency.
+class TimedPort : public vl::LinkPort {
+public:
+    explicit TimedPort(vl::LinkPort &inner) : inner_(inner)
+    {
+        inner_.onReceive = [this] {
+            clock_.start();
+            armed_ = true;
+            if (onReceive) onReceive();
+        };
+        inner_.onError = [this](const QString &e) { if (onError) onError(e); };
+    }
+    bool open(const vl::PortSettings &s, QString *reason) override { return inner_.open(s, reason); }
+    void close() override { inner_.close(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    void clearBuffers() override { inner_.clearBuffers(); }
+    bool write(const QByteArray &bytes) override
+    {
+        if (armed_) {
+            reactionNs += clock_.nsecsElapsed();
+            ++reactions;
+            armed_ = false;
+        }
+        return inner_.write(bytes);
+    }
+    qint64 bytesAvailable() const override { return inner_.bytesAvailable(); }
+    QByteArray readAll() override { return inner_.readAll(); }
+
+    qint64 reactionNs = 0;
+    long reactions = 0;
+
+private:
+    vl::LinkPort &inner_;
+    QElapsedTimer clock_;
+    bool armed_ = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -58,7 +97,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     QProcess sim;
     sim.start(QCoreApplication::applicationDirPath() + "/vl6200-radio-sim",
-              {"--baud", QString::number(baud), "--link", tmp.filePath("radio")});
+              {"--baud", QString::number(baud), "--spin", "--link", tmp.filePath("radio")});
     if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
         std::fprintf(stderr, "bench_transfer: the simulator did not start\n");
         return 1;
@@ -72,7 +111,8 @@ int main(int argc, char **argv)
     vl::VersionList versions;
     versions.Firm = {{"V200", "V200"}};
     vl::Settings settings;
-    vl::SerialLinkPort port;
+    vl::SerialLinkPort serial;
+    TimedPort port(serial);
     vl::QtReplyTimer timer;
     vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
     link.devicePath = tmp.filePath("radio");
@@ -83,6 +123,8 @@ int main(int argc, char **argv)
     int rc = 0;
     for (vl::LinkOperation op : {vl::LinkOperation::Read, vl::LinkOperation::Write}) {
         if (!link.PrepareOperation(op)) return 1;
+        port.reactionNs = 0;
+        port.reactions = 0;
         QElapsedTimer t;
         t.start();
         link.StartOperation();
@@ -92,6 +134,9 @@ int main(int argc, char **argv)
         std::printf("%-5s %s: %8.3f s, wire time %8.3f s, ratio %.4f\n",
                     op == vl::LinkOperation::Read ? "read" : "write", link.lastSucceeded() ? "ok" : "FAILED", seconds,
                     wire, seconds / wire);
+        std::printf("      engine reaction (receive event to next frame): %ld frames, mean %.1f us, total %.1f ms = %.4f of the wire time\n",
+                    port.reactions, port.reactions ? port.reactionNs / 1e3 / port.reactions : 0.0, port.reactionNs / 1e6,
+                    port.reactionNs / 1e9 / wire);
         if (!link.lastSucceeded()) rc = 1;
     }
     sim.terminate();

@@ -34,6 +34,8 @@ const char *kUsage =
     "  --save RAW             save the memory after every END and on exit\n"
     "  --exit-after-end       exit once END has been handled\n"
     "  --baud N               pace the line at N baud, 10 bits a byte both ways (default: unpaced)\n"
+    "  --spin                 busy-wait instead of sleeping, so the pacing is not blurred by\n"
+    "                         this process's own wake-up latency (for benchmarks; uses a core)\n"
     "  --model TEXT           model in the identity reply (default ZM6200)\n"
     "  --firmware TEXT        firmware version in the identity reply (default V200)\n"
     "  --silent-handshakes N  ignore the first N handshakes\n"
@@ -50,6 +52,7 @@ void onSignal(int) { g_stop = 1; }
 struct Options {
     QString link, image, save;
     bool exitAfterEnd = false;
+    bool spin = false;
     int baud = 0;
     QByteArray model = "ZM6200", firmware = "V200";
     int silentHandshakes = 0, silentIdentity = 0;
@@ -85,8 +88,13 @@ struct Sim {
     {
         return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
     }
-    static void sleepUntil(const timespec &t)
+    void sleepUntil(const timespec &t) const
     {
+        if (opt.spin) {
+            while (before(now(), t) && !g_stop) {
+            }
+            return;
+        }
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR && !g_stop) {
         }
     }
@@ -204,16 +212,19 @@ struct Sim {
     int run()
     {
         pollfd p{master, POLLIN, 0};
+        timespec lastInput = now();
         while (!g_stop) {
-            const int r = ::poll(&p, 1, pending.isEmpty() ? 500 : 200);
+            const int r = ::poll(&p, 1, opt.spin ? 0 : pending.isEmpty() ? 500 : 200);
             if (r < 0) {
                 if (errno == EINTR) continue;
                 break;
             }
             if (r == 0) {
-                pending.clear(); // a partial frame that never completed
+                // A partial frame that never completed is dropped after 200 ms.
+                if (!opt.spin || !before(now(), add(lastInput, 200000000LL))) pending.clear();
                 continue;
             }
+            lastInput = now();
             char buf[512];
             const ssize_t n = ::read(master, buf, sizeof buf);
             if (n <= 0) {
@@ -266,6 +277,7 @@ int main(int argc, char **argv)
         else if (a == "--image") o.image = value();
         else if (a == "--save") o.save = value();
         else if (a == "--exit-after-end") o.exitAfterEnd = true;
+        else if (a == "--spin") o.spin = true;
         else if (a == "--baud") o.baud = number();
         else if (a == "--model") o.model = value().toLatin1();
         else if (a == "--firmware") o.firmware = value().toLatin1();
