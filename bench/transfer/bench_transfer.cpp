@@ -96,7 +96,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir tmp;
     QProcess sim;
-    sim.start(QCoreApplication::applicationDirPath() + "/vl6200-radio-sim",
+    sim.start(QStringLiteral(VL_STAGE_BIN "/vl6200-radio-sim"),
               {"--baud", QString::number(baud), "--spin", "--link", tmp.filePath("radio")});
     if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
         std::fprintf(stderr, "bench_transfer: the simulator did not start\n");
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     }
 
     vl::RadioDocument doc;
-    vl::BuildNewDocument(doc, vl::TemplatePath(QCoreApplication::applicationDirPath()));
+    vl::BuildNewDocument(doc, vl::TemplatePath(QStringLiteral(VL_STAGE_BIN)));
     vl::MemoryImage image;
     vl::MessageQueue messages;
     YesPrompt prompt;
