@@ -23,7 +23,26 @@ int usedSlots(const RadioDocument &doc, int bank, int group)
 
 QString GeneralNumberText(double v) { return QString::number(v, 'g', 15); }
 
-QString FourDecimals(double v) { return QString::number(v, 'f', 4); }
+// A "#0.0000" mask rounds the decimal form of the value, half away from zero:
+// 28.12345 (a 10 Hz step, stored in binary just below that) gives 28.1235,
+// like 28.01235 gives 28.0124. Rounding the binary value would give 28.1234.
+QString FourDecimals(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 1e13) return QString::number(v, 'f', 4);
+    // Fifteen significant digits are all a double carries reliably.
+    const QString sci = QString::number(std::fabs(v), 'e', 14); // d.dddddddddddddde+XX
+    const int e = int(sci.indexOf(QLatin1Char('e')));
+    QString digits = sci.left(1) + sci.mid(2, e - 2);
+    const int keep = sci.mid(e + 1).toInt() + 1 + 4; // digits up to the fourth decimal
+    qint64 n = 0;
+    if (keep >= 0) {
+        digits = digits.leftJustified(keep + 1, QLatin1Char('0'));
+        n = keep > 0 ? digits.left(keep).toLongLong() : 0;
+        if (digits.at(keep) >= QLatin1Char('5')) ++n;
+    }
+    const QString t = QString::number(n).rightJustified(5, QLatin1Char('0'));
+    return (v < 0 && n != 0 ? QStringLiteral("-") : QString()) + t.left(t.size() - 4) + QLatin1Char('.') + t.right(4);
+}
 
 QString StoredFromDisplay(const RadioDocument &doc, const QString &input)
 {

@@ -157,6 +157,9 @@ private slots:
         QTest::newRow("six digits") << "280150  " << "28.0150" << false;
         QTest::newRow("eight digits") << "28015000" << "28.0150" << false;
         QTest::newRow("rounds to four") << "28015060" << "28.0151" << false;
+        QTest::newRow("half rounds up") << "28123450" << "28.1235" << false;
+        QTest::newRow("half rounds up, other side") << "28012350" << "28.0124" << false;
+        QTest::newRow("rounds into the next MHz") << "29999950" << "30.0000" << false;
         QTest::newRow("unset FFs") << "FFFFFFFF" << "" << false;
         QTest::newRow("empty") << "" << "" << false;
         QTest::newRow("never assigned") << QString(8, QChar(0)) << "" << false;
@@ -184,7 +187,9 @@ private slots:
         QTest::newRow("above, clamp") << 1 << "29.8" << true << "29.7000" << 1;
         QTest::newRow("lower limit") << 1 << "28.0" << false << "28.0000" << 0;
         QTest::newRow("upper limit") << 1 << "29.7" << false << "29.7000" << 0;
-        QTest::newRow("snapped to 10 Hz") << 1 << "28.123456" << false << "28.1234" << 0;
+        QTest::newRow("snapped to 10 Hz") << 1 << "28.123456" << false << "28.1235" << 0;
+        QTest::newRow("snapped below a half") << 1 << "28.123449" << false << "28.1234" << 0;
+        QTest::newRow("smallest step") << 1 << "28.00005" << false << "28.0001" << 0;
         QTest::newRow("below, clamp") << 0 << "20" << true << "24.7150" << 1;
         QTest::newRow("HF snap from odd limit") << 0 << "24.71501" << false << "24.7150" << 0;
         QTest::newRow("not a number, clamp") << 1 << "x" << true << "28.0000" << 1;
