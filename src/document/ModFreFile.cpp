@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace vl {
 
@@ -116,11 +117,24 @@ bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const Cha
     };
     if (!writeAll(datTmp, toBytes(rec))) return cleanup();
     if (!writeAll(freTmp, ChannelFileBytes(rec, channels))) return cleanup();
+    const QByteArray fre = QFile::encodeName(frePath);
+    // A second name for the old channel file, so that it can be put back when
+    // the data file cannot be replaced (no pair of new channels and old counts).
+    const QByteArray freOld = QFile::encodeName(stagingName(frePath));
+    const bool hadOld = ::link(fre.constData(), freOld.constData()) == 0;
     // rename(2) replaces an existing target in one step (QFile::rename would refuse).
-    if (std::rename(QFile::encodeName(freTmp).constData(), QFile::encodeName(frePath).constData()) != 0)
+    if (std::rename(QFile::encodeName(freTmp).constData(), fre.constData()) != 0) {
+        if (hadOld) ::unlink(freOld.constData());
         return cleanup();
-    if (std::rename(QFile::encodeName(datTmp).constData(), QFile::encodeName(dataPath).constData()) != 0)
+    }
+    if (std::rename(QFile::encodeName(datTmp).constData(), QFile::encodeName(dataPath).constData()) != 0) {
+        if (hadOld)
+            std::rename(freOld.constData(), fre.constData());
+        else
+            ::unlink(fre.constData());
         return cleanup();
+    }
+    if (hadOld) ::unlink(freOld.constData());
     return true;
 }
 
@@ -163,7 +177,10 @@ QByteArray comparable(DocumentRecord r)
     r.CurrentGroup = {};
     r.SelectedChannel = {};
     for (auto &name : r.Setup.GroupName.v) {
-        const std::string t = TrimNul(name).toLatin1().toStdString();
+        // Cut at the first code-0 character, then drop trailing spaces.
+        std::string t = name.raw();
+        t = t.substr(0, t.find('\0'));
+        t.erase(t.find_last_not_of(' ') + 1);
         name.setRaw(t);
     }
     return toBytes(r);

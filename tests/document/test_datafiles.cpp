@@ -70,6 +70,8 @@ const QList<EditCase> &editCases()
         {"SelectedChannel", [](RadioDocument &d) { d.rec.SelectedChannel(0, 3) = 5; }, false},
         {"swap two channels", [](RadioDocument &d) { swapSlots(d, 1, 2, 1, 7); }, false},
         {"group name padding", [](RadioDocument &d) { d.rec.Setup.GroupName(0, 1) = "A"; }, false},
+        {"group name space before code 0",
+         [](RadioDocument &d) { d.rec.Setup.GroupName(0, 2).setRaw(std::string("B \0X", 4)); }, false},
         // fields the original comparison covers
         {"RxFreq", [](RadioDocument &d) { d.Channel(0, 1, 1).RxFreq = "281000"; }, true},
         {"ChannelMode", [](RadioDocument &d) { d.Channel(1, 3, 5).ChannelMode = 2; }, true},
@@ -400,6 +402,26 @@ private slots:
         QCOMPARE(readFile(path("pair.dat")), oldDat);
         QVERIFY(IsDocumentChanged(doc));
         QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files), QStringList{}); // no staging left behind
+    }
+
+    void failedDataReplaceKeepsChannelFile()
+    {
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("held.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldFre = readFile(path("held.fre"));
+
+        // The data file cannot be replaced (a folder stands in its place): the
+        // new channel file must not stay behind beside it.
+        QVERIFY(QFile::remove(path("held.dat")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("held.dat/inner")));
+        AppendChannel(doc, 2, 1, 1, QStringLiteral("28.5"));
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
+        QCOMPARE(readFile(path("held.fre")), oldFre);
+        QVERIFY(IsDocumentChanged(doc));
+        QCOMPARE(QDir(dir.path()).entryList({"held*"}, QDir::Files), QStringList{QStringLiteral("held.fre")});
     }
 
     void templatePair()
