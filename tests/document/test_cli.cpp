@@ -92,6 +92,17 @@ private slots:
         QCOMPARE(readFile(path("s.fre")), fre);
     }
 
+    // Every option the sub-commands accept is named in the help.
+    void helpNamesEveryOption()
+    {
+        const Run r = cli({"--help"});
+        QCOMPARE(r.code, 0);
+        for (const char *option : {"new", "show", "export", "import", "read", "write", "--port", "--device", "-o",
+                                   "--output", "--image", "--base-image", "--yes", "--retries", "--base-folder",
+                                   "--version"})
+            QVERIFY2(r.out.contains(option), option);
+    }
+
     void errors_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -12,16 +12,28 @@ const char *kUsage =
     "Commands:\n"
     "  new OUT.dat                      write the default document\n"
     "  show FILE.dat                    print a readable summary\n"
-    "  export FILE.dat [-o OUT.json]    export the document pair as JSON\n"
+    "  export FILE.dat [-o OUT.json]    export the document pair as JSON (stdout without -o)\n"
     "  import IN.json OUT.dat           build a document pair from JSON\n"
     "  read (--port N | --device PATH) -o OUT.dat [--image RAW] [--yes] [--retries N]\n"
-    "                                   read the radio into a new document\n"
+    "       [--base-folder DIR]         read the radio into a new document\n"
     "  write (--port N | --device PATH) IN.dat [--base-image RAW] [--yes] [--retries N]\n"
-    "                                   write a document into the radio\n"
+    "       [--base-folder DIR]         write a document into the radio\n"
+    "\n"
+    "Options of read and write:\n"
+    "  --port N           serial port number N (default: comPort of the settings file)\n"
+    "  --device PATH      serial device path instead of a port number\n"
+    "  -o, --output FILE  (read) the data file to save; its channel file is written beside it\n"
+    "  --image RAW        (read) also keep the raw memory image in RAW\n"
+    "  --base-image RAW   (write) start from the raw memory image RAW\n"
+    "  -y, --yes          answer the confirmation question with yes\n"
+    "  --retries N        answer the connection question with retry N times (default 0)\n"
+    "  --base-folder DIR  folder holding language/mysetup.ini, Version.ini and ports/\n"
+    "                     (default: the parent of the executable's folder)\n"
     "\n"
     "Options:\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n";
+    "  -o, --output FILE  (export) write the JSON to FILE\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n";
 
 } // namespace
 
