@@ -1014,6 +1014,10 @@ void frmCommChInfo::groupValidChosen(int b, int g, int v)
     const bool addDefault = s.GroupValid(b, g) == 0 && v == 1 && CountLowChannels(doc, b, g) == 0;
     s.GroupValid(b, g) = I16(v);
     if (addDefault && AppendDefaultChannel(doc, b, g)) {
+        // The deletion that made the group not valid left its references at 0
+        // (or the radio sent stale ones): let them name the new channel again.
+        // References that name an existing channel are kept.
+        FixGroupReferences(doc, b, g);
         InitValidComboList();
         ShowValidComboText();
         if (WindowLoaded) reShowGrid(1);

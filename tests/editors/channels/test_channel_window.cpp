@@ -599,6 +599,32 @@ private slots:
         QCOMPARE(doc.ChannelCount(HAM, 2), 3);
     }
 
+    // Deleting the last low channel empties the references; switching the group
+    // on again gives it channel 1, and the references point at it once more.
+    void reenabledGroupGetsItsReferencesBack()
+    {
+        RadioDocument &doc = state->doc;
+        doc.rec.Setup.WorkChannel(HAM, 1) = 45; // names a channel that stays
+        QVERIFY(open());
+        QVERIFY(typeInto(1, 1, QString()));
+        QCOMPARE(doc.rec.Setup.GroupValid(HAM, 1), I16(0));
+        QCOMPARE(doc.rec.Setup.EmgChannel(HAM, 1, 0), I16(0));
+
+        QVERIFY(choose(w->Combo1[6], QStringLiteral("On")));
+        QCOMPARE(doc.rec.Setup.GroupValid(HAM, 1), I16(1));
+        ChannelRecord *c = channel(HAM, 1, 1);
+        QVERIFY(c);
+        QCOMPARE(stored(c->RxFreq), QStringLiteral("28015000"));
+        QCOMPARE(doc.rec.Setup.EmgChannel(HAM, 1, 0), I16(1));
+        QCOMPARE(doc.rec.Setup.EmgChannel(HAM, 1, 1), I16(1));
+        QCOMPARE(doc.rec.Setup.DwChannel(HAM, 1, 0), I16(1));
+        QCOMPARE(doc.rec.Setup.WorkChannel(HAM, 1), I16(45));
+        QCOMPARE(w->Combo1[0]->currentText(), QStringLiteral("1"));
+        QVERIFY(itemsOf(w->Combo3).contains(QStringLiteral("A")));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("28.0150"));
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
     void emergencyListsAndModes()
     {
         RadioDocument &doc = state->doc;
