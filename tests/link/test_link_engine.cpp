@@ -76,6 +76,8 @@ class TestLinkEngine : public QObject {
 private slots:
     void fullReadFetchesEveryBlockAndReplacesTheDocument();
     void fullWriteSendsThePackedImage();
+    void statesFramesAndThresholdsStepByStep_data();
+    void statesFramesAndThresholdsStepByStep();
     void progressShownPerBlock_data();
     void progressShownPerBlock();
     void answerOnlyOnSecondTryContinues_data();
@@ -148,6 +150,98 @@ void TestLinkEngine::fullWriteSendsThePackedImage()
     QCOMPARE(r.doc.DocumentPath, QStringLiteral("/data/mine.dat")); // a write leaves the document alone
     QCOMPARE(r.events, (QStringList{"close-progress:1", "finished:ok"}));
     QCOMPARE(r.progress.last().second, 100);
+}
+
+void TestLinkEngine::statesFramesAndThresholdsStepByStep_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<bool>("rejected"); // the radio reports another model
+    QTest::newRow("read") << int(LinkOperation::Read) << false;
+    QTest::newRow("write") << int(LinkOperation::Write) << false;
+    QTest::newRow("read, wrong model") << int(LinkOperation::Read) << true;
+    QTest::newRow("write, wrong model") << int(LinkOperation::Write) << true;
+}
+
+// Each answer by hand, a byte short of its threshold first: the state number,
+// the frame sent and the reply timer after every step.
+void TestLinkEngine::statesFramesAndThresholdsStepByStep()
+{
+    QFETCH(int, op);
+    QFETCH(bool, rejected);
+    const bool reading = op == int(LinkOperation::Read);
+    Rig r;
+    r.doc.rec.Setup.GroupValid(1, 10) = 1; // packing clears it
+    auto state = [&] { return int(reading ? r.engine.ReadState() : r.engine.WriteState()); };
+    auto otherState = [&] { return int(reading ? r.engine.WriteState() : r.engine.ReadState()); };
+    // Delivers all but the last byte (no event may act on it), then the last one.
+    auto deliverInTwo = [&](const QByteArray &answer) {
+        const qsizetype sent = r.port.written.size();
+        const int before = state();
+        r.port.deliver(answer.left(answer.size() - 1));
+        QCOMPARE(state(), before);
+        QCOMPARE(r.port.written.size(), sent);
+        r.port.deliver(answer.right(1));
+    };
+
+    QVERIFY(r.engine.PrepareOperation(LinkOperation(op)));
+    QVERIFY(r.port.written.isEmpty());
+    QVERIFY(!r.timer.armed);
+    r.engine.StartOperation();
+    QCOMPARE(state(), 1);
+    QCOMPARE(otherState(), 0);
+    QCOMPARE(r.port.written.last(), QByteArray("PROGRAM"));
+    QVERIFY(r.timer.armed);
+
+    deliverInTwo("ZM\x06");
+    QCOMPARE(state(), 3);
+    QCOMPARE(r.port.written.last(), QByteArray::fromHex("02"));
+    QVERIFY(r.timer.armed);
+
+    const QByteArray identity = QByteArray::fromHex("49") + (rejected ? "ZM6300" : "ZM6200")
+        + QByteArray::fromHex("0000") + "V200" + QByteArray::fromHex("000000");
+    QCOMPARE(identity.size(), 16);
+    deliverInTwo(identity);
+    // A write packs the document before the identity is judged.
+    QCOMPARE(int(r.doc.rec.Setup.GroupValid(1, 10)), reading ? 1 : 0);
+    if (rejected) {
+        QCOMPARE(state(), 70);
+        QCOMPARE(r.port.written.last(), QByteArray("END"));
+        QCOMPARE(r.port.written.size(), 3);
+        QVERIFY(r.timer.armed);
+        QCOMPARE(r.prompt.asked.size(), 1); // the model message waits for the end
+        QVERIFY(r.timer.expire());          // END unanswered after a rejection: failed
+        QVERIFY(!r.engine.running());
+        QVERIFY(!r.engine.lastSucceeded());
+        QVERIFY(!r.port.isOpen());
+        QCOMPARE(r.prompt.texts().mid(1), QStringList{"Model type is wrong."});
+        QVERIFY(r.documentUntouched());
+        return;
+    }
+    QCOMPARE(state(), reading ? 5 : 4);
+
+    for (int a = 0; a < 0x6600; a += 16) {
+        const QByteArray sent = r.port.written.last();
+        const QByteArray head = QByteArray(1, reading ? 'R' : 'W') + char(a >> 8) + char(a & 0xFF) + '\x10';
+        QCOMPARE(sent.left(4), head);
+        QCOMPARE(sent.size(), reading ? 4 : 22);
+        QVERIFY(r.timer.armed);
+        if (reading) {
+            deliverInTwo(DataFrame(r.radio.memory, a));
+        } else {
+            QCOMPARE(sent.right(1), QByteArray("\x06"));
+            r.port.deliver("\x06");
+        }
+        QCOMPARE(state(), a < 0x65F0 ? (reading ? 5 : 4) : 69);
+    }
+    QCOMPARE(r.port.written.last(), QByteArray("END"));
+    QCOMPARE(r.port.written.size(), 2 + 1632 + 1);
+    QVERIFY(r.timer.armed);
+    r.port.deliver("\x06");
+    QVERIFY(!r.engine.running());
+    QVERIFY(r.engine.lastSucceeded());
+    QVERIFY(!r.timer.armed);
+    QCOMPARE(r.engine.ReadState(), 0);
+    QCOMPARE(r.engine.WriteState(), 0);
 }
 
 void TestLinkEngine::progressShownPerBlock_data()
