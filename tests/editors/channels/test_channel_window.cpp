@@ -193,6 +193,32 @@ private slots:
         for (auto [label, list] : pairs) QCOMPARE(label->geometry().right() + 1 + 7, list->x());
     }
 
+    // Re-captioning the open window refills its lists; every list must show
+    // the document's values again, in the new language.
+    void reShowByLanguageKeepsTheShownValues()
+    {
+        ChannelRecord *c = channel(HAM, 1, 1);
+        c->ScanAdd = 0;
+        c->BusyLock = 1;
+        state->doc.rec.Setup.EmgMode(HAM, 1, 1) = 2;
+        QVERIFY(open());
+        state->settings.LanguageIndex = 2;
+        w->ReShowChInfoByLanguage();
+        QCOMPARE(w->Label1->text(), QStringLiteral("组"));
+        QCOMPARE(w->Frame1->title(), QStringLiteral("组 -- A"));
+        QCOMPARE(w->MSFlexGrid1->TextArray(1), QStringLiteral("频率"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("28.0150"));
+        QVERIFY(w->Frame2->isVisible());
+        QCOMPARE(w->Combo8[10]->currentText(), QStringLiteral("删除"));
+        QCOMPARE(w->Combo8[6]->currentText(), QStringLiteral("开"));
+        QCOMPARE(w->Combo8[11]->currentText(), QStringLiteral("关"));
+        QCOMPARE(w->Combo8[15]->currentText(), QStringLiteral("Off"));
+        QCOMPARE(w->Combo1[6]->currentText(), QStringLiteral("On"));
+        QCOMPARE(w->Combo1[5]->currentText(), QStringLiteral("USB"));
+        QCOMPARE(w->Combo1[0]->currentText(), QStringLiteral("1"));
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
     // Each row: start in bank/group, type into row/col; what the row and the document show afterwards.
     void typingStoresFrequencies_data()
     {
