@@ -61,15 +61,18 @@ QImage TileBackground(const QImage &picture, const QSize &area)
     const int w = picture.width() - 2;
     const int h = picture.height() - 2;
     if (w <= 0 || h <= 0 || area.isEmpty()) return {};
-    QImage out(area, QImage::Format_RGB32);
+    // One column wider than the area: the band copied down starts at column 1
+    // and must not pull in an undrawn column at the right edge.
+    QImage out(area.width() + 1, area.height(), QImage::Format_RGB32);
     out.fill(Qt::black);
     QPainter p(&out);
     // Across: the picture without its outer columns.
-    for (int x = 0; x <= area.width(); x += w) p.drawImage(QPoint(x, 0), picture, QRect(1, 0, w, h + 2));
-    // Down: the first band without its outer rows.
-    const QImage band = out.copy(0, 1, area.width(), h);
+    for (int x = 0; x <= out.width(); x += w) p.drawImage(QPoint(x, 0), picture, QRect(1, 0, w, h + 2));
+    // Down: the first band without its outer rows, from column 1.
+    const QImage band = out.copy(1, 1, area.width(), h);
     for (int y = h; y <= area.height(); y += h) p.drawImage(QPoint(0, y), band);
-    return out;
+    p.end();
+    return out.copy(0, 0, area.width(), area.height());
 }
 
 template <typename F> void frmMain::guarded(const char *what, F &&f)
@@ -451,6 +454,8 @@ void frmMain::LoadBKPic()
 bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == MdiArea->viewport() && e->type() == QEvent::Resize) {
+        // The reply timer keeps running: stopping it here would leave a transfer
+        // waiting for ever on a radio that has stopped answering.
         LoadBKPic();
     } else if (watched == CommandMove) {
         switch (e->type()) {

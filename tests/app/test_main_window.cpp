@@ -627,6 +627,34 @@ private slots:
         QCOMPARE(w->windowTitle(), kHamCaptionNew);
     }
 
+    void languageDialogOkInChineseAppliesEnglishEverywhere()
+    {
+        // Chinese applied (set directly: the dialog offers no Chinese entry).
+        state->settings.LanguageIndex = 2;
+        w->Form_Activate();
+        w->mnuTVChannel_Click();
+        QCOMPARE(openChildren().size(), 2);
+        QString entry;
+        w->execDialog = [&](QDialog &d) -> int {
+            auto *lang = qobject_cast<FrmSetLanguage *>(&d);
+            if (!lang) return QDialog::Rejected;
+            entry = lang->Combo1->currentText();
+            lang->Command1->click();
+            return d.result();
+        };
+        w->mnuLanguage_Click();
+        // The only entry is English named in Chinese; OK makes it the language.
+        QCOMPARE(entry, QStringLiteral("英语"));
+        QCOMPARE(state->settings.LanguageIndex, 1);
+        QCOMPARE(w->lastAppliedLanguage(), 1);
+        QCOMPARE(stage->start(*prompt)->settings.readKey("CurrentLanguage"), QStringLiteral("1"));
+        QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
+        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+        QCOMPARE(w->mnuFile->title(), QStringLiteral("&File"));
+        QCOMPARE(w->sbPanel3->text(), QStringLiteral("COM4"));
+        QCOMPARE(w->TreeView1->topLevelItem(0)->child(0)->text(0), QStringLiteral("Channel Information"));
+    }
+
     void background()
     {
         // Border pixels of the picture never show: red frame around a blue field.
@@ -639,6 +667,24 @@ private slots:
         for (int y = 1; y < 17; ++y)
             for (int x = 0; x < 23; ++x) QVERIFY2(t.pixel(x, y) == qRgb(0, 0, 255), qPrintable(QString("%1,%2").arg(x).arg(y)));
         QVERIFY(TileBackground(QImage(2, 9, QImage::Format_RGB32), QSize(10, 10)).isNull());
+
+        // Columns green, blue between red borders (w = h = 2). The first band
+        // repeats the picture from its column 1; the bands below are copied
+        // from column 1 of that band, so they start one column further on.
+        QImage stripes(4, 4, QImage::Format_RGB32);
+        stripes.fill(Qt::red);
+        for (int y = 0; y < 4; ++y) {
+            stripes.setPixel(1, y, qRgb(0, 255, 0));
+            stripes.setPixel(2, y, qRgb(0, 0, 255));
+        }
+        const QImage s = TileBackground(stripes, QSize(7, 6));
+        const QRgb green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const bool firstBand = y < 2;
+                const QRgb want = (x % 2 == 0) == firstBand ? green : blue;
+                QVERIFY2(s.pixel(x, y) == want, qPrintable(QString("%1,%2").arg(x).arg(y)));
+            }
 
         // The window uses BK_<language>.jpg and shows none without it.
         QCOMPARE(w->MdiArea->background().style(), Qt::TexturePattern);
