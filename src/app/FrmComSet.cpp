@@ -85,7 +85,7 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     connect(ReShowComPortTimer, &QTimer::timeout, this, &FrmComSet::ReShowComPortTimer_Timer);
 
     try {
-        selectPort(settings_.ComPortNumber);
+        selectPort(settings_.ComPortNumber, systemPorts());
     } catch (const std::exception &) {
         Combo1->clear();
         PortID = 0;
@@ -93,19 +93,29 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     ReShowComPortTimer->start();
 }
 
+QList<PortEntry> FrmComSet::systemPorts() const
+{
+    return ports_ ? ports_() : QList<PortEntry>{};
+}
+
 int FrmComSet::FillPortList()
+{
+    return fillPortList(systemPorts());
+}
+
+int FrmComSet::fillPortList(const QList<PortEntry> &ports)
 {
     filling_ = true;
     Combo1->clear();
-    listed_ = ports_ ? ports_() : QList<PortEntry>{};
+    listed_ = ports;
     for (const PortEntry &p : listed_) Combo1->addItem(QStringLiteral("COM") + QString::number(p.number));
     filling_ = false;
     return listed_.isEmpty() ? 0 : listed_.first().number;
 }
 
-void FrmComSet::selectPort(int wanted)
+void FrmComSet::selectPort(int wanted, const QList<PortEntry> &ports)
 {
-    const int first = FillPortList();
+    const int first = fillPortList(ports);
     if (first < 1) {
         PortID = first;
         Combo1->setCurrentIndex(-1);
@@ -126,7 +136,11 @@ void FrmComSet::showDevice()
 void FrmComSet::ReShowComPortTimer_Timer()
 {
     try {
-        selectPort(PortID);
+        // The same ports again would select the same entry: leave the list
+        // alone, so that an open drop-down is not emptied under the pointer.
+        const QList<PortEntry> ports = systemPorts();
+        if (ports == listed_ && Combo1->count() == listed_.size()) return;
+        selectPort(PortID, ports);
     } catch (const std::exception &) {
     }
 }

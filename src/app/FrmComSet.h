@@ -18,6 +18,7 @@ namespace vl {
 struct PortEntry {
     int number = 0;  // the number shown after "COM" (at most three digits)
     QString device;  // the system device behind it, shown beside the list
+    bool operator==(const PortEntry &) const = default;
 };
 using PortLister = std::function<QList<PortEntry>()>;
 PortLister DefaultPortLister();
@@ -46,7 +47,9 @@ protected:
     void done(int r) override;
 
 private:
-    void selectPort(int wanted);
+    QList<PortEntry> systemPorts() const;
+    int fillPortList(const QList<PortEntry> &ports);
+    void selectPort(int wanted, const QList<PortEntry> &ports);
     void showDevice();
 
     Settings &settings_;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -109,6 +110,16 @@ private slots:
         FrmComSet dlg(state->settings, lister());
         dlg.Combo1->setCurrentIndex(1);
         dlg.Combo1_Click(); // the user picks COM7
+        // The same ports again: the list is left alone (an open drop-down keeps its rows).
+        QSignalSpy removed(dlg.Combo1->model(), &QAbstractItemModel::rowsRemoved);
+        dlg.ReShowComPortTimer_Timer();
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(dlg.Combo1->currentText(), QStringLiteral("COM7"));
+        // A port whose device changes behind the same number is listed anew.
+        ports[2].device = QStringLiteral("/dev/ttyUSB5");
+        dlg.ReShowComPortTimer_Timer();
+        QVERIFY(removed.count() > 0);
+        QCOMPARE(dlg.Combo1->currentText(), QStringLiteral("COM7"));
         // A refresh keeps the user's choice while its port exists...
         ports.append({12, "/dev/ttyACM0"});
         dlg.ReShowComPortTimer_Timer();
