@@ -4,6 +4,7 @@
 
 #include "document/Prompt.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -46,6 +47,13 @@ inline constexpr Caption LanguageModeLabel{u"Language Mode", u"语言模式"};
 
 // Language-name table, positions 1..4; any other position gives "".
 QString LanguageName(int position);
+
+// Caption the buttons of a window, found by object name at run time through
+// their "text" property (a missing button is skipped). Style 1: CommandOK and
+// CommandCancel; style 2: Command1 and Command2.
+void CaptionDialogButtons(QObject &window, int style, int languageIndex);
+// CommandClose and CommandHelp of an editor window.
+void CaptionEditorButtons(QObject &window, int languageIndex);
 
 // PendingMessages: at most 1001 texts; a message queued beyond that is dropped.
 class MessageQueue {

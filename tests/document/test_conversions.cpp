@@ -1,6 +1,7 @@
 // Shared text/path/mode helpers and the frequency-text and channel-list operations.
 #include "common/ScriptedPrompt.h"
 #include "document/ModFun.h"
+#include "document/ModMsg.h"
 #include "document/ModPubFun.h"
 #include "document/ModShowFreFun.h"
 
@@ -123,6 +124,32 @@ private slots:
         QCOMPARE(SelectPosition(l, 1, 1), 1);
         QCOMPARE(SelectPosition(l, 0, 1), 0);
         QCOMPARE(SelectPosition({}, 1, 1), -1);
+    }
+
+    void captionButtons()
+    {
+        QObject window;
+        for (const char *name : {"CommandOK", "CommandCancel", "Command1", "Command2", "CommandClose", "CommandHelp"}) {
+            auto *child = new QObject(&window);
+            child->setObjectName(QLatin1String(name));
+        }
+        auto text = [&](const char *name) {
+            return window.findChild<QObject *>(QLatin1String(name))->property("text").toString();
+        };
+        CaptionDialogButtons(window, 1, 1);
+        QCOMPARE(text("CommandOK"), QStringLiteral("&OK"));
+        QCOMPARE(text("CommandCancel"), QStringLiteral("&Cancel"));
+        QCOMPARE(text("Command1"), QString());
+        CaptionDialogButtons(window, 2, 2);
+        QCOMPARE(text("Command1"), QString::fromUtf16(u"确定(&O)"));
+        QCOMPARE(text("Command2"), QString::fromUtf16(u"取消(&C)"));
+        CaptionEditorButtons(window, 1);
+        QCOMPARE(text("CommandClose"), QStringLiteral("&Close"));
+        QCOMPARE(text("CommandHelp"), QStringLiteral("&Help"));
+        CaptionEditorButtons(window, 0); // slot 0 of every table is empty
+        QCOMPARE(text("CommandClose"), QString());
+        QObject bare;
+        CaptionEditorButtons(bare, 1); // no such buttons: nothing to do
     }
 
     void storedFromDisplay_data()
