@@ -108,6 +108,8 @@ PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTabl
 bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels)
 {
     const QString frePath = CompanionPath(dataPath);
+    // A data path ending in "fre" is its own companion: the channels would overwrite the record.
+    if (QFileInfo(frePath).absoluteFilePath() == QFileInfo(dataPath).absoluteFilePath()) return false;
     const QString datTmp = stagingName(dataPath);
     const QString freTmp = stagingName(frePath);
     auto cleanup = [&] {

@@ -385,6 +385,16 @@ private slots:
         QVERIFY(IsDocumentChanged(doc));
     }
 
+    void pathThatIsItsOwnCompanionIsRefused()
+    {
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("self.fre");
+        test::ScriptedPrompt prompt;
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
+        QVERIFY(!QFileInfo::exists(path("self.fre")));
+    }
+
     void failedChannelWriteLeavesOldPair()
     {
         RadioDocument doc = newDoc();
