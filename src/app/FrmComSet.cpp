@@ -60,11 +60,12 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     Combo1->setMinimumWidth(100);
     LabelDevice = new QLabel(this);
     LabelDevice->setObjectName(QStringLiteral("LabelDevice"));
-    CommandOK = new QPushButton(Msg::OkButton(L), this);
+    CommandOK = new QPushButton(this);
     CommandOK->setObjectName(QStringLiteral("CommandOK"));
     CommandOK->setDefault(true);
-    CommandCancel = new QPushButton(Msg::CancelButton(L), this);
+    CommandCancel = new QPushButton(this);
     CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    CaptionDialogButtons(*this, 1, L);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0, Qt::AlignRight);

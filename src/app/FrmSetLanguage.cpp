@@ -26,11 +26,12 @@ FrmSetLanguage::FrmSetLanguage(Settings &settings, int &lastApplied, QWidget *pa
     Label1 = new QLabel(Msg::LanguageModeLabel(L), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Combo1->addItem(LanguageName(2 * L - 1));
-    Command1 = new QPushButton(Msg::OkButton(L), this);
+    Command1 = new QPushButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setDefault(true);
-    Command2 = new QPushButton(Msg::CancelButton(L), this);
+    Command2 = new QPushButton(this);
     Command2->setObjectName(QStringLiteral("Command2"));
+    CaptionDialogButtons(*this, 2, L);
     const int i = Combo1->findText(LanguageName(3 * L - 2));
     Combo1->setCurrentIndex(i >= 0 ? i : 0);
 

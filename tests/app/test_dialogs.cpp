@@ -154,8 +154,10 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("English") << 1 << "Language Setup" << "Language Mode" << "English";
-        QTest::newRow("Chinese") << 2 << "语言设置" << "语言模式" << "英语";
+        QTest::addColumn<QString>("ok");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("English") << 1 << "Language Setup" << "Language Mode" << "English" << "&OK" << "&Cancel";
+        QTest::newRow("Chinese") << 2 << "语言设置" << "语言模式" << "英语" << "确定(&O)" << "取消(&C)";
     }
     void languageDialog()
     {
@@ -165,6 +167,8 @@ private slots:
         FrmSetLanguage dlg(state->settings, lastApplied);
         QTEST(dlg.windowTitle(), "caption");
         QTEST(dlg.Label1->text(), "label");
+        QTEST(dlg.Command1->text(), "ok");
+        QTEST(dlg.Command2->text(), "cancel");
         QCOMPARE(entries(dlg.Combo1), QStringList{QTest::currentDataTag() == QByteArray("English") ? "English" : "英语"});
         QTEST(dlg.Combo1->currentText(), "entry");
         QVERIFY(!dlg.Combo1->isEditable());
