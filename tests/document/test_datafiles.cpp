@@ -1,5 +1,6 @@
 // New-document defaults, the data file pair, and the changed-document test.
 #include "common/ScriptedPrompt.h"
+#include "document/DocumentJson.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
 #include "document/ModShowFreFun.h"
@@ -260,6 +261,57 @@ private slots:
         QVERIFY(!IsDocumentChanged(doc));
         editCases()[index].edit(doc);
         QCOMPARE(IsDocumentChanged(doc), editCases()[index].changed);
+    }
+
+    // Field names and the nesting of arrays (first index outermost, each from
+    // its lowest index), texts byte for byte, channels per bank and group.
+    void jsonShape()
+    {
+        DocumentRecord r;
+        ChannelTable t;
+        r.ChannelCount(1, 3) = 2;
+        r.SelectedChannel(0, 14) = 5;
+        r.Setup.EmgChannel(0, 13, 1) = 77;
+        r.Setup.EmgMode(1, 14, 0) = 4;
+        r.RogerBeep(8).Tone(14).ToneLength = 9;
+        r.RssiTable(13) = 36;
+        r.TxOffset = 50000;
+        r.RadioInfo.InfoName.setRaw(std::string("ZM6200\0", 7));
+        r.Setup.StartText.setRaw("A\xE9 -Z");
+        r.BroadcastChannel(41).Frequency = 162.55;
+        r.HamPublic = 200;
+        t.at(1, 2, 3).ChannelNo = 45;
+        t.at(1, 2, 3).TxFreq = "29";
+        t.at(1, 3, 3).ChannelNo = 99; // beyond the count: not exported
+
+        const QJsonObject root = DocumentToJson(r, t);
+        const QJsonObject d = root["DocumentRecord"].toObject();
+        QCOMPARE(d["ChannelCount"].toArray().size(), 2);
+        QCOMPARE(d["ChannelCount"].toArray()[0].toArray().size(), 14);
+        QCOMPARE(d["ChannelCount"][1][2].toInt(), 2);
+        QCOMPARE(d["SelectedChannel"][0][13].toInt(), 5);
+        const QJsonObject setup = d["Setup"].toObject();
+        QCOMPARE(setup["EmgChannel"][0][12][1].toInt(), 77);
+        QCOMPARE(setup["EmgMode"][1][13][0].toInt(), 4);
+        QCOMPARE(d["RogerBeep"][7]["Tone"][13]["ToneLength"].toInt(), 9);
+        QCOMPARE(d["RssiTable"][13].toInt(), 36);
+        QCOMPARE(d["TxOffset"].toInt(), 50000);
+        QCOMPARE(d["RadioInfo"]["InfoName"].toString(), QString::fromLatin1("ZM6200\0", 7));
+        QCOMPARE(setup["StartText"].toString(), QString::fromUtf16(u"A\u00E9 -Z"));
+        QCOMPARE(d["BroadcastChannel"][40]["Frequency"].toDouble(), 162.55);
+        QCOMPARE(d["HamPublic"].toInt(), 200);
+        const QJsonArray channels = root["Channels"][1][2].toArray();
+        QCOMPARE(channels.size(), 2);
+        QCOMPARE(channels[1]["ChannelNo"].toInt(), 45);
+        QCOMPARE(channels[1]["TxFreq"].toString(), QStringLiteral("29      "));
+        QCOMPARE(channels[1].toObject().size(), 23); // every field of the record
+
+        DocumentRecord back;
+        ChannelTable backChannels;
+        QString error;
+        QVERIFY2(DocumentFromJson(root, back, backChannels, &error), qPrintable(error));
+        QCOMPARE(toBytes(back), toBytes(r));
+        QCOMPARE(backChannels.at(1, 2, 3), t.at(1, 2, 3));
     }
 
     void badFiles_data()
