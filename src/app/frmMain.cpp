@@ -586,8 +586,18 @@ void frmMain::changeEvent(QEvent *e)
 
 // --- file commands ---------------------------------------------------------
 
+void frmMain::commitPendingEdits()
+{
+    for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
+        QWidget *w = sub->widget();
+        if (w && (w->objectName() == kChannelWindow || w->objectName() == QLatin1String("FrmOptFeatures")))
+            CommitPendingEdit(w);
+    }
+}
+
 bool frmMain::saveAs()
 {
+    commitPendingEdits();
     const int L = state_.settings.LanguageIndex;
     const QString name = prompt_.saveFileName(WithoutAccelerator(Cap::mnuFileSaveAs(L)), dlgFilter,
                                               state_.doc.DocumentPath);
@@ -602,6 +612,7 @@ bool frmMain::saveAs()
 
 bool frmMain::saveForQuestion()
 {
+    commitPendingEdits();
     if (state_.doc.DocumentState != 0) return saveAs();
     const bool ok = SaveDataFile(state_.doc, prompt_, state_.settings.LanguageIndex);
     RebuildCaption();
@@ -620,6 +631,7 @@ void frmMain::mnuFileOpen_Click()
 {
     guarded("mnuFileOpen_Click", [&] {
         const int L = state_.settings.LanguageIndex;
+        commitPendingEdits();
         if (IsDocumentChanged(state_.doc)) {
             const Answer a = prompt_.ask(Msg::ModifiedQuestion(L), Buttons::YesNoCancel, Icon::Warning);
             if (a == Answer::Cancel) return;
@@ -657,6 +669,7 @@ void frmMain::mnuFileSave_Click()
 {
     guarded("mnuFileSave_Click", [&] {
         const int L = state_.settings.LanguageIndex;
+        commitPendingEdits();
         if (state_.doc.DocumentState != 0) {
             saveAs();
             return;
@@ -689,6 +702,7 @@ void frmMain::closeEvent(QCloseEvent *e)
     bool keepOpen = false;
     guarded("Form_QueryUnload", [&] {
         if (link_->running()) link_->Cancel();
+        commitPendingEdits();
         if (IsDocumentChanged(state_.doc)) {
             const Answer a = prompt_.ask(Msg::ModifiedQuestion(state_.settings.LanguageIndex),
                                          Buttons::YesNoCancel, Icon::Warning);
@@ -887,11 +901,7 @@ void frmMain::mnuReadFromRadio_Click()
 void frmMain::mnuWriteToRadio_Click()
 {
     guarded("mnuWriteToRadio_Click", [&] {
-        for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
-            QWidget *w = sub->widget();
-            if (w && (w->objectName() == kChannelWindow || w->objectName() == QLatin1String("FrmOptFeatures")))
-                CommitPendingEdit(w);
-        }
+        commitPendingEdits();
         TimerWrite->start();
     });
 }

@@ -141,6 +141,8 @@ private:
     // Saves before the document is dropped: to its file, or through save-as
     // when it has none. false when nothing was saved.
     bool saveForQuestion();
+    // An edit still open in a child window belongs to the document before it is saved, compared or sent.
+    void commitPendingEdits();
     bool saveAs();
     int runDialog(QDialog &dlg);
     void startLinkOperation(LinkOperation op);

@@ -2,7 +2,11 @@
 // commands with scripted answers, closing, the splitter and the language step.
 
 #include "AppFixture.h"
+#include "app/ChildWindows.h"
 #include "app/FrmSetLanguage.h"
+#include "editors/channels/FlexGrid.h"
+#include "editors/channels/frmCommChInfo.h"
+#include <QLineEdit>
 #include "app/frmMain.h"
 #include "document/ModFreFile.h"
 
@@ -431,6 +435,50 @@ private slots:
         QVERIFY(ReadAll(a) != before);
         QVERIFY(!IsDocumentChanged(state->doc));
         QCOMPARE(prompt->saveDialogs, 2);
+    }
+
+    // A frequency typed into the channel grid and not yet left belongs to
+    // what is saved, asked about on close, and sent.
+    void pendingCellEditIsCommittedBeforeSaveAndClose_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save as") << "saveAs";
+        QTest::newRow("close") << "close";
+    }
+    void pendingCellEditIsCommittedBeforeSaveAndClose()
+    {
+        QFETCH(QString, command);
+        w->setChildFactory(DefaultChildFactory(*state, *prompt));
+        w->mnuCloseAll_Click();
+        w->mnuChannelInfo_Click();
+        auto *ch = w->findChild<frmCommChInfo *>();
+        QVERIFY(ch);
+        const int bank = state->doc.rec.ActiveBank;
+        const int group = state->doc.rec.CurrentGroup(bank);
+        const int slot = state->doc.FindChannel(bank, group, 1);
+        QVERIFY(slot > 0);
+        const auto before = state->doc.Channel(bank, slot, group).RxFreq;
+
+        ch->MSFlexGrid1->setFocus();
+        ch->MSFlexGrid1->setCurrentCell(0, 1); // channel 1, receive frequency
+        QTest::keyClick(ch->MSFlexGrid1, Qt::Key_Return);
+        QVERIFY(ch->Text1->isVisible());
+        ch->Text1->selectAll();
+        QTest::keyClick(ch->Text1, Qt::Key_Backspace);
+        QTest::keyClicks(ch->Text1, QStringLiteral("28.5"));
+        QVERIFY(ch->Text1->isVisible()); // still open: nothing stored yet
+
+        if (command == "saveAs") {
+            prompt->saveNames = {path("pending.dat")};
+            w->mnuFileSaveAs_Click();
+            QVERIFY(state->doc.Channel(bank, slot, group).RxFreq != before);
+            QVERIFY(!IsDocumentChanged(state->doc)); // the edit is in the file, not only in memory
+        } else {
+            prompt->answers = {Answer::Cancel};
+            QVERIFY(!closeWindow());
+            QCOMPARE(prompt->texts(), QStringList{"File has been modify,save it now?"});
+            QVERIFY(state->doc.Channel(bank, slot, group).RxFreq != before);
+        }
     }
 
     void failedSaveAsKeepsThePath()
