@@ -42,12 +42,7 @@ struct JsonOut {
     {
         using A = Array<T, D...>;
         if (level == A::rank) {
-            int pos = 0, stride = 1;
-            for (int d = 0; d < A::rank; ++d) {
-                pos += (idx[d] - A::lo[d]) * stride;
-                stride *= A::extent[d];
-            }
-            return elem(a.v[std::size_t(pos)]);
+            return elem(a.v[std::size_t(A::linearOf(idx))]);
         }
         QJsonArray arr;
         for (int i = A::lo[level]; i <= A::hi[level]; ++i) {
@@ -141,12 +136,7 @@ struct JsonIn {
     {
         using A = Array<T, D...>;
         if (level == A::rank) {
-            int pos = 0, stride = 1;
-            for (int d = 0; d < A::rank; ++d) {
-                pos += (idx[d] - A::lo[d]) * stride;
-                stride *= A::extent[d];
-            }
-            elem(v, p, a.v[std::size_t(pos)]);
+            elem(v, p, a.v[std::size_t(A::linearOf(idx))]);
             return;
         }
         if (!v.isArray() || v.toArray().size() != A::extent[level])

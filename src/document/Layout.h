@@ -86,7 +86,10 @@ struct Array {
     static int linear(I... idx)
     {
         static_assert(sizeof...(I) == rank, "wrong number of indexes");
-        const std::array<int, rank> ix{int(idx)...};
+        return linearOf(std::array<int, rank>{int(idx)...});
+    }
+    static int linearOf(const std::array<int, rank> &ix)
+    {
         int pos = 0, stride = 1;
         for (int d = 0; d < rank; ++d) {
             if (ix[d] < lo[d] || ix[d] > hi[d]) throw std::out_of_range("array index out of range");
