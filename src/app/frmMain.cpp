@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -73,6 +75,26 @@ QImage TileBackground(const QImage &picture, const QSize &area)
     for (int y = h; y <= area.height(); y += h) p.drawImage(QPoint(0, y), band);
     p.end();
     return out.copy(0, 0, area.width(), area.height());
+}
+
+QRect FitOnScreens(const QRect &wanted, const QList<QRect> &screens)
+{
+    if (screens.isEmpty()) return wanted;
+    // The screen that shows most of the window; none (a monitor that is gone): the first.
+    QRect home = screens.first();
+    qint64 best = 0;
+    for (const QRect &sc : screens) {
+        const QRect common = sc.intersected(wanted);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > best) {
+            best = area;
+            home = sc;
+        }
+    }
+    const QSize size = wanted.size().boundedTo(home.size());
+    const int x = std::clamp(wanted.x(), home.left(), home.left() + home.width() - size.width());
+    const int y = std::clamp(wanted.y(), home.top(), home.top() + home.height() - size.height());
+    return QRect(QPoint(x, y), size);
 }
 
 template <typename F> void frmMain::guarded(const char *what, F &&f)
@@ -340,8 +362,12 @@ void frmMain::restorePosition()
     const int top = s.value(QStringLiteral("MainTop"), 100).toInt();
     const int width = std::max(s.value(QStringLiteral("MainWidth"), 14500).toInt(), 3000);
     const int height = std::max(s.value(QStringLiteral("MainHeight"), 10500).toInt(), 3000);
-    move(TwipsToPixels(left), TwipsToPixels(top));
-    resize(TwipsToPixels(width), TwipsToPixels(height));
+    QList<QRect> screens;
+    for (const QScreen *sc : QGuiApplication::screens()) screens.append(sc->availableGeometry());
+    const QRect r = FitOnScreens(
+        QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)), screens);
+    move(r.topLeft());
+    resize(r.size());
 }
 
 void frmMain::storePosition()

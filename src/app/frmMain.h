@@ -37,6 +37,10 @@ inline int PixelsToTwips(int px) { return px * kTwipsPerPixel; }
 // is too small to tile.
 QImage TileBackground(const QImage &picture, const QSize &area);
 
+// Where a window with the stored geometry goes: on the screen that shows most
+// of it (the first when none does), no larger than that screen and wholly on it.
+QRect FitOnScreens(const QRect &wanted, const QList<QRect> &screens);
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:

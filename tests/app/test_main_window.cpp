@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -604,11 +605,50 @@ private slots:
 
     void defaultPosition()
     {
-        // Defaults 100, 100, 14500, 10500 twips at 15 twips a pixel.
+        // Defaults 100, 100, 14500, 10500 twips at 15 twips a pixel, within
+        // the screen (the test platform's screen is narrower than that).
         frmMain fresh(*state, *prompt);
         fresh.setChildFactory([](const QString &, QWidget *) { return nullptr; });
         fresh.Form_Load();
-        QCOMPARE(fresh.size(), QSize(966, 700));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(fresh.size(), QSize(966, 700).boundedTo(screen.size()));
+    }
+
+    void fitOnScreens_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("fitted");
+        // Two monitors side by side: 0..1919 and 1920..3199 (1280 x 1024).
+        QTest::newRow("inside the first") << QRect(6, 6, 966, 700) << QRect(6, 6, 966, 700);
+        QTest::newRow("inside the second") << QRect(2000, 100, 900, 700) << QRect(2000, 100, 900, 700);
+        QTest::newRow("monitor gone") << QRect(4000, 3000, 966, 700) << QRect(954, 340, 966, 700);
+        QTest::newRow("above and left") << QRect(-5000, -5000, 966, 700) << QRect(0, 0, 966, 700);
+        QTest::newRow("absurd size") << QRect(-200, -200, 60000, 60000) << QRect(0, 0, 1920, 1040);
+        QTest::newRow("across the edge") << QRect(1700, 100, 966, 700) << QRect(1920, 100, 966, 700);
+    }
+    void fitOnScreens()
+    {
+        QFETCH(QRect, wanted);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+        QTEST(FitOnScreens(wanted, screens), "fitted");
+    }
+
+    void storedPositionOffScreenIsBroughtBack()
+    {
+        {
+            QSettings s(QStringLiteral("VL_6200"), QStringLiteral("VL_6200"));
+            s.beginGroup(QStringLiteral("Settings"));
+            s.setValue("MainLeft", 90000); // a monitor that is no longer there
+            s.setValue("MainTop", 60000);
+            s.setValue("MainWidth", 900000);
+            s.setValue("MainHeight", 14500);
+        }
+        frmMain fresh(*state, *prompt);
+        fresh.setChildFactory([](const QString &, QWidget *) { return nullptr; });
+        fresh.Form_Load();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(fresh.geometry()));
+        QCOMPARE(fresh.width(), screen.width());
     }
 
     void splitterLimit()
