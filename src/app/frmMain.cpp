@@ -128,6 +128,10 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->viewport()->installEventFilter(this);
+    // A child larger than the area scrolls there instead of making the frame
+    // too large for a small screen.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     buildMenus();
     buildToolbar();

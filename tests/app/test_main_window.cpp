@@ -651,6 +651,17 @@ private slots:
         QCOMPARE(fresh.width(), screen.width());
     }
 
+    void childLargerThanTheAreaScrollsInsteadOfGrowingTheFrame()
+    {
+        // A frame forced as large as its biggest child would not fit a small screen.
+        w->setChildFactory(DefaultChildFactory(*state, *prompt));
+        w->LoadNewDoc();
+        QWidget *sub = w->FindChild("frmCommChInfo")->parentWidget();
+        const QSize area = w->MdiArea->minimumSizeHint();
+        QVERIFY(area.width() < sub->minimumSizeHint().width());
+        QVERIFY(area.height() < sub->minimumSizeHint().height());
+    }
+
     void splitterLimit()
     {
         const int start = w->paneWidthTwips();
