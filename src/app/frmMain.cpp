@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -374,6 +375,40 @@ void frmMain::restorePosition()
     resize(r.size());
 }
 
+void frmMain::makeRoomForChildren()
+{
+    QSize need;
+    for (const QMdiSubWindow *sub : MdiArea->subWindowList())
+        need = need.expandedTo(sub->minimumSizeHint().expandedTo(sub->minimumSize()));
+    const QSize area = MdiArea->viewport()->size();
+    if (!need.isValid() || (need.width() <= area.width() && need.height() <= area.height())) return;
+    QList<QRect> screens;
+    for (const QScreen *sc : QGuiApplication::screens()) screens.append(sc->availableGeometry());
+    const QRect frame = frameGeometry();
+    auto fit = [&](const QSize &wanted) {
+        return FitOnScreens(QRect(frame.topLeft(), frame.size() + (wanted - area).expandedTo(QSize(0, 0))), screens);
+    };
+    QRect r = fit(need);
+    // A direction that still does not fit gets a scroll bar, which takes room from the other.
+    const QSize reached = area + (r.size() - frame.size());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MdiArea);
+    if (reached.width() < need.width()) need.rheight() += bar;
+    if (reached.height() < need.height()) need.rwidth() += bar;
+    r = fit(need);
+    move(r.topLeft());
+    resize(r.size() - (frame.size() - size()));
+    Cascade();
+}
+
+void frmMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // The stored or default size may be too small for the channel window that opens with it.
+    makeRoomForChildren();
+}
+
 void frmMain::storePosition()
 {
     QSettings s(Cap::kAppTitle, Cap::kAppTitle);
@@ -575,8 +610,10 @@ void frmMain::Cascade()
             size = size.expandedTo(inner + QSize(2 * frame, title + frame));
         }
         // Before the window is shown the area has no real size yet.
+        // Never below what the child needs: the area scrolls rather than cut off its controls.
         if (MdiArea->isVisible() && area.width() > offset && area.height() > offset)
-            size = size.boundedTo(QSize(area.width() - offset, area.height() - offset));
+            size = size.boundedTo(QSize(area.width() - offset, area.height() - offset))
+                       .expandedTo(sub->minimumSizeHint());
         sub->setGeometry(QRect(QPoint(offset, offset), size));
         sub->raise();
         offset += step;

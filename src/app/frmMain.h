@@ -131,6 +131,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -140,6 +141,8 @@ private:
     void buildPane();
     void applyLanguageTexts();
     void restorePosition();
+    // Grows the window until its children fit in the area, as far as the screen allows.
+    void makeRoomForChildren();
     void storePosition();
     void fillWindowMenu();
     // Saves before the document is dropped: to its file, or through save-as
@@ -163,6 +166,7 @@ private:
     bool moveTree_ = false;
     int dragStartX_ = 0;
     bool closingAccepted_ = false;
+    bool shownOnce_ = false;
 };
 
 } // namespace vl

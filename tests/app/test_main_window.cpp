@@ -662,6 +662,24 @@ private slots:
         QVERIFY(area.height() < sub->minimumSizeHint().height());
     }
 
+    void channelWindowFitsWhenTheScreenAllows()
+    {
+        frmMain fresh(*state, *prompt);
+        fresh.setChildFactory(DefaultChildFactory(*state, *prompt));
+        fresh.Form_Load();
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QWidget *sub = fresh.FindChild("frmCommChInfo")->parentWidget();
+        const QSize area = fresh.MdiArea->viewport()->size();
+        QVERIFY(screen.contains(fresh.frameGeometry()));
+        // Never cut below what it needs; in the area unless the screen is too small for that.
+        QVERIFY(sub->width() >= sub->minimumSizeHint().width());
+        QVERIFY(sub->height() >= sub->minimumSizeHint().height());
+        QVERIFY(sub->width() <= area.width() || fresh.frameGeometry().width() == screen.width());
+        QVERIFY(sub->height() <= area.height()); // the test screen is tall enough
+    }
+
     void splitterLimit()
     {
         const int start = w->paneWidthTwips();
