@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -662,17 +663,44 @@ void frmMain::commitPendingEdits()
     }
 }
 
+QString frmMain::dialogFolder() const
+{
+    // A document with a file starts in its folder; one without (a new
+    // document, a radio read) in the folder last used, else the home folder,
+    // never the working directory the application happened to start in.
+    const QFileInfo doc(state_.doc.DocumentPath);
+    if (state_.doc.DocumentState == 0 && doc.isAbsolute()) return doc.absolutePath();
+    QSettings s(Cap::kAppTitle, Cap::kAppTitle);
+    const QString last = s.value(QStringLiteral("Settings/LastFolder")).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    return QDir::homePath();
+}
+
+void frmMain::rememberFolder(const QString &file)
+{
+    QSettings s(Cap::kAppTitle, Cap::kAppTitle);
+    s.setValue(QStringLiteral("Settings/LastFolder"), QFileInfo(file).absolutePath());
+}
+
 bool frmMain::saveAs()
 {
     commitPendingEdits();
     const int L = state_.settings.LanguageIndex;
-    const QString name = prompt_.saveFileName(WithoutAccelerator(Cap::mnuFileSaveAs(L)), dlgFilter,
-                                              state_.doc.DocumentPath);
+    const QFileInfo doc(state_.doc.DocumentPath);
+    const QString proposed = state_.doc.DocumentState == 0 && doc.isAbsolute()
+                                 ? state_.doc.DocumentPath
+                                 : dialogFolder() + QLatin1Char('/') + FileNamePart(state_.doc.DocumentPath);
+    QString name = prompt_.saveFileName(WithoutAccelerator(Cap::mnuFileSaveAs(L)), dlgFilter, proposed);
     if (name.isEmpty()) return false;
+    // The channel file's name replaces the last three characters: without
+    // ".dat" it would land on some other name.
+    if (QFileInfo(name).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) != 0)
+        name += QStringLiteral(".dat");
     const QString previous = state_.doc.DocumentPath;
     state_.doc.DocumentPath = name;
     const bool ok = SaveDataFile(state_.doc, prompt_, L);
     if (!ok) state_.doc.DocumentPath = previous; // nothing was written there
+    else rememberFolder(name);
     RebuildCaption();
     return ok;
 }
@@ -705,9 +733,10 @@ void frmMain::mnuFileOpen_Click()
             // Unsaved changes are never dropped because their save failed.
             if (a == Answer::Yes && !saveForQuestion()) return;
         }
-        const QString name = prompt_.openFileName(WithoutAccelerator(Cap::mnuFileOpen(L)), dlgFilter,
-                                                  QFileInfo(state_.doc.DocumentPath).absolutePath());
+        const QString name =
+            prompt_.openFileName(WithoutAccelerator(Cap::mnuFileOpen(L)), dlgFilter, dialogFolder());
         if (name.isEmpty()) return;
+        rememberFolder(name);
         const QString previous = state_.doc.DocumentPath;
         state_.doc.DocumentPath = name;
         CloseAllChildren();

@@ -151,6 +151,9 @@ private:
     // An edit still open in a child window belongs to the document before it is saved, compared or sent.
     void commitPendingEdits();
     bool saveAs();
+    // Where the file dialogs start, and the folder of a chosen file remembered for the next time.
+    QString dialogFolder() const;
+    static void rememberFolder(const QString &file);
     int runDialog(QDialog &dlg);
     void startLinkOperation(LinkOperation op);
     void wireLink();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,10 +38,11 @@ namespace {
 // Records the file dialogs it was asked to show.
 struct RecordingPrompt : ScriptedPrompt {
     int openDialogs = 0, saveDialogs = 0;
-    QString lastSaveStart;
+    QString lastSaveStart, lastOpenStart;
     QString openFileName(const QString &t, const QString &f, const QString &s) override
     {
         ++openDialogs;
+        lastOpenStart = s;
         return ScriptedPrompt::openFileName(t, f, s);
     }
     QString saveFileName(const QString &t, const QString &f, const QString &s) override
@@ -410,7 +412,7 @@ private slots:
         // Save of a document without a file asks for a name; cancelling writes nothing.
         w->mnuFileSave_Click();
         QCOMPARE(prompt->saveDialogs, 1);
-        QCOMPARE(prompt->lastSaveStart, QStringLiteral("new.dat"));
+        QCOMPARE(prompt->lastSaveStart, QDir::homePath() + QStringLiteral("/new.dat"));
         QCOMPARE(state->doc.DocumentState, -1);
 
         const QString a = path("a.dat");
@@ -436,6 +438,45 @@ private slots:
         QVERIFY(ReadAll(a) != before);
         QVERIFY(!IsDocumentChanged(state->doc));
         QCOMPARE(prompt->saveDialogs, 2);
+    }
+
+    void fileDialogsStartInAUsefulFolder_data()
+    {
+        QTest::addColumn<QString>("lastFolder"); // "stage": the test's base folder
+        QTest::addColumn<bool>("lastFolderUsed");
+        QTest::newRow("first run") << QString() << false;
+        QTest::newRow("folder last used") << "stage" << true;
+        QTest::newRow("folder since removed") << "/nonexistent/folder" << false;
+    }
+    void fileDialogsStartInAUsefulFolder()
+    {
+        QFETCH(QString, lastFolder);
+        QFETCH(bool, lastFolderUsed);
+        if (lastFolder == QLatin1String("stage")) lastFolder = stage->base();
+        if (!lastFolder.isEmpty())
+            QSettings("VL_6200", "VL_6200").setValue("Settings/LastFolder", lastFolder);
+        // A never-saved document: not the working directory.
+        const QString start = lastFolderUsed ? lastFolder : QDir::homePath();
+        w->mnuFileOpen_Click();
+        QCOMPARE(prompt->lastOpenStart, start);
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(prompt->lastSaveStart, start + "/new.dat");
+
+        // A name without ".dat" gets it, so that the channel file beside it is ".fre".
+        QDir(stage->base()).mkdir("sub");
+        prompt->saveNames = {path("sub/radio.backup")};
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(state->doc.DocumentPath, path("sub/radio.backup.dat"));
+        QVERIFY(QFileInfo::exists(path("sub/radio.backup.fre")));
+        // A saved document starts in its own folder; a new one in the folder last used.
+        w->mnuFileOpen_Click();
+        QCOMPARE(prompt->lastOpenStart, path("sub"));
+        QCOMPARE(QSettings("VL_6200", "VL_6200").value("Settings/LastFolder").toString(), path("sub"));
+        w->MnuInitial_Click();
+        w->mnuFileOpen_Click();
+        QCOMPARE(prompt->lastOpenStart, path("sub"));
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(prompt->lastSaveStart, path("sub/new.dat"));
     }
 
     // A frequency typed into the channel grid and not yet left belongs to
