@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 
 namespace vl {
@@ -46,3 +47,16 @@ void InstallCjkFont()
 }
 
 } // namespace vl
+
+// The icon lives in the resources of a static library: nothing else refers
+// to them, so the linker would drop them unless they are pulled in by name.
+static void InitAppResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+void vl::InstallAppIcon()
+{
+    InitAppResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vl6200/icon.png")));
+}

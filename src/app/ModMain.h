@@ -12,4 +12,7 @@ void Startup(AppState &state, Prompt &prompt, const QString &executableFolder, c
 // Makes the Chinese captions render with a CJK font where one is installed.
 void InstallCjkFont();
 
+// The application's icon on every window (and in the desktop's task list).
+void InstallAppIcon();
+
 } // namespace vl

@@ -11,7 +11,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vl6200"));
     QApplication::setApplicationVersion(QStringLiteral(VL_VERSION_TEXT));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vl6200/icon.png")));
+    vl::InstallAppIcon();
     QApplication::setDesktopFileName(QStringLiteral("vl6200"));
 
     vl::AppState state;

@@ -8,6 +8,7 @@
 #include "editors/channels/frmCommChInfo.h"
 #include <QLineEdit>
 #include "app/frmMain.h"
+#include "app/ModMain.h"
 #include "document/ModFreFile.h"
 
 #include <QAction>
@@ -719,6 +720,13 @@ private slots:
         QVERIFY(sub->height() >= sub->minimumSizeHint().height());
         QVERIFY(sub->width() <= area.width() || fresh.frameGeometry().width() == screen.width());
         QVERIFY(sub->height() <= area.height()); // the test screen is tall enough
+    }
+
+    void applicationIcon()
+    {
+        InstallAppIcon();
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(!w->windowIcon().isNull());
     }
 
     void splitterLimit()
