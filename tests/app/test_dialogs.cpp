@@ -256,11 +256,14 @@ private slots:
         p->close(); // by hand: the operation is told, the window stays until the operation ends
         QCOMPARE(cancelled, 1);
         QVERIFY(p->isVisible());
+        QTest::keyClick(p, Qt::Key_Escape); // Escape is the same request
+        QCOMPARE(cancelled, 2);
+        QVERIFY(p->isVisible());
         QPointer<FrmProgress> guard(p);
         p->Unload();
         QVERIFY(!p->isVisible());
         QTRY_VERIFY(guard.isNull());
-        QCOMPARE(cancelled, 1);
+        QCOMPARE(cancelled, 2);
     }
 };
 
