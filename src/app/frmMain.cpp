@@ -694,8 +694,14 @@ bool frmMain::saveAs()
     if (name.isEmpty()) return false;
     // The channel file's name replaces the last three characters: without
     // ".dat" it would land on some other name.
-    if (QFileInfo(name).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) != 0)
+    if (QFileInfo(name).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) != 0) {
         name += QStringLiteral(".dat");
+        // The dialog asked about the name the user typed, not about this one.
+        if (QFileInfo::exists(name)) {
+            const QString q = QLatin1Char('"') + FileNamePart(name) + QLatin1Char('"') + Msg::OverwriteQuestion(L);
+            if (prompt_.ask(q, Buttons::OKCancel, Icon::Question) != Answer::OK) return false;
+        }
+    }
     const QString previous = state_.doc.DocumentPath;
     state_.doc.DocumentPath = name;
     const bool ok = SaveDataFile(state_.doc, prompt_, L);

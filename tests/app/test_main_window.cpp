@@ -524,6 +524,26 @@ private slots:
         }
     }
 
+    void saveAsAddingDatAsksBeforeReplacingAFile()
+    {
+        const QString typed = path("radio.backup");
+        QVERIFY(vl::test::WriteText(typed + ".dat", "old"));
+        prompt->saveNames = {typed};
+        prompt->answers = {Answer::Cancel};
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(prompt->texts(), QStringList{"\"radio.backup.dat\"file will be Overwrite,Continue?"});
+        QCOMPARE(ReadAll(typed + ".dat"), QByteArray("old"));
+        QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
+
+        prompt->asked.clear();
+        prompt->saveNames = {typed};
+        prompt->answers = {Answer::OK};
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(state->doc.DocumentPath, typed + ".dat");
+        QCOMPARE(QFileInfo(typed + ".dat").size(), 1989);
+        QVERIFY(QFileInfo::exists(path("radio.backup.fre")));
+    }
+
     void failedSaveAsKeepsThePath()
     {
         prompt->saveNames = {path("no/such/folder/x.dat")};
