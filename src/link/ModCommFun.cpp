@@ -439,7 +439,11 @@ void PackSetup(RadioDocument &doc, MemoryImage &img)
     const DocumentRecord &r = doc.rec;
     PackVisitor v{img, {}};
     describeSetup(r, v);
-    img.bytes[kBankWordAddress] = std::uint8_t((r.Setup.SetupWord0 + 1) * 16 + r.ActiveBank);
+    // The bank the application works in: 0 is HF, any other value HAM, as the
+    // band range and the channel window read it; a raw value would spill into
+    // the SetupWord0 nibble or name a bank the radio does not have.
+    const int bank = r.ActiveBank == 0 ? 0 : 1;
+    img.bytes[kBankWordAddress] = std::uint8_t((r.Setup.SetupWord0 + 1) * 16 + bank);
     img.bytes[kReservedZero] = 0;
     for (int j = 0; j < 5; ++j) {
         const std::uint16_t code = SegmentCode(QChar(char16_t(r.Setup.StartText.b[std::size_t(j)])));

@@ -446,6 +446,34 @@ private slots:
         everything(doc, true);
     }
 
+    // The bank byte carries the bank the windows show, whatever the file held.
+    void packedBankIsTheShownBank_data()
+    {
+        QTest::addColumn<int>("activeBank");
+        QTest::addColumn<int>("bankByte");
+        QTest::newRow("HF") << 0 << 0x30;
+        QTest::newRow("HAM") << 1 << 0x31;
+        QTest::newRow("7") << 7 << 0x31;
+        QTest::newRow("-1") << -1 << 0x31;
+    }
+    void packedBankIsTheShownBank()
+    {
+        QFETCH(int, activeBank);
+        QFETCH(int, bankByte);
+        RadioDocument doc = newDocument();
+        doc.rec.Setup.SetupWord0 = 2;
+        doc.rec.ActiveBank = I16(activeBank);
+        doc.SetBandRangeFromActiveBank();
+        MemoryImage img;
+        PrefillImage(img);
+        DocumentToImage(doc, img);
+        QCOMPARE(int(img.bytes[0x6364]), bankByte);
+        RadioDocument back = newDocument();
+        ImageToDocument(img, back);
+        QCOMPARE(back.BandRangeText(), doc.BandRangeText());
+        QCOMPARE(int(back.rec.Setup.SetupWord0), 2);
+    }
+
     // Random bytes in the whole image, and in the settings part of a prefilled one.
     void randomImage_data()
     {
