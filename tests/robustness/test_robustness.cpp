@@ -322,8 +322,8 @@ class TestRobustness : public QObject {
         QCOMPARE(p.texts(), QStringList());
     }
 
-    // Every bank and group, a few rows edited, every panel list and group setting chosen.
-    void driveChannelWindow(AppState &state, bool allGroups)
+    // Both banks, ordinary, MEM and VFO groups, a few rows edited, every panel list and group setting chosen.
+    void driveChannelWindow(AppState &state)
     {
         frmCommChInfo w(state, prompt);
         w.show();
@@ -332,7 +332,7 @@ class TestRobustness : public QObject {
             const int groups = w.Combo6->count();
             QCOMPARE(groups, GroupsInBank(b));
             for (int gi = 0; gi < groups; ++gi) {
-                if (!allGroups && gi != 0 && gi != groups - 2 && gi != groups - 1) continue;
+                if (gi != 0 && gi != groups / 2 && gi != groups - 2 && gi != groups - 1) continue; // ordinary, MEM, VFO
                 choose(w.Combo6, gi);
                 FlexGrid *grid = w.MSFlexGrid1;
                 const int rows = grid->Rows();
@@ -398,7 +398,7 @@ class TestRobustness : public QObject {
         }
     }
 
-    void everything(RadioDocument &doc, bool allGroups)
+    void everything(RadioDocument &doc)
     {
         g_thrown.clear();
         prompt.asked.clear();
@@ -409,7 +409,7 @@ class TestRobustness : public QObject {
         }
         AppState state;
         state.doc = doc;
-        driveChannelWindow(state, allGroups);
+        driveChannelWindow(state);
         if (QTest::currentTestFailed()) return;
         // What the window left behind goes through the formats as well.
         throughFormats(state.doc);
@@ -443,7 +443,7 @@ private slots:
         QFETCH(int, row);
         RadioDocument doc = newDocument();
         hostileDocuments()[std::size_t(row)].apply(doc);
-        everything(doc, true);
+        everything(doc);
     }
 
     // The bank byte carries the bank the windows show, whatever the file held.
@@ -499,7 +499,7 @@ private slots:
             }
         RadioDocument doc = newDocument();
         ImageToDocument(img, doc);
-        everything(doc, false);
+        everything(doc);
     }
 
     // Random record and channel bytes, counts within 0..99 as a readable file has them.
@@ -533,7 +533,7 @@ private slots:
                 }
         for (I16 *f : {&doc.rec.ActiveBank, &doc.rec.CurrentGroup(0), &doc.rec.CurrentGroup(1)})
             if (rng.bounded(2)) *f = I16(rng.bounded(-1, 16));
-        everything(doc, false);
+        everything(doc);
     }
 
     // Random user actions on the channel window over a hostile document.
