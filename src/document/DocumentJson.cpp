@@ -52,18 +52,15 @@ struct JsonOut {
         return arr;
     }
 
-    void operator()(const char *name, std::int16_t &x) { obj[QLatin1String(name)] = elem(x); }
-    void operator()(const char *name, std::int32_t &x) { obj[QLatin1String(name)] = elem(x); }
-    void operator()(const char *name, std::uint8_t &x) { obj[QLatin1String(name)] = elem(x); }
-    void operator()(const char *name, double &x) { obj[QLatin1String(name)] = elem(x); }
-    template <int N> void operator()(const char *name, Text<N> &t) { obj[QLatin1String(name)] = elem(t); }
-    template <class T, class... D> void operator()(const char *name, Array<T, D...> &a)
+    template <class T> void operator()(const char *name, T &x)
     {
-        std::array<int, sizeof...(D)> idx{};
-        obj[QLatin1String(name)] = arrayJson(a, 0, idx);
+        if constexpr (IsArray<T>::value) {
+            std::array<int, T::rank> idx{};
+            obj[QLatin1String(name)] = arrayJson(x, 0, idx);
+        } else {
+            obj[QLatin1String(name)] = elem(x);
+        }
     }
-    template <class T> requires requires(T &t, JsonOut &o) { t.describe(o); }
-    void operator()(const char *name, T &rec) { obj[QLatin1String(name)] = elem(rec); }
 };
 
 struct JsonError : std::runtime_error {
@@ -173,16 +170,14 @@ struct JsonIn {
     }
 };
 
-} // namespace
-
 template <class R> QJsonObject RecordToJson(const R &rec)
 {
     JsonOut o;
     const_cast<R &>(rec).describe(o);
     return o.obj;
 }
-template QJsonObject RecordToJson<DocumentRecord>(const DocumentRecord &);
-template QJsonObject RecordToJson<ChannelRecord>(const ChannelRecord &);
+
+} // namespace
 
 QJsonObject DocumentToJson(const DocumentRecord &rec, const ChannelTable &channels)
 {

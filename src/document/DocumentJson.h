@@ -17,6 +17,4 @@ QJsonObject DocumentToJson(const DocumentRecord &rec, const ChannelTable &channe
 // nothing is touched and `error` says what is wrong.
 bool DocumentFromJson(const QJsonObject &json, DocumentRecord &rec, ChannelTable &channels, QString *error);
 
-template <class R> QJsonObject RecordToJson(const R &rec);
-
 } // namespace vl
