@@ -1,5 +1,7 @@
 #include "document/RadioDocument.h"
 
+#include "document/ModFun.h"
+
 namespace vl {
 
 RadioDocument::RadioDocument()
@@ -62,14 +64,6 @@ int GroupsInBank(int bank) { return bank == 0 ? 14 : 11; }
 int MemGroup(int bank) { return bank == 0 ? 13 : 10; }
 int VfoGroup(int bank) { return bank == 0 ? 14 : 11; }
 
-static bool parseNumber(const QString &s, double &out)
-{
-    bool ok = false;
-    const double v = s.trimmed().toDouble(&ok); // QString::toDouble always uses "."
-    if (ok) out = v;
-    return ok;
-}
-
 void ParseBandRange(const QString &text, double &low, double &high)
 {
     const int dash = text.indexOf(QStringLiteral(" - "));
@@ -78,11 +72,11 @@ void ParseBandRange(const QString &text, double &low, double &high)
         high = 500;
         return;
     }
-    if (!parseNumber(text.left(dash), low)) low = 100;
+    if (!ParseNumber(text.left(dash), low)) low = 100;
     QString upper = text.mid(dash + 3);
     const int mhz = upper.indexOf(QStringLiteral(" MHz"));
     if (mhz >= 0) upper = upper.left(mhz);
-    if (!parseNumber(upper, high)) high = 500;
+    if (!ParseNumber(upper, high)) high = 500;
 }
 
 } // namespace vl

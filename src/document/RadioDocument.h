@@ -24,7 +24,6 @@ public:
 
     QString DocumentPath = QStringLiteral("new.dat");
     int DocumentState = -1;
-    QString ProductName = QStringLiteral("VL_6200");
     QString ModelCode = QStringLiteral("ZM6200");
     QString DataVersion = QStringLiteral("V200"); // the application's data-version text
 
