@@ -61,7 +61,7 @@ void BuildNewDocument(RadioDocument &doc, const QString &templatePath, const QDa
             r.ChannelCount(bank, g) = 0;
             for (int i = 1; i <= 6; ++i) AppendChannel(doc, 40 + i, bank, g, DefaultFrequencyText(i));
         }
-        for (int g = 1; g <= 10; ++g) AppendChannel(doc, 1, bank, g, DefaultFrequencyText((g - 1) % 6 + 1));
+        for (int g = 1; g <= 10; ++g) AppendDefaultChannel(doc, bank, g);
     }
 
     Setup &s = r.Setup;
