@@ -447,43 +447,35 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("self.fre")));
     }
 
-    void failedChannelWriteLeavesOldPair()
+    void failedReplaceLeavesOldPair_data()
     {
-        RadioDocument doc = newDoc();
-        doc.DocumentPath = path("pair.dat");
-        test::ScriptedPrompt prompt;
-        QVERIFY(SaveDataFile(doc, prompt, 1));
-        const QByteArray oldDat = readFile(path("pair.dat"));
-
-        // The channel file cannot be replaced (a folder stands in its place).
-        QVERIFY(QFile::remove(path("pair.fre")));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pair.fre")));
-        doc.rec.Setup.SwrMax = 150;
-        QVERIFY(!SaveDataFile(doc, prompt, 1));
-        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
-        QCOMPARE(readFile(path("pair.dat")), oldDat);
-        QVERIFY(IsDocumentChanged(doc));
-        QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files), QStringList{}); // no staging left behind
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("channel file") << "fre" << "dat";
+        QTest::newRow("data file") << "dat" << "fre";
     }
 
-    void failedDataReplaceKeepsChannelFile()
+    void failedReplaceLeavesOldPair()
     {
+        QFETCH(QString, blocked);
+        QFETCH(QString, kept);
+        const QString base = QStringLiteral("pair_") + blocked;
         RadioDocument doc = newDoc();
-        doc.DocumentPath = path("held.dat");
+        doc.DocumentPath = path(base + ".dat");
         test::ScriptedPrompt prompt;
         QVERIFY(SaveDataFile(doc, prompt, 1));
-        const QByteArray oldFre = readFile(path("held.fre"));
+        const QByteArray oldKept = readFile(path(base + "." + kept));
 
-        // The data file cannot be replaced (a folder stands in its place): the
-        // new channel file must not stay behind beside it.
-        QVERIFY(QFile::remove(path("held.dat")));
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("held.dat/inner")));
+        // One file of the pair cannot be replaced (a folder stands in its place):
+        // the other keeps its old content and no new or staging file stays behind.
+        QVERIFY(QFile::remove(path(base + "." + blocked)));
+        QVERIFY(QDir(dir.path()).mkpath(base + "." + blocked + "/inner"));
         AppendChannel(doc, 2, 1, 1, QStringLiteral("28.5"));
         QVERIFY(!SaveDataFile(doc, prompt, 1));
         QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
-        QCOMPARE(readFile(path("held.fre")), oldFre);
+        QCOMPARE(readFile(path(base + "." + kept)), oldKept);
         QVERIFY(IsDocumentChanged(doc));
-        QCOMPARE(QDir(dir.path()).entryList({"held*"}, QDir::Files), QStringList{QStringLiteral("held.fre")});
+        QCOMPARE(QDir(dir.path()).entryList({base + "*"}, QDir::Files), QStringList{base + "." + kept});
     }
 
     void templatePair()
