@@ -69,13 +69,20 @@ long long RoundHalfEven(double v)
     return static_cast<long long>(std::nearbyint(v)); // default rounding mode: to nearest, ties to even
 }
 
-int NumberOr(const QString &text, int defaultValue)
+bool ParseInteger(const QString &text, int &out)
 {
     double v;
-    if (!ParseNumber(text, v)) return defaultValue;
+    if (!ParseNumber(text, v)) return false;
     const long long r = RoundHalfEven(v);
-    if (r < -32768 || r > 32767) return defaultValue;
-    return int(r);
+    if (r < -32768 || r > 32767) return false;
+    out = int(r);
+    return true;
+}
+
+int NumberOr(const QString &text, int defaultValue)
+{
+    int v;
+    return ParseInteger(text, v) ? v : defaultValue;
 }
 
 void SplitOptional(int input, int &flag, int &value)

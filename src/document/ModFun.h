@@ -27,7 +27,10 @@ bool ParseNumber(const QString &text, double &out);
 // Rounds half to even, as integer conversions of number texts do.
 long long RoundHalfEven(double v);
 
-// The text as an Integer (-32768..32767) when it is numeric, otherwise the default.
+// The text as an Integer (-32768..32767, rounded half to even); false when
+// it is not numeric or out of that range.
+bool ParseInteger(const QString &text, int &out);
+// The text as an Integer when it is one, otherwise the default.
 int NumberOr(const QString &text, int defaultValue);
 
 // 0 gives flag 0 and leaves `value` untouched; anything else gives flag 1 and the value.

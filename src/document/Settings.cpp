@@ -13,17 +13,6 @@ namespace {
 
 const QString kSection = QStringLiteral("language");
 
-// An Integer text: numeric and within -32768..32767, rounded half to even.
-bool toInteger(const QString &text, int &out)
-{
-    double v;
-    if (text.isNull() || !ParseNumber(text, v)) return false;
-    const long long r = RoundHalfEven(v);
-    if (r < -32768 || r > 32767) return false;
-    out = int(r);
-    return true;
-}
-
 } // namespace
 
 Settings::Settings(QString base) : baseFolder(std::move(base)) {}
@@ -47,7 +36,7 @@ void Settings::load(Prompt &prompt)
     QStringList bad;
 
     int firstRunValue = 0;
-    if (!toInteger(readKey(QStringLiteral("IsFirstRun")), firstRunValue)) {
+    if (!ParseInteger(readKey(QStringLiteral("IsFirstRun")), firstRunValue)) {
         bad << QStringLiteral("IsFirstRun");
         firstRunValue = 0;
     }
@@ -56,17 +45,17 @@ void Settings::load(Prompt &prompt)
     int v = 0;
     // A port number below 1, an unknown handshake or a stop-bit count other
     // than 1 or 2 would only fail later when the port opens; take the default now.
-    if (toInteger(readKey(QStringLiteral("comPort")), v) && v >= 1)
+    if (ParseInteger(readKey(QStringLiteral("comPort")), v) && v >= 1)
         ComPortNumber = v;
     else
         bad << QStringLiteral("comPort");
-    if (toInteger(readKey(QStringLiteral("Handshaking")), v) && v >= 0 && v <= 3) {
+    if (ParseInteger(readKey(QStringLiteral("Handshaking")), v) && v >= 0 && v <= 3) {
         Handshaking = v;
     } else {
         Handshaking = 0;
         bad << QStringLiteral("Handshaking");
     }
-    if (toInteger(readKey(QStringLiteral("StopBit")), v) && (v == 1 || v == 2)) {
+    if (ParseInteger(readKey(QStringLiteral("StopBit")), v) && (v == 1 || v == 2)) {
         StopBits = v;
     } else {
         StopBits = 1;
