@@ -1,5 +1,7 @@
 #include "link/Frames.h"
 
+#include "document/ModFun.h"
+
 #include <cstring>
 
 namespace vl {
@@ -7,14 +9,6 @@ namespace vl {
 namespace {
 
 std::uint8_t byteAt(const QByteArray &b, int i) { return static_cast<std::uint8_t>(b.at(i)); }
-
-// Trailing spaces removed, then cut before the first NUL.
-QString trimNul(QString s)
-{
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    const int nul = s.indexOf(QChar(0));
-    return nul >= 0 ? s.left(nul) : s;
-}
 
 QString latin1(const QByteArray &b, int from, int count)
 {
@@ -84,7 +78,7 @@ RadioIdentity StoreIdentity(const QByteArray &reply)
 {
     RadioIdentity id;
     if (reply.size() < kIdentityReplySize) return id;
-    id.RadioModel = trimNul(latin1(reply, 1, 7));
+    id.RadioModel = TrimNul(latin1(reply, 1, 7));
     id.DataVersionText = latin1(reply, 9, 4);
     return id;
 }

@@ -18,7 +18,6 @@ constexpr char kAck = 0x06;
 // Receive thresholds: the length of the answer each request expects.
 constexpr int kHandshakeThreshold = 3;
 constexpr int kIdentityThreshold = kIdentityReplySize;
-constexpr int kReadThreshold = kDataFrameSize;
 constexpr int kAckThreshold = 1;
 
 QByteArray HandshakeFrame();                 // "PROGRAM"

@@ -49,8 +49,6 @@ public:
     qint64 bytesAvailable() const override;
     QByteArray readAll() override;
 
-    QString devicePath() const { return port_.portName(); }
-
 private:
     void handleError(QSerialPort::SerialPortError error);
     QSerialPort port_;
