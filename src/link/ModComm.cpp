@@ -1,19 +1,13 @@
 #include "link/ModComm.h"
 
+#include "document/ModFun.h"
+
 namespace vl {
 
 namespace {
 
-const QString kOwnDataVersion = QStringLiteral("V200");
 // Shown (after the port is closed) when the port fails while an operation runs.
 constexpr Caption kPortFailed{u"The communication port failed: %1", u"通信端口故障：%1"};
-
-QString trimNul(QString s)
-{
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    const int nul = s.indexOf(QChar(0));
-    return nul >= 0 ? s.left(nul) : s;
-}
 
 } // namespace
 
@@ -34,6 +28,11 @@ LinkEngine::~LinkEngine()
 }
 
 std::int16_t &LinkEngine::state() { return op_ == LinkOperation::Write ? writeState_ : readState_; }
+
+std::int16_t LinkEngine::blockState() const
+{
+    return op_ == LinkOperation::Read ? LinkState::Reading : LinkState::Writing;
+}
 
 void LinkEngine::armTimer() { timer_.start(kReplyTimeoutMs); }
 
@@ -147,30 +146,30 @@ void LinkEngine::OnReplyTimeout()
 {
     if (!running() || asking_ || ending_) return;
     timer_.stop();
-    const std::int16_t blocks = op_ == LinkOperation::Read ? LinkState::Reading : LinkState::Writing;
     const std::int16_t st = state();
     if (st == LinkState::HandshakeSent) {
-        if (win_.HandshakeRetry >= 1) {
-            win_.HandshakeRetry = 0;
-            AskRetryHandshake();
-        } else {
-            ++win_.HandshakeRetry;
-            StartOperation();
-        }
+        resendOnceThenAsk(win_.HandshakeRetry, &LinkEngine::StartOperation);
     } else if (st == LinkState::IdentityRequested) {
-        if (win_.IdentityRetry >= 1) {
-            win_.IdentityRetry = 0;
-            AskRetryHandshake();
-        } else {
-            ++win_.IdentityRetry;
-            sendIdentityRequest();
-        }
-    } else if (st == blocks) {
+        resendOnceThenAsk(win_.IdentityRetry, &LinkEngine::sendIdentityRequest);
+    } else if (st == blockState()) {
         AskRetryConnection();
     } else if (st == LinkState::EndSent) {
         EndOperation(true); // an unacknowledged END still counts
     } else if (st == LinkState::EndAfterRejected) {
         EndOperation(false);
+    }
+}
+
+// A silent handshake or identity request is sent once more; a second
+// silence asks the user.
+void LinkEngine::resendOnceThenAsk(std::int16_t &retries, void (LinkEngine::*resend)())
+{
+    if (retries >= 1) {
+        retries = 0;
+        AskRetryHandshake();
+    } else {
+        ++retries;
+        (this->*resend)();
     }
 }
 
@@ -197,7 +196,6 @@ void LinkEngine::AdvanceOperation()
     if (!running()) return;
     timer_.stop();
     const bool reading = op_ == LinkOperation::Read;
-    const std::int16_t blocks = reading ? LinkState::Reading : LinkState::Writing;
     const std::int16_t st = state();
     if (st == LinkState::HandshakeSent) {
         state() = LinkState::IdentityRequested;
@@ -210,13 +208,13 @@ void LinkEngine::AdvanceOperation()
         const bool pass = CheckRadioIdentity();
         if (!running()) return; // another version took over
         if (pass) {
-            state() = blocks;
+            state() = blockState();
             reading ? RequestNextBlock() : SendNextBlock();
         } else {
             state() = LinkState::EndAfterRejected;
             SendEnd();
         }
-    } else if (st == blocks) {
+    } else if (st == blockState()) {
         reading ? RequestNextBlock() : SendNextBlock();
     } else if (st == LinkState::EndSent) {
         EndOperation(true);
@@ -265,14 +263,14 @@ bool LinkEngine::CheckRadioIdentity()
 {
     timer_.stop();
     const int lang = ctx_.settings.LanguageIndex;
-    const bool modelOk = trimNul(ctx_.doc.ModelCode) == identity_.RadioModel;
-    const bool versionOk = ctx_.versions.IsCompatible(kOwnDataVersion, identity_.DataVersionText);
+    const bool modelOk = TrimNul(ctx_.doc.ModelCode) == identity_.RadioModel;
+    const bool versionOk = ctx_.versions.IsCompatible(kAppDataVersion, identity_.DataVersionText);
     if (modelOk && versionOk) return true;
     if (!modelOk) {
         ctx_.messages.QueueMessage(Msg::ModelError(lang));
         return false;
     }
-    const QString text = IncompatibleMessage(kOwnDataVersion, identity_.DataVersionText, 0, lang);
+    const QString text = IncompatibleMessage(kAppDataVersion, identity_.DataVersionText, 0, lang);
     if (ask({text, Buttons::YesNo, Icon::None, {}, {}}) == Answer::Yes) {
         bool exitNow = false;
         {

@@ -180,8 +180,10 @@ public:
 
 private:
     std::int16_t &state();
+    std::int16_t blockState() const; // Reading or Writing, by the operation
     void armTimer();
     void sendIdentityRequest();
+    void resendOnceThenAsk(std::int16_t &retries, void (LinkEngine::*resend)());
     Answer ask(const PromptRequest &req);
 
     LinkPort &port_;
