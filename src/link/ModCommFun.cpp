@@ -131,14 +131,15 @@ void describeSetup(R &r, V &v)
     for (int bank = 0; bank <= 1; ++bank)
         for (int g = 1; g <= 12; ++g)
             v.bits(0x6360 + 2 * bank + (g - 1) / 8, s.GroupValid(bank, g), (g - 1) % 8, 1);
-    for (int g = 1; g <= 12; ++g)
-        for (int k = 0; k <= 1; ++k) v.byte(0x6120 + 2 * (g - 1) + k, s.EmgChannel(0, g, k), -1);
-    for (int g = 1; g <= 10; ++g)
-        for (int k = 0; k <= 1; ++k) v.byte(0x6140 + 2 * (g - 1) + k, s.EmgChannel(1, g, k), -1);
-    for (int g = 1; g <= 12; ++g)
-        for (int k = 0; k <= 1; ++k) v.byte(0x6160 + 2 * (g - 1) + k, s.EmgMode(0, g, k), 0);
-    for (int g = 1; g <= 10; ++g)
-        for (int k = 0; k <= 1; ++k) v.byte(0x6180 + 2 * (g - 1) + k, s.EmgMode(1, g, k), 0);
+    // Emergency channels and modes: HF groups 1-12 from 0x6120 / 0x6160, HAM
+    // groups 1-10 from 0x6140 / 0x6180.
+    for (int bank = 0; bank <= 1; ++bank)
+        for (int g = 1; g <= (bank == 0 ? 12 : 10); ++g)
+            for (int k = 0; k <= 1; ++k) {
+                const int at = 0x20 * bank + 2 * (g - 1) + k;
+                v.byte(0x6120 + at, s.EmgChannel(bank, g, k), -1);
+                v.byte(0x6160 + at, s.EmgMode(bank, g, k), 0);
+            }
 
     v.byte(0x6354, s.WxDisplay, 0);
     v.byte(0x6355, r.WxSql, 0);
@@ -205,8 +206,8 @@ void describeSetup(R &r, V &v)
     v.byte(0x6528, r.VolPath, 0);
 
     // Work channels last, as the radio's software stores them.
-    for (int g = 1; g <= 12; ++g) v.byte(0x6100 + (g - 1), s.WorkChannel(0, g), -1);
-    for (int g = 1; g <= 12; ++g) v.byte(0x6110 + (g - 1), s.WorkChannel(1, g), -1);
+    for (int bank = 0; bank <= 1; ++bank)
+        for (int g = 1; g <= 12; ++g) v.byte(0x6100 + 0x10 * bank + (g - 1), s.WorkChannel(bank, g), -1);
 }
 
 template <class R, class V>
@@ -309,16 +310,9 @@ constexpr Segment kSegments[] = {
 
 int GroupCapacity(int bank, int group)
 {
-    if (bank == 0) {
-        if (group >= 1 && group <= 12) return 60;
-        if (group == 13) return 99;
-        if (group == 14) return 1;
-    } else if (bank == 1) {
-        if (group >= 1 && group <= 9) return 60;
-        if (group == 10) return 99;
-        if (group == 11) return 1;
-    }
-    return 0;
+    if ((bank != 0 && bank != 1) || group < 1 || group > GroupsInBank(bank)) return 0;
+    if (group == VfoGroup(bank)) return 1;
+    return group == MemGroup(bank) ? 99 : 60;
 }
 
 int ChannelEntryAddress(int bank, int group, int n)
