@@ -34,8 +34,10 @@ public:
 long long wireBytes(vl::LinkOperation op)
 {
     const long long blocks = vl::kTransferEnd / vl::kBlockSize;
-    const long long perBlock = op == vl::LinkOperation::Read ? 4 + vl::kDataFrameSize : vl::kDataFrameSize + 1;
-    return (7 + 3) + (1 + 16) + blocks * perBlock + (3 + 1);
+    const long long perBlock = op == vl::LinkOperation::Read ? vl::ReadRequest(0).size() + vl::kDataFrameSize
+                                                              : vl::kDataFrameSize + vl::kAckThreshold;
+    return vl::HandshakeFrame().size() + vl::kHandshakeThreshold + vl::IdentityRequest().size()
+        + vl::kIdentityReplySize + blocks * perBlock + vl::EndFrame().size() + vl::kAckThreshold;
 }
 
 // Passes everything through to the real port and measures the engine's own

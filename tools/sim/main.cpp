@@ -150,31 +150,26 @@ struct Sim {
         const QByteArray &b = pending;
         const char c = b.at(0);
         auto consume = [&](int n) { pending.remove(0, n); };
-        if (c == 'P') {
-            static const QByteArray hs = "PROGRAM";
-            if (b.size() < hs.size()) {
-                if (!hs.startsWith(b)) consume(1);
-                return hs.startsWith(b) ? false : true;
+        if (c == 'P' || c == 'E') {
+            const QByteArray frame = c == 'P' ? vl::HandshakeFrame() : vl::EndFrame();
+            const QByteArray head = b.left(frame.size());
+            if (!frame.startsWith(head)) return consume(1), true; // not this frame: resynchronise
+            if (head.size() < frame.size()) return false;
+            consume(int(frame.size()));
+            if (c == 'P') {
+                if (opt.silentHandshakes > 0) return --opt.silentHandshakes, true;
+                reply(QByteArrayLiteral("ZM\x06"));
+            } else {
+                if (!opt.silentEnd) reply(QByteArray(1, vl::kAck));
+                saveMemory();
+                ended = true;
             }
-            if (!b.startsWith(hs)) return consume(1), true;
-            consume(int(hs.size()));
-            if (opt.silentHandshakes > 0) return --opt.silentHandshakes, true;
-            reply(QByteArrayLiteral("ZM\x06"));
             return true;
         }
         if (c == '\x02') {
             consume(1);
             if (opt.silentIdentity > 0) return --opt.silentIdentity, true;
             reply(identity());
-            return true;
-        }
-        if (c == 'E') {
-            if (b.size() < 3) return QByteArray("END").startsWith(b) ? false : (consume(1), true);
-            if (!b.startsWith("END")) return consume(1), true;
-            consume(3);
-            if (!opt.silentEnd) reply(QByteArray(1, vl::kAck));
-            saveMemory();
-            ended = true;
             return true;
         }
         if (c == 'R') {
@@ -194,12 +189,13 @@ struct Sim {
             if (b.size() < vl::kDataFrameSize) return false;
             const QByteArray f = b.left(vl::kDataFrameSize);
             const int address = quint8(f[1]) * 256 + quint8(f[2]);
-            const bool ok = quint8(f[3]) == vl::kBlockSize && f[vl::kDataFrameSize - 1] == vl::kAck
-                && quint8(f[vl::kBlockSize + 4]) == vl::FrameChecksum(f) && address + vl::kBlockSize <= vl::kTransferEnd;
+            // The PC's data frame has the layout of the radio's own.
+            const bool ok = vl::ClassifyAnswer(f, address) == vl::AnswerKind::DataFrame
+                && address + vl::kBlockSize <= vl::kTransferEnd;
             if (!ok) return consume(1), true; // not a frame here: resynchronise
             consume(vl::kDataFrameSize);
             if (takeOnce(opt.silentAt, address)) return true;
-            std::memcpy(memory.bytes.data() + address, f.constData() + 4, vl::kBlockSize);
+            vl::StoreBlock(f, memory, address);
             QByteArray ack(1, vl::kAck);
             if (takeOnce(opt.strayAt, address)) ack.append('\x55');
             reply(ack);
