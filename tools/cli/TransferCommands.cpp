@@ -174,13 +174,6 @@ bool readRaw(const QString &path, vl::MemoryImage &img)
     return true;
 }
 
-int keyOr(const vl::Settings &s, const char *key, int fallback)
-{
-    bool ok = false;
-    const int v = s.readKey(QString::fromLatin1(key)).toInt(&ok);
-    return ok ? v : fallback;
-}
-
 int transfer(const QStringList &argList, bool reading)
 {
     TransferArgs args;
@@ -190,9 +183,10 @@ int transfer(const QStringList &argList, bool reading)
     const QString base = args.baseFolder.isEmpty() ? vl::BaseFolder(exeFolder) : args.baseFolder;
     // The settings file is read, never written, from here.
     vl::Settings settings(base);
-    settings.ComPortNumber = args.port > 0 ? args.port : keyOr(settings, "comPort", 1);
-    settings.Handshaking = keyOr(settings, "Handshaking", 0);
-    settings.StopBits = keyOr(settings, "StopBit", 1);
+    auto key = [&](const char *name, int fallback) { return vl::NumberOr(settings.readKey(QLatin1String(name)), fallback); };
+    settings.ComPortNumber = args.port > 0 ? args.port : key("comPort", 1);
+    settings.Handshaking = key("Handshaking", 0);
+    settings.StopBits = key("StopBit", 1);
     settings.LanguageIndex = 1;
     vl::VersionList versions;
     versions.load(base);
