@@ -48,9 +48,6 @@ struct Text {
     bool operator==(const Text &) const = default;
 };
 
-template <class T> struct IsText : std::false_type {};
-template <int N> struct IsText<Text<N>> : std::true_type {};
-
 // One dimension of an array with inclusive bounds.
 template <int Lo, int Hi>
 struct Dim {
