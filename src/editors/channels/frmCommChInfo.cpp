@@ -93,24 +93,18 @@ void selectIndex(QComboBox *box, int index)
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
-QString modeNameOfChannel(int mode)
-{
-    switch (mode) {
-    case 1: return QStringLiteral("AM");
-    case 2: return QStringLiteral("USB");
-    case 3: return QStringLiteral("LSB");
-    case 4: return QStringLiteral("PA");
-    default: return QStringLiteral("FM");
-    }
-}
+// A channel's mode is one of FM..PA; anything else, CW included, counts as FM.
+int channelMode(int mode) { return mode >= ModeFMIndex && mode <= ModePAIndex ? mode : ModeFMIndex; }
+QString modeNameOfChannel(int mode) { return ModeName(channelMode(mode)); }
+int channelModeOfText(const QString &t) { return channelMode(int(ModeNames().indexOf(t))); }
 
-int channelModeOfText(const QString &t)
+// SplitOptional into a flag and a value field of a record.
+void splitOptional(int input, I16 &flag, I16 &value)
 {
-    if (t == QLatin1String("AM")) return 1;
-    if (t == QLatin1String("USB")) return 2;
-    if (t == QLatin1String("LSB")) return 3;
-    if (t == QLatin1String("PA")) return 4;
-    return 0;
+    int f = flag, v = value;
+    SplitOptional(input, f, v);
+    flag = I16(f);
+    value = I16(v);
 }
 
 int slotCount(const RadioDocument &doc, int bank, int group)
@@ -130,11 +124,6 @@ frmCommChInfo::frmCommChInfo(vl::AppState &st, vl::Prompt &pr, QWidget *parent)
     setObjectName(QStringLiteral("frmCommChInfo"));
     buildControls();
     Form_Load();
-}
-
-frmCommChInfo::~frmCommChInfo()
-{
-    WindowLoaded = false;
 }
 
 void frmCommChInfo::buildControls()
@@ -386,8 +375,8 @@ void frmCommChInfo::fillDetailLists()
     ShowRB();
 
     setItems(Combo1[6], {QStringLiteral("Off"), QStringLiteral("On")});
-    const QStringList emgModes{QStringLiteral("FM"), QStringLiteral("AM"), QStringLiteral("USB"),
-                               QStringLiteral("LSB"), QStringLiteral("CW")};
+    QStringList emgModes = ModeNames(); // without PA
+    emgModes.removeAt(ModePAIndex);
     setItems(Combo1[2], emgModes);
     setItems(Combo1[5], emgModes);
 }
@@ -535,7 +524,7 @@ void frmCommChInfo::MSFlexGrid1_DblClick()
             EnterGridEdit();
         }
     } catch (const std::exception &) {
-        prompt.ask({QStringLiteral("frmCommChInfo_MSFlexGrid1_EnterCell"), Buttons::OK, Icon::None, {}, {}});
+        fail("frmCommChInfo_MSFlexGrid1_EnterCell");
     }
 }
 
@@ -669,11 +658,9 @@ void frmCommChInfo::StoreChannelFrequency(int row, int column, QString &value)
             const int number = ch.ChannelNo;
             const int m = CountLowChannels(doc, b, g);
             // A channel above 40 may always go while a low channel keeps the group.
-            if (m >= 2 || (number > 40 && m >= 1)) {
-                DeleteChannel(doc, b, g, s);
-                if (hasReferences) FixGroupReferences(doc, b, g, &h);
-            } else if (CountOtherLowChannels(doc, b, g, number) > 0) {
-                if (hasReferences) doc.rec.Setup.GroupValid(b, g) = 0;
+            const bool groupKeepsLowChannel = m >= 2 || (number > 40 && m >= 1);
+            if (groupKeepsLowChannel || CountOtherLowChannels(doc, b, g, number) > 0) {
+                if (!groupKeepsLowChannel && hasReferences) doc.rec.Setup.GroupValid(b, g) = 0;
                 DeleteChannel(doc, b, g, s);
                 // The references must name channels that exist, also in a group no longer valid.
                 if (hasReferences) FixGroupReferences(doc, b, g, &h);
@@ -782,24 +769,8 @@ void frmCommChInfo::Combo8_Click(int k)
             ApplyPublicState(pos);
             break;
         case 10: c.ScanAdd = I16(pos); break;
-        case 7:
-            if (pos != 0) {
-                c.ShiftOn = 1;
-                c.ShiftDirection = I16(pos);
-            } else {
-                c.ShiftOn = 0;
-            }
-            break;
-        case 11: {
-            const int v = NumberOr(Combo8[11]->currentText(), 0);
-            if (v != 0) {
-                c.RogerOn = 1;
-                c.RogerPattern = I16(v);
-            } else {
-                c.RogerOn = 0;
-            }
-            break;
-        }
+        case 7: splitOptional(pos, c.ShiftOn, c.ShiftDirection); break;
+        case 11: splitOptional(NumberOr(Combo8[11]->currentText(), 0), c.RogerOn, c.RogerPattern); break;
         case 13: {
             c.ChannelMode = I16(channelModeOfText(Combo8[13]->currentText()));
             // An entry without a channel mode of its own (CW) shows what was stored.
@@ -903,15 +874,11 @@ void frmCommChInfo::InitComboWorkGroup()
         setItems(Combo3, groups);
         if (setup.WorkGroupHF == 0) setup.WorkGroupHF = 1;
         if (setup.WorkGroupHAM == 0) setup.WorkGroupHAM = 1;
-        I16 &work = b == 1 ? setup.WorkGroupHAM : setup.WorkGroupHF;
-        const int index = SelectText(groups, GroupLabel(b, work));
+        const int index = SelectText(groups, GroupLabel(b, workGroup(b)));
         selectIndex(Combo3, index);
         // A work group that is no longer offered falls back to the first offered
         // one; loading only shows the fallback and leaves the document alone.
-        if (Ready && index >= 0) {
-            const int chosen = GroupNumber(b, groups[index]);
-            if (chosen != work) work = I16(chosen);
-        }
+        if (Ready && index >= 0) workGroup(b) = I16(GroupNumber(b, groups[index]));
     } catch (const std::exception &) {
     }
 }
@@ -920,11 +887,7 @@ void frmCommChInfo::Combo3_Click()
 {
     const int b = shownBank();
     const int g = GroupNumber(b, Combo3->currentText());
-    if (g < 1) return;
-    if (b == 1)
-        state.doc.rec.Setup.WorkGroupHAM = I16(g);
-    else
-        state.doc.rec.Setup.WorkGroupHF = I16(g);
+    if (g >= 1) workGroup(b) = I16(g);
 }
 
 void frmCommChInfo::ShowGroupSettings(int g)
@@ -1097,6 +1060,12 @@ int frmCommChInfo::lang() const { return state.settings.LanguageIndex; }
 int frmCommChInfo::shownBank() const { return Combo2->currentIndex() == 0 ? 0 : 1; }
 
 int frmCommChInfo::shownGroup() const { return GroupNumber(shownBank(), Combo6->currentText()); }
+
+I16 &frmCommChInfo::workGroup(int bank)
+{
+    Setup &s = state.doc.rec.Setup;
+    return bank == 1 ? s.WorkGroupHAM : s.WorkGroupHF;
+}
 
 int frmCommChInfo::activeBank() const { return state.doc.rec.ActiveBank == 0 ? 0 : 1; }
 

@@ -25,7 +25,6 @@ class frmCommChInfo : public QWidget {
     Q_OBJECT
 public:
     frmCommChInfo(vl::AppState &state, vl::Prompt &prompt, QWidget *parent = nullptr);
-    ~frmCommChInfo() override;
 
     // ---- operations other windows call
     void reShowGrid(int row);
@@ -116,6 +115,7 @@ private:
     int shownBank() const;   // bank of Combo2
     int shownGroup() const;  // group of Combo6 in the shown bank; 0 when none
     int activeBank() const;
+    I16 &workGroup(int bank); // WorkGroupHF or WorkGroupHAM
     bool isOrdinaryGroup(int bank, int group) const;
     ChannelRecord *channelNumbered(int bank, int group, int number);
     FreqContext freqContext() const;
