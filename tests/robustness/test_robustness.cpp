@@ -11,16 +11,15 @@
 #include "common/ScriptedPrompt.h"
 #include "document/DocumentJson.h"
 #include "document/ModFreFile.h"
+#include "document/ModFun.h"
 #include "document/ModInitV.h"
 #include "editors/channels/FlexGrid.h"
 #include "editors/channels/frmCommChInfo.h"
 #include "link/MemoryImage.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>

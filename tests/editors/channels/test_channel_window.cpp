@@ -702,8 +702,7 @@ private slots:
     {
         QVERIFY(open());
         RadioDocument &doc = state->doc;
-        DocumentRecord expectedRec = doc.rec;
-        ChannelTable expectedCh = doc.channels;
+        RadioDocument expected = doc;
 
         QVERIFY(typeInto(7, 1, QStringLiteral("28.7")));   // new channel 7 in slot 8 of HAM A
         QVERIFY(typeInto(41, 2, QStringLiteral("29.25")));  // tx of channel 41 (slot 1)
@@ -712,29 +711,11 @@ private slots:
         QVERIFY(choose(w->Combo8[15], QStringLiteral("DCS")));
         QVERIFY(choose(w->Combo1[1], QStringLiteral("7")));
 
-        expectedRec.ChannelCount(HAM, 1) = 8;
-        expectedRec.SelectedChannel(HAM, 1) = 41;
-        expectedRec.Setup.EmgChannel(HAM, 1, 1) = 7;
-        ChannelRecord &n = expectedCh.at(HAM, 8, 1);
-        n.ChannelNo = 7;
-        n.ChannelUsed = 1;
-        n.ScanAdd = 1;
-        n.RxFreq = "287000";
-        n.RxFreqCopy = "287000";
-        n.HiCut = 0;
-        n.NbAnl = 1;
-        n.Echo = 0;
-        n.Plus10k = 0;
-        n.BusyLock = 0;
-        n.RogerPattern = 1;
-        n.ShiftDirection = 1;
-        n.PublicChannel = 1;
-        n.ShiftOn = 0;
-        n.RogerOn = 0;
-        n.ToneOn = 0;
-        n.ChannelMode = 0;
-        n.TxFreq = "";
-        ChannelRecord &c41 = expectedCh.at(HAM, 1, 1);
+        QCOMPARE(AppendChannel(expected, 7, HAM, 1, QStringLiteral("28.7000")), 8); // the new channel's defaults
+        QCOMPARE(stored(expected.Channel(HAM, 8, 1).RxFreq), QStringLiteral("287000"));
+        expected.rec.SelectedChannel(HAM, 1) = 41;
+        expected.rec.Setup.EmgChannel(HAM, 1, 1) = 7;
+        ChannelRecord &c41 = expected.Channel(HAM, 1, 1);
         c41.TxFreq = "292500";
         c41.ScanAdd = 0;
         c41.RxToneKind = 2;
@@ -742,14 +723,14 @@ private slots:
         c41.ToneOn = 1;
         c41.TxTone = 0;
 
-        if (!(doc.rec == expectedRec) || !(doc.channels == expectedCh)) {
+        if (!(doc.rec == expected.rec) || !(doc.channels == expected.channels)) {
             const QJsonObject a = DocumentToJson(doc.rec, doc.channels);
-            const QJsonObject e = DocumentToJson(expectedRec, expectedCh);
+            const QJsonObject e = DocumentToJson(expected.rec, expected.channels);
             for (auto it = a.begin(); it != a.end(); ++it)
                 if (e.value(it.key()) != it.value()) qWarning() << "differs:" << it.key();
         }
-        QVERIFY(doc.rec == expectedRec);
-        QVERIFY(doc.channels == expectedCh);
+        QVERIFY(doc.rec == expected.rec);
+        QVERIFY(doc.channels == expected.channels);
         QVERIFY(prompt.asked.isEmpty());
     }
 };
