@@ -7,6 +7,7 @@
 #include "app/frmAbout.h"
 #include "app/ModMain.h"
 #include "document/ModFreFile.h"
+#include "document/ModFun.h"
 #include "document/ModInitV.h"
 
 #include <QAction>
@@ -45,17 +46,28 @@ constexpr int kPaneMinTwips = 300;
 constexpr int kPaneStartTwips = 3000;
 const QString kChannelWindow = QStringLiteral("frmCommChInfo");
 
-// Part of a path after its last separator (either kind).
-QString FileNamePart(const QString &path)
-{
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return path.mid(cut + 1);
-}
-
 QString WithoutAccelerator(QString s)
 {
     s.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
     return s.remove(QLatin1Char('&'));
+}
+
+QList<QRect> AvailableScreens()
+{
+    QList<QRect> screens;
+    for (const QScreen *sc : QGuiApplication::screens()) screens.append(sc->availableGeometry());
+    return screens;
+}
+
+// The file name in double quotes, then the question.
+QString OverwriteQuestion(const QString &path, int languageIndex)
+{
+    return QLatin1Char('"') + FileNameOf(path) + QLatin1Char('"') + Msg::OverwriteQuestion(languageIndex);
+}
+
+QString PortPanelText(const Settings &settings)
+{
+    return Cap::PortLabel(settings.LanguageIndex) + QString::number(settings.ComPortNumber);
 }
 
 } // namespace
@@ -368,10 +380,9 @@ void frmMain::restorePosition()
     const int top = s.value(QStringLiteral("MainTop"), 100).toInt();
     const int width = std::max(s.value(QStringLiteral("MainWidth"), 14500).toInt(), 3000);
     const int height = std::max(s.value(QStringLiteral("MainHeight"), 10500).toInt(), 3000);
-    QList<QRect> screens;
-    for (const QScreen *sc : QGuiApplication::screens()) screens.append(sc->availableGeometry());
     const QRect r = FitOnScreens(
-        QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)), screens);
+        QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)),
+        AvailableScreens());
     move(r.topLeft());
     resize(r.size());
 }
@@ -383,8 +394,7 @@ void frmMain::makeRoomForChildren()
         need = need.expandedTo(sub->minimumSizeHint().expandedTo(sub->minimumSize()));
     const QSize area = MdiArea->viewport()->size();
     if (!need.isValid() || (need.width() <= area.width() && need.height() <= area.height())) return;
-    QList<QRect> screens;
-    for (const QScreen *sc : QGuiApplication::screens()) screens.append(sc->availableGeometry());
+    const QList<QRect> screens = AvailableScreens();
     const QRect frame = frameGeometry();
     auto fit = [&](const QSize &wanted) {
         return FitOnScreens(QRect(frame.topLeft(), frame.size() + (wanted - area).expandedTo(QSize(0, 0))), screens);
@@ -424,7 +434,7 @@ QString frmMain::WindowCaption() const
 {
     const int L = state_.settings.LanguageIndex;
     return Cap::kProductName + QLatin1Char('[') + state_.doc.BandRangeText() + QStringLiteral("][") +
-           Cap::FileNameLabel(L) + QLatin1Char(':') + FileNamePart(state_.doc.DocumentPath) + QLatin1Char(']');
+           Cap::FileNameLabel(L) + QLatin1Char(':') + FileNameOf(state_.doc.DocumentPath) + QLatin1Char(']');
 }
 
 void frmMain::RebuildCaption()
@@ -437,7 +447,7 @@ void frmMain::applyLanguageTexts()
     const int L = state_.settings.LanguageIndex;
     if (L == 2) InstallCjkFont();
     dlgFilter = Msg::DataFileLabel(L) + QStringLiteral(" (*.dat)|*.dat");
-    sbPanel3->setText(Cap::PortLabel(L) + QString::number(state_.settings.ComPortNumber));
+    sbPanel3->setText(PortPanelText(state_.settings));
     sbPanel2->setText(Cap::kProductName + QLatin1Char('[') + state_.doc.BandRangeText() + QLatin1Char(']'));
     LoadBKPic();
     RebuildCaption();
@@ -656,11 +666,7 @@ void frmMain::changeEvent(QEvent *e)
 
 void frmMain::commitPendingEdits()
 {
-    for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
-        QWidget *w = sub->widget();
-        if (w && (w->objectName() == kChannelWindow || w->objectName() == QLatin1String("FrmOptFeatures")))
-            CommitPendingEdit(w);
-    }
+    for (QMdiSubWindow *sub : MdiArea->subWindowList()) CommitPendingEdit(sub->widget());
 }
 
 QString frmMain::dialogFolder() const
@@ -689,7 +695,7 @@ bool frmMain::saveAs()
     const QFileInfo doc(state_.doc.DocumentPath);
     const QString proposed = state_.doc.DocumentState == 0 && doc.isAbsolute()
                                  ? state_.doc.DocumentPath
-                                 : dialogFolder() + QLatin1Char('/') + FileNamePart(state_.doc.DocumentPath);
+                                 : dialogFolder() + QLatin1Char('/') + FileNameOf(state_.doc.DocumentPath);
     QString name = prompt_.saveFileName(WithoutAccelerator(Cap::mnuFileSaveAs(L)), dlgFilter, proposed);
     if (name.isEmpty()) return false;
     // The channel file's name replaces the last three characters: without
@@ -698,8 +704,8 @@ bool frmMain::saveAs()
         name += QStringLiteral(".dat");
         // The dialog asked about the name the user typed, not about this one.
         if (QFileInfo::exists(name)) {
-            const QString q = QLatin1Char('"') + FileNamePart(name) + QLatin1Char('"') + Msg::OverwriteQuestion(L);
-            if (prompt_.ask(q, Buttons::OKCancel, Icon::Question) != Answer::OK) return false;
+            if (prompt_.ask(OverwriteQuestion(name, L), Buttons::OKCancel, Icon::Question) != Answer::OK)
+                return false;
         }
     }
     const QString previous = state_.doc.DocumentPath;
@@ -776,9 +782,8 @@ void frmMain::mnuFileSave_Click()
             saveAs();
             return;
         }
-        const QString q = QLatin1Char('"') + FileNamePart(state_.doc.DocumentPath) + QLatin1Char('"') +
-                          Msg::OverwriteQuestion(L);
-        if (prompt_.ask(q, Buttons::OKCancel, Icon::Question) == Answer::OK) {
+        if (prompt_.ask(OverwriteQuestion(state_.doc.DocumentPath, L), Buttons::OKCancel, Icon::Question) ==
+            Answer::OK) {
             SaveDataFile(state_.doc, prompt_, L);
             RebuildCaption();
         }
@@ -856,8 +861,7 @@ void frmMain::mnuComm_Click()
     guarded("mnuComm_Click", [&] {
         FrmComSet dlg(state_.settings, portLister_, this);
         runDialog(dlg);
-        sbPanel3->setText(Cap::PortLabel(state_.settings.LanguageIndex) +
-                          QString::number(state_.settings.ComPortNumber));
+        sbPanel3->setText(PortPanelText(state_.settings));
     });
 }
 

@@ -17,7 +17,6 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QTimer;
