@@ -1,49 +1,18 @@
 #include "app/FrmComSet.h"
 
 #include "app/MainCaptions.h"
+#include "app/ModMain.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QTimer>
 
 #include <exception>
 
 namespace vl {
-
-namespace {
-
-// Number of a device named like "COM12": the text from the fourth character
-// on, at most three characters, spaces removed; 0 when that is not a number.
-int NumberOfPortName(const QString &name)
-{
-    QString t = name.mid(3, 3);
-    t.remove(QLatin1Char(' '));
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok ? n : 0;
-}
-
-} // namespace
-
-PortLister DefaultPortLister()
-{
-    return [] {
-        QList<PortEntry> out;
-        const auto ports = QSerialPortInfo::availablePorts();
-        int next = 1;
-        for (const QSerialPortInfo &p : ports) {
-            int n = p.portName().startsWith(QLatin1String("COM")) ? NumberOfPortName(p.portName()) : 0;
-            if (n <= 0) n = next;
-            next = std::max(next, n + 1);
-            out.append({n, p.systemLocation()});
-        }
-        return out;
-    };
-}
 
 FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     : QDialog(parent), settings_(settings), ports_(std::move(ports))
@@ -60,20 +29,13 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     Combo1->setMinimumWidth(100);
     LabelDevice = new QLabel(this);
     LabelDevice->setObjectName(QStringLiteral("LabelDevice"));
-    CommandOK = new QPushButton(this);
-    CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setDefault(true);
-    CommandCancel = new QPushButton(this);
-    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    QDialogButtonBox *buttons = OkCancelButtons(*this, "CommandOK", CommandOK, "CommandCancel", CommandCancel);
     CaptionDialogButtons(*this, 1, L);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0, Qt::AlignRight);
     grid->addWidget(Combo1, 0, 1);
     grid->addWidget(LabelDevice, 0, 2);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(CommandOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(CommandCancel, QDialogButtonBox::RejectRole);
     grid->addWidget(buttons, 1, 0, 1, 3);
 
     ReShowComPortTimer = new QTimer(this);

@@ -21,7 +21,6 @@ struct PortEntry {
     bool operator==(const PortEntry &) const = default;
 };
 using PortLister = std::function<QList<PortEntry>()>;
-PortLister DefaultPortLister();
 
 class FrmComSet : public QDialog {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "app/FrmSetLanguage.h"
 
+#include "app/ModMain.h"
 #include "document/ModMsg.h"
 
 #include <QComboBox>
@@ -26,11 +27,7 @@ FrmSetLanguage::FrmSetLanguage(Settings &settings, int &lastApplied, QWidget *pa
     Label1 = new QLabel(Msg::LanguageModeLabel(L), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Combo1->addItem(LanguageName(2 * L - 1));
-    Command1 = new QPushButton(this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setDefault(true);
-    Command2 = new QPushButton(this);
-    Command2->setObjectName(QStringLiteral("Command2"));
+    QDialogButtonBox *buttons = OkCancelButtons(*this, "Command1", Command1, "Command2", Command2);
     CaptionDialogButtons(*this, 2, L);
     const int i = Combo1->findText(LanguageName(3 * L - 2));
     Combo1->setCurrentIndex(i >= 0 ? i : 0);
@@ -38,9 +35,6 @@ FrmSetLanguage::FrmSetLanguage(Settings &settings, int &lastApplied, QWidget *pa
     auto *grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0, Qt::AlignRight);
     grid->addWidget(Combo1, 0, 1);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(Command1, QDialogButtonBox::AcceptRole);
-    buttons->addButton(Command2, QDialogButtonBox::RejectRole);
     grid->addWidget(buttons, 1, 0, 1, 2);
 
     connect(Command1, &QPushButton::clicked, this, &FrmSetLanguage::Command1_Click);

@@ -1,14 +1,16 @@
 #include "app/ModMain.h"
 
+#include "document/ModFun.h"
 #include "document/ModInitV.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
+#include <QPushButton>
 
 namespace vl {
 
@@ -44,6 +46,20 @@ void InstallCjkFont()
         if (!QFont::substitutes(base).contains(family)) QFont::insertSubstitution(base, family);
         return;
     }
+}
+
+QDialogButtonBox *OkCancelButtons(QDialog &dialog, const char *okName, QPushButton *&ok, const char *cancelName,
+                                  QPushButton *&cancel)
+{
+    ok = new QPushButton(&dialog);
+    ok->setObjectName(QLatin1String(okName));
+    ok->setDefault(true);
+    cancel = new QPushButton(&dialog);
+    cancel->setObjectName(QLatin1String(cancelName));
+    auto *box = new QDialogButtonBox(&dialog);
+    box->addButton(ok, QDialogButtonBox::AcceptRole);
+    box->addButton(cancel, QDialogButtonBox::RejectRole);
+    return box;
 }
 
 } // namespace vl

@@ -1,8 +1,12 @@
 #pragma once
-// Start-up of the application: everything main() does before the main window.
+// Start-up of the application: everything main() does before the main window;
+// and small pieces the shell's windows share.
 
 #include "app/AppState.h"
-#include "document/ModFun.h" // BaseFolder
+
+class QDialog;
+class QDialogButtonBox;
+class QPushButton;
 
 namespace vl {
 
@@ -14,5 +18,11 @@ void InstallCjkFont();
 
 // The application's icon on every window (and in the desktop's task list).
 void InstallAppIcon();
+
+// The OK (default) and Cancel buttons of a small dialog, named as its form
+// names them and placed in a button box with the accept and reject roles.
+// Captions come from CaptionDialogButtons.
+QDialogButtonBox *OkCancelButtons(QDialog &dialog, const char *okName, QPushButton *&ok, const char *cancelName,
+                                  QPushButton *&cancel);
 
 } // namespace vl
