@@ -50,12 +50,10 @@ AboutBox::AboutBox(const QString &formName, int L, QWidget *parent) : QDialog(pa
     grid->addWidget(lblDescription, 2, 1);
     grid->addWidget(Label1, 3, 1);
     grid->addWidget(lblDisclaimer, 4, 0, 1, 2);
-    buttonRow_ = new QWidget(this);
-    auto *row = new QHBoxLayout(buttonRow_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch();
-    row->addWidget(cmdOK);
-    grid->addWidget(buttonRow_, 5, 0, 1, 2);
+    buttonRow_ = new QHBoxLayout;
+    buttonRow_->addStretch();
+    buttonRow_->addWidget(cmdOK);
+    grid->addLayout(buttonRow_, 5, 0, 1, 2);
     setMinimumWidth(420);
 
     connect(cmdOK, &QPushButton::clicked, this, &AboutBox::cmdOK_Click);

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -25,7 +26,7 @@ public:
 protected:
     AboutBox(const QString &formName, int languageIndex, QWidget *parent);
     void cmdOK_Click();
-    QWidget *buttonRow_;
+    QHBoxLayout *buttonRow_; // cmdOK, right-aligned; further buttons go after it
 };
 
 } // namespace vl

@@ -25,7 +25,7 @@ frmAbout::frmAbout(Prompt &prompt, QWidget *parent, SysInfoFinder finder)
 {
     cmdSysInfo = new QPushButton(Cap::AboutSysInfo(2), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    static_cast<QHBoxLayout *>(buttonRow_->layout())->addWidget(cmdSysInfo);
+    buttonRow_->addWidget(cmdSysInfo);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
 
