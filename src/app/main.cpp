@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QIcon>
 
 int main(int argc, char **argv)
 {

@@ -783,14 +783,12 @@ private slots:
         w->Form_Activate();
         QCOMPARE(openChildren().size(), 3);
 
-        int lastApplied = w->lastAppliedLanguage();
         state->settings.LanguageIndex = 2; // the dialog offers English only; set the index directly
         w->Form_Activate();
         QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
         QCOMPARE(w->windowTitle(), QStringLiteral("VL_6200[28.0000 - 29.7000 MHz][文件名:new.dat]"));
         QCOMPARE(w->mnuFile->title(), QStringLiteral("文件&F"));
         QCOMPARE(w->lastAppliedLanguage(), 2);
-        Q_UNUSED(lastApplied);
     }
 
     void languageDialogOkChangesNothingOnScreen()

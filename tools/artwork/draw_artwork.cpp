@@ -1,11 +1,10 @@
 // Draws the tiled main-window backgrounds (PIC/BK_1.jpg, PIC/BK_2.jpg) and
-// the application icon (vl6200.png) into the given resources folder.
+// the application icon (vl6200.png) into the given resources folder; with a
+// second argument, also a preview of the tiled background into that file.
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
 #include <cmath>
 #include <cstdio>
 
@@ -106,7 +105,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fputs("usage: draw-artwork RESOURCES_FOLDER\n", stderr);
+        std::fputs("usage: draw-artwork RESOURCES_FOLDER [PREVIEW.png]\n", stderr);
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
