@@ -20,8 +20,8 @@ void Startup(AppState &state, Prompt &prompt, const QString &executableFolder, c
     state.executableName = executableName;
     const QString base = BaseFolder(executableFolder);
 
-    state.doc.rec.DataVersion = "V200";
-    state.doc.DataVersion = QStringLiteral("V200");
+    state.doc.rec.DataVersion = kAppDataVersion;
+    state.doc.DataVersion = kAppDataVersion;
     state.versions.load(base);
 
     // Frequency texts are always written and parsed with "."; only this
