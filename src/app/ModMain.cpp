@@ -21,7 +21,6 @@ void Startup(AppState &state, Prompt &prompt, const QString &executableFolder, c
     const QString base = BaseFolder(executableFolder);
 
     state.doc.rec.DataVersion = kAppDataVersion;
-    state.doc.DataVersion = kAppDataVersion;
     state.versions.load(base);
 
     // Frequency texts are always written and parsed with "."; only this

@@ -155,7 +155,6 @@ void CopyToSavedImage(RadioDocument &doc)
 void CopyFromSavedImage(RadioDocument &doc)
 {
     doc.rec = doc.savedRec;
-    doc.DataVersion = doc.rec.DataVersion.str();
     QString model = doc.rec.RadioInfo.InfoName.str();
     const int nul = int(model.indexOf(QChar(0)));
     if (nul >= 0) model.truncate(nul);

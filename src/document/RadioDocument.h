@@ -25,7 +25,6 @@ public:
     QString DocumentPath = QStringLiteral("new.dat");
     int DocumentState = -1;
     QString ModelCode = QStringLiteral("ZM6200");
-    QString DataVersion = QStringLiteral("V200"); // the application's data-version text
 
     // Called whenever the main-window caption must be rebuilt (no-op without a window).
     std::function<void()> onCaptionChanged;

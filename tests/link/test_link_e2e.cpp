@@ -153,7 +153,7 @@ void TestLinkE2E::writeLeavesThePackedImageInTheRadio()
     loaded.DocumentPath = b.path("in.dat");
     VersionList versions;
     versions.Firm = {{"V200", "V200"}};
-    QCOMPARE(OpenDataFile(loaded, {versions, prompt}), OpenResult::Opened);
+    QCOMPARE(OpenDataFile(loaded, OpenContext{versions, prompt, 1, {}, {}}), OpenResult::Opened);
     const MemoryImage expected = packed(loaded, base);
     QCOMPARE(fileBytes(b.path("radio.raw")).left(kTransferEnd), imageBytes(expected).left(kTransferEnd));
 }
