@@ -2,7 +2,7 @@
 // switch groups (a full 99-row refill of the memory group).
 // Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "document/ModInitV.h"
 #include "document/ModShowFreFun.h"
 #include "editors/channels/frmCommChInfo.h"

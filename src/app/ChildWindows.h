@@ -2,7 +2,7 @@
 // The editor windows the main window hosts, created by form name. Windows
 // that are not built yet yield nullptr, and the main window then opens none.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <QString>
 #include <functional>

@@ -2,7 +2,7 @@
 // Start-up of the application: everything main() does before the main window;
 // and small pieces the shell's windows share.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 class QDialog;
 class QDialogButtonBox;

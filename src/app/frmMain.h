@@ -2,7 +2,7 @@
 // The application's main window: a multiple-document frame with the menu
 // bar, toolbar, navigation pane, status bar and the radio link's port and timers.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ChildWindows.h"
 #include "app/FrmComSet.h"
 #include "app/FrmProgress.h"

@@ -80,7 +80,7 @@ struct ChannelBits {
 };
 
 // Fields packed as plain sums: a value wider than its bits spills into the
-// neighbouring ones, as the radio's own software does.
+// neighbouring ones; the radio's memory layout is defined that way.
 constexpr ChannelBits kChannelBits[] = {
     {&ChannelRecord::ChannelMode, 6, 0, 8},
     {&ChannelRecord::HiCut, 9, 0, 1},

@@ -2,7 +2,7 @@
 // A staged install in a temporary folder (bin/, language/mysetup.ini,
 // Version.ini, bin/PIC) and an AppState started against it.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ModMain.h"
 #include "common/ScriptedPrompt.h"
 

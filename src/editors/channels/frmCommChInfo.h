@@ -4,7 +4,7 @@
 // the per-group settings. It keeps no channel data of its own; every value
 // is read from the document when shown and every edit is written at once.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "document/Prompt.h"
 #include "document/ModShowFreFun.h"
 

@@ -1,7 +1,7 @@
 // The channel-information window driven like a user: typing into the grid,
 // the details panel, banks, groups and group settings.
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "common/ScriptedPrompt.h"
 #include "document/DocumentJson.h"
 #include "document/ModFun.h"
