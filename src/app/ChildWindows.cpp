@@ -6,9 +6,9 @@
 
 namespace vl {
 
-ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt)
+ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *host)
 {
-    return [&state, &prompt](const QString &formName, QWidget *parent) -> QWidget * {
+    return [&state, &prompt, host](const QString &formName, QWidget *parent) -> QWidget * {
         if (formName == QLatin1String("frmCommChInfo")) return new frmCommChInfo(state, prompt, parent);
         return nullptr;
     };

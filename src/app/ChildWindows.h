@@ -3,6 +3,7 @@
 // that are not built yet yield nullptr, and the main window then opens none.
 
 #include "state/AppState.h"
+#include "state/ChildHost.h"
 
 #include <QString>
 #include <functional>
@@ -14,7 +15,8 @@ namespace vl {
 using ChildFactory = std::function<QWidget *(const QString &formName, QWidget *parent)>;
 
 // frmCommChInfo, FrmOptFeatures, FrmTVCH, FrmToneTips (those that exist).
-ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt);
+// host may be null (a window then reaches no sibling).
+ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *host = nullptr);
 // Stores a value typed but not yet confirmed in an editor into the document.
 void CommitPendingEdit(QWidget *child);
 

@@ -131,7 +131,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     MSComm1.setObjectName(QStringLiteral("MSComm1"));
     WaitTimer.setObjectName(QStringLiteral("WaitTimer"));
     setContextMenuPolicy(Qt::PreventContextMenu); // toolbar visibility follows the View menu only
-    childFactory_ = DefaultChildFactory(state_, prompt_);
+    childFactory_ = DefaultChildFactory(state_, prompt_, this);
     const QString base = state_.settings.baseFolder;
     portLister_ = [base] {
         QList<PortEntry> out;
@@ -593,6 +593,18 @@ QWidget *frmMain::ShowChild(const QString &formName)
     sub->show();
     Cascade();
     return w;
+}
+
+void frmMain::CloseChild(const QString &formName)
+{
+    QWidget *w = FindChild(formName);
+    if (!w) return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        sub->close();
+        delete sub;
+    } else {
+        delete w;
+    }
 }
 
 void frmMain::CloseAllChildren()

@@ -40,7 +40,7 @@ QImage TileBackground(const QImage &picture, const QSize &area);
 // of it (the first when none does), no larger than that screen and wholly on it.
 QRect FitOnScreens(const QRect &wanted, const QList<QRect> &screens);
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public ChildHost {
     Q_OBJECT
 public:
     frmMain(AppState &state, Prompt &prompt, QWidget *parent = nullptr);
@@ -64,8 +64,9 @@ public:
     void BuildTree();
     void RebuildCaption();
     QString WindowCaption() const;
-    QWidget *ShowChild(const QString &formName);
-    QWidget *FindChild(const QString &formName) const;
+    QWidget *ShowChild(const QString &formName) override;
+    QWidget *FindChild(const QString &formName) const override;
+    void CloseChild(const QString &formName) override;
     void CloseAllChildren();
     void Cascade();
     // The activation step: applies a LanguageIndex changed from outside.

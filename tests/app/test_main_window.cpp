@@ -4,7 +4,7 @@
 #include "AppFixture.h"
 #include "app/ChildWindows.h"
 #include "app/FrmSetLanguage.h"
-#include "editors/channels/FlexGrid.h"
+#include "editors/common/FlexGrid.h"
 #include "editors/channels/frmCommChInfo.h"
 #include <QLineEdit>
 #include "app/frmMain.h"
@@ -491,7 +491,7 @@ private slots:
     void pendingCellEditIsCommittedBeforeSaveAndClose()
     {
         QFETCH(QString, command);
-        w->setChildFactory(DefaultChildFactory(*state, *prompt));
+        w->setChildFactory(DefaultChildFactory(*state, *prompt, w.get()));
         w->mnuCloseAll_Click();
         w->mnuChannelInfo_Click();
         auto *ch = w->findChild<frmCommChInfo *>();
@@ -716,7 +716,7 @@ private slots:
     void childLargerThanTheAreaScrollsInsteadOfGrowingTheFrame()
     {
         // A frame forced as large as its biggest child would not fit a small screen.
-        w->setChildFactory(DefaultChildFactory(*state, *prompt));
+        w->setChildFactory(DefaultChildFactory(*state, *prompt, w.get()));
         w->LoadNewDoc();
         QWidget *sub = w->FindChild("frmCommChInfo")->parentWidget();
         const QSize area = w->MdiArea->minimumSizeHint();
@@ -727,7 +727,7 @@ private slots:
     void channelWindowFitsWhenTheScreenAllows()
     {
         frmMain fresh(*state, *prompt);
-        fresh.setChildFactory(DefaultChildFactory(*state, *prompt));
+        fresh.setChildFactory(DefaultChildFactory(*state, *prompt, &fresh));
         fresh.Form_Load();
         fresh.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fresh));

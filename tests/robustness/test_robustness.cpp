@@ -13,7 +13,7 @@
 #include "document/ModFreFile.h"
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
-#include "editors/channels/FlexGrid.h"
+#include "editors/common/FlexGrid.h"
 #include "editors/channels/frmCommChInfo.h"
 #include "link/MemoryImage.h"
 
@@ -632,7 +632,7 @@ private slots:
         ScriptedPrompt p;
         auto state = stage.start(p);
         frmMain w(*state, p);
-        w.setChildFactory(DefaultChildFactory(*state, p));
+        w.setChildFactory(DefaultChildFactory(*state, p, &w));
         w.execDialog = [](QDialog &) { return int(QDialog::Rejected); };
         w.Form_Load();
         w.show();

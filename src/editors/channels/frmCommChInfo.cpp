@@ -5,8 +5,9 @@
 #include "document/ModPubFun.h"
 #include "document/ModRBPattern.h"
 #include "editors/channels/ChCaptions.h"
-#include "editors/channels/FlexGrid.h"
+#include "editors/common/FlexGrid.h"
 #include "editors/channels/ModToneTable.h"
+#include "editors/common/EditorKit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -26,9 +27,6 @@
 namespace vl {
 
 namespace {
-
-// Design coordinates are in twips; 15 twips make one pixel at 96 dpi.
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 constexpr int kGridCols = 3;
 
@@ -383,12 +381,7 @@ void frmCommChInfo::fillDetailLists()
 
 void frmCommChInfo::placeLabels()
 {
-    constexpr int gap = px(100);
-    auto place = [](QLabel *label, QWidget *control) {
-        if (!label || !control) return;
-        label->adjustSize();
-        label->move(control->x() - label->width() - gap, control->y() + (control->height() - label->height()) / 2);
-    };
+    auto place = [](QLabel *label, QWidget *control) { PlaceLabelLeftOf(label, control); };
     place(Label1, Combo6);
     place(Label6, Combo3);
     for (int k = 0; k < Label2.size(); ++k) place(Label2[k], Combo1[k]);
@@ -573,9 +566,7 @@ bool frmCommChInfo::Text_KeyPress(QLineEdit *box, int &keyAscii)
             keyAscii = 0;
             return true;
         }
-        if (keyAscii == 3 || keyAscii == 22 || keyAscii == 24 || keyAscii > 127) keyAscii = 0;
-        else if (keyAscii >= 32 && keyAscii <= 126 && !(keyAscii >= '0' && keyAscii <= '9') && keyAscii != '.')
-            keyAscii = 0;
+        keyAscii = NumberKeyFilter(keyAscii);
     } catch (const std::exception &) {
         fail("FrmCommChInfo_Text1_KeyPress_Error");
         keyAscii = 0;
@@ -1027,13 +1018,7 @@ bool frmCommChInfo::eventFilter(QObject *watched, QEvent *event)
                 closeEditorWithoutStore();
                 return true;
             }
-            int code = -1;
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) code = 13;
-            else if (ke->matches(QKeySequence::Paste)) code = 22;
-            else if (ke->matches(QKeySequence::Copy)) code = 3;
-            else if (ke->matches(QKeySequence::Cut)) code = 24;
-            else if (ke->key() == Qt::Key_Backspace) code = 8;
-            else if (!ke->text().isEmpty()) code = ke->text().at(0).unicode();
+            int code = KeyAsciiOf(ke);
             if (code < 0) return false; // cursor keys and the like
             return Text_KeyPress(box, code);
         }

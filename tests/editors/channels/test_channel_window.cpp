@@ -7,7 +7,7 @@
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
 #include "document/ModShowFreFun.h"
-#include "editors/channels/FlexGrid.h"
+#include "editors/common/FlexGrid.h"
 #include "editors/channels/frmCommChInfo.h"
 
 #include <QClipboard>

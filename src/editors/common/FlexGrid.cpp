@@ -1,4 +1,4 @@
-#include "editors/channels/FlexGrid.h"
+#include "editors/common/FlexGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,0 +1,34 @@
+#include "editors/common/EditorKit.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+
+namespace vl {
+
+void PlaceLabelLeftOf(QLabel *label, const QWidget *control)
+{
+    if (!label || !control) return;
+    label->adjustSize();
+    label->move(control->x() - label->width() - px(100), control->y() + (control->height() - label->height()) / 2);
+}
+
+int KeyAsciiOf(const QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return 13;
+    if (e->matches(QKeySequence::Paste)) return 22;
+    if (e->matches(QKeySequence::Copy)) return 3;
+    if (e->matches(QKeySequence::Cut)) return 24;
+    if (e->key() == Qt::Key_Backspace) return 8;
+    if (!e->text().isEmpty()) return e->text().at(0).unicode();
+    return -1;
+}
+
+int NumberKeyFilter(int keyAscii)
+{
+    if (IsDroppedEverywhere(keyAscii)) return 0;
+    if (keyAscii >= 32 && keyAscii <= 126 && !(keyAscii >= '0' && keyAscii <= '9') && keyAscii != '.') return 0;
+    return keyAscii;
+}
+
+} // namespace vl

@@ -1,0 +1,32 @@
+#pragma once
+// Pieces every editor window shares: the form's twip coordinates, the
+// label rule, and key presses seen as the character codes the key filters test.
+
+class QKeyEvent;
+class QLabel;
+class QWidget;
+
+namespace vl {
+
+// Design coordinates are in twips; 15 twips make one pixel at 96 dpi.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+// A label ends 100 twips left of the control it names, centred on its height.
+void PlaceLabelLeftOf(QLabel *label, const QWidget *control);
+
+// The character code of a key press: 13 Enter, 8 Backspace, 3/22/24 for
+// copy, paste and cut, otherwise the first character typed; -1 for keys
+// that type nothing (cursor keys and the like).
+int KeyAsciiOf(const QKeyEvent *e);
+
+// Codes no editor lets through: the clipboard keys and anything beyond ASCII.
+inline bool IsDroppedEverywhere(int keyAscii)
+{
+    return keyAscii == 3 || keyAscii == 22 || keyAscii == 24 || keyAscii > 127;
+}
+
+// Key filter of the number boxes: control characters and 127 pass, of the
+// printable characters only digits and "."; returns the code, or 0 when dropped.
+int NumberKeyFilter(int keyAscii);
+
+} // namespace vl
