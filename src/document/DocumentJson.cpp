@@ -207,6 +207,10 @@ bool DocumentFromJson(const QJsonObject &json, DocumentRecord &recOut, ChannelTa
             fail(QStringLiteral("format"), QStringLiteral("not a %1 export").arg(QLatin1String(kFormat)));
         if (json.value(QStringLiteral("formatVersion")).toInt() != kFormatVersion)
             fail(QStringLiteral("formatVersion"), QStringLiteral("unsupported"));
+        for (const QString &key : json.keys())
+            if (key != QLatin1String("format") && key != QLatin1String("formatVersion")
+                && key != QLatin1String("DocumentRecord") && key != QLatin1String("Channels"))
+                fail(key, QStringLiteral("unknown field"));
         DocumentRecord rec;
         JsonIn::elem(json.value(QStringLiteral("DocumentRecord")), QStringLiteral("DocumentRecord"), rec);
         for (int b = 0; b < kBanks; ++b)

@@ -17,4 +17,7 @@ QJsonObject DocumentToJson(const DocumentRecord &rec, const ChannelTable &channe
 // nothing is touched and `error` says what is wrong.
 bool DocumentFromJson(const QJsonObject &json, DocumentRecord &rec, ChannelTable &channels, QString *error);
 
+// Largest JSON document an import reads: a full export is about 2 MiB.
+inline constexpr qint64 kMaxJsonBytes = 16 * 1024 * 1024;
+
 } // namespace vl

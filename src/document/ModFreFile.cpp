@@ -5,10 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
 namespace vl {
 
@@ -31,21 +28,12 @@ void tell(Prompt &prompt, const QString &text)
     prompt.ask({text, Buttons::OK, Icon::None, {}, {}});
 }
 
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const bool ok = f.write(bytes) == bytes.size() && f.flush();
-    f.close();
-    return ok && f.error() == QFileDevice::NoError;
-}
-
-QString stagingName(const QString &target)
-{
-    return target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
-
 } // namespace
+
+QString SaveFailureDetail(const QString &path, const QString &reason)
+{
+    return reason.isEmpty() ? path : path + QStringLiteral(": ") + reason;
+}
 
 QString CompanionPath(const QString &dataPath)
 {
@@ -85,8 +73,15 @@ PairError ParseDataPair(const QByteArray &dataBytes, const QByteArray &channelBy
     return PairError::None;
 }
 
+bool IsRegularOrAbsent(const QString &path)
+{
+    const QFileInfo fi(path);
+    return !fi.exists() || fi.isFile();
+}
+
 PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTable &channels)
 {
+    if (!IsRegularOrAbsent(dataPath) || !IsRegularOrAbsent(CompanionPath(dataPath))) return PairError::NotAFile;
     QFile dat(dataPath);
     if (!dat.open(QIODevice::ReadOnly)) return PairError::DataUnreadable;
     if (dat.size() != kDocumentRecordSize) return PairError::DataLength;
@@ -105,39 +100,13 @@ PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTabl
     return ParseDataPair(dataBytes, channelBytes, rec, channels);
 }
 
-bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels)
+bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels, QString *reason,
+                   const SaveStepHook &hook)
 {
-    const QString frePath = CompanionPath(dataPath);
-    // A data path ending in "fre" is its own companion: the channels would overwrite the record.
-    if (QFileInfo(frePath).absoluteFilePath() == QFileInfo(dataPath).absoluteFilePath()) return false;
-    const QString datTmp = stagingName(dataPath);
-    const QString freTmp = stagingName(frePath);
-    auto cleanup = [&] {
-        QFile::remove(datTmp);
-        QFile::remove(freTmp);
-        return false;
-    };
-    if (!writeAll(datTmp, toBytes(rec))) return cleanup();
-    if (!writeAll(freTmp, ChannelFileBytes(rec, channels))) return cleanup();
-    const QByteArray fre = QFile::encodeName(frePath);
-    // A second name for the old channel file, so that it can be put back when
-    // the data file cannot be replaced (no pair of new channels and old counts).
-    const QByteArray freOld = QFile::encodeName(stagingName(frePath));
-    const bool hadOld = ::link(fre.constData(), freOld.constData()) == 0;
-    // rename(2) replaces an existing target in one step (QFile::rename would refuse).
-    if (std::rename(QFile::encodeName(freTmp).constData(), fre.constData()) != 0) {
-        if (hadOld) ::unlink(freOld.constData());
-        return cleanup();
-    }
-    if (std::rename(QFile::encodeName(datTmp).constData(), QFile::encodeName(dataPath).constData()) != 0) {
-        if (hadOld)
-            std::rename(freOld.constData(), fre.constData());
-        else
-            ::unlink(fre.constData());
-        return cleanup();
-    }
-    if (hadOld) ::unlink(freOld.constData());
-    return true;
+    const PairSaveResult r =
+        SaveFilePair(dataPath, toBytes(rec), CompanionPath(dataPath), ChannelFileBytes(rec, channels), hook);
+    if (!r.ok && reason) *reason = r.reason;
+    return r.ok;
 }
 
 void CopyToSavedImage(RadioDocument &doc)
@@ -214,12 +183,13 @@ bool SaveDataFile(RadioDocument &doc, Prompt &prompt, int languageIndex)
     const DocumentRecord previousRec = doc.savedRec;
     const ChannelTable previousChannels = doc.savedChannels;
     CopyToSavedImage(doc);
-    if (!WriteDataPair(doc.DocumentPath, doc.savedRec, doc.savedChannels)) {
+    QString reason;
+    if (!WriteDataPair(doc.DocumentPath, doc.savedRec, doc.savedChannels, &reason)) {
         // Nothing was stored: the saved image goes back to what the files hold,
         // so the document still counts as changed.
         doc.savedRec = previousRec;
         doc.savedChannels = previousChannels;
-        tell(prompt, Msg::FileError(languageIndex));
+        prompt.tell(Msg::FileError(languageIndex), Icon::None, SaveFailureDetail(doc.DocumentPath, reason));
         return false;
     }
     doc.DocumentState = 0;
@@ -227,17 +197,21 @@ bool SaveDataFile(RadioDocument &doc, Prompt &prompt, int languageIndex)
     return true;
 }
 
-OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx)
+OpenResult CheckDataFile(const QString &path, const OpenContext &ctx)
 {
     const int lang = ctx.languageIndex;
-    QFile f(doc.DocumentPath);
+    if (!IsRegularOrAbsent(path)) {
+        ctx.prompt.tell(Msg::FileError(lang), Icon::None, path + QStringLiteral(": not a regular file"));
+        return OpenResult::Refused;
+    }
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        tell(ctx.prompt, Msg::FileError(lang));
+        ctx.prompt.tell(Msg::FileError(lang), Icon::None, SaveFailureDetail(path, f.errorString()));
         return OpenResult::Refused;
     }
     const QByteArray head = f.read(4);
     if (f.error() != QFileDevice::NoError) {
-        tell(ctx.prompt, Msg::FileError(lang));
+        ctx.prompt.tell(Msg::FileError(lang), Icon::None, SaveFailureDetail(path, f.errorString()));
         return OpenResult::Refused;
     }
     const QString version = QString::fromLatin1(head);
@@ -259,7 +233,16 @@ OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx)
         tell(ctx.prompt, Msg::StartFailed(lang));
         return OpenResult::Refused;
     }
-    f.close();
+    return OpenResult::Opened;
+}
+
+OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx)
+{
+    const int lang = ctx.languageIndex;
+    const QString recovered = RecoverInterruptedSave(doc.DocumentPath, CompanionPath(doc.DocumentPath));
+    if (!recovered.isEmpty()) tell(ctx.prompt, recovered);
+    const OpenResult checked = CheckDataFile(doc.DocumentPath, ctx);
+    if (checked != OpenResult::Opened) return checked;
 
     DocumentRecord rec;
     const PairError err = ReadDataPair(doc.DocumentPath, rec, doc.savedChannels);

@@ -3,12 +3,15 @@
 // changed-document test.
 
 #include "document/ModVerionMana.h"
+#include "document/PairSave.h"
 #include "document/Prompt.h"
 #include "document/RadioDocument.h"
 
 namespace vl {
 
 QString CompanionPath(const QString &dataPath); // last three characters replaced by "fre"
+// The second line of a failed save's message: which file, and why.
+QString SaveFailureDetail(const QString &path, const QString &reason);
 
 // Low-level pair access without the version rules (used by the open/save
 // procedures, the template load and the command-line tool).
@@ -19,7 +22,10 @@ enum class PairError {
     BadCounts,          // a ChannelCount outside 0..99
     ChannelsUnreadable, // channel file missing or cannot be read
     ChannelsShort,      // channel file shorter than the counts require
+    NotAFile,           // data or channel file is a folder, a pipe or a device: reading it could block for ever
 };
+// true when path (after following links) is a regular file or does not exist.
+bool IsRegularOrAbsent(const QString &path);
 bool CountsValid(const DocumentRecord &rec);
 // 64 bytes per counted channel, bank 0 then 1, group 1..14, slot 1..count.
 QByteArray ChannelFileBytes(const DocumentRecord &rec, const ChannelTable &channels);
@@ -29,14 +35,18 @@ PairError ParseDataPair(const QByteArray &dataBytes, const QByteArray &channelBy
                         ChannelTable &channels);
 PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTable &channels);
 // Writes both files beside their targets first and renames them into place
-// only when both are complete, so a failed save leaves the old pair intact.
-bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels);
+// only when both are complete, so a failed or interrupted save leaves the
+// old pair intact (or, once both are staged, the new one). reason gets the
+// system's reason for a failure.
+bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels,
+                   QString *reason = nullptr, const SaveStepHook &hook = {});
 
 void CopyToSavedImage(RadioDocument &doc);
 void CopyFromSavedImage(RadioDocument &doc);
 bool IsDocumentChanged(const RadioDocument &doc);
 
-// Writes doc to doc.DocumentPath; on failure shows "file error." and returns false.
+// Writes doc to doc.DocumentPath; on failure shows "file error." (with the
+// path and the reason as detail) and returns false.
 bool SaveDataFile(RadioDocument &doc, Prompt &prompt, int languageIndex);
 
 enum class OpenResult {
@@ -52,7 +62,12 @@ struct OpenContext {
     QString ownExecutableName;
     ProcessStarter startProcess = DetachedProcessStarter;
 };
+// The checks an open runs before reading: a regular file, a known and
+// compatible data version (asking to start the matching installed version),
+// one record long. Opened when they pass; each refusal has told the user why.
+OpenResult CheckDataFile(const QString &path, const OpenContext &ctx);
 // Reads doc.DocumentPath after the version, compatibility and length checks.
+// A save of that pair that was interrupted is finished first, and the user told.
 OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx);
 
 // Reads a pair without checks; when it cannot be read completely, the

@@ -2,6 +2,7 @@
 #include "document/Records.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,7 +84,9 @@ private slots:
         QVERIFY(writeFile(path("r.dat"), dat));
         QVERIFY(writeFile(path("r.fre"), fre));
 
-        Run r = cli({"export", path("r.dat")});
+        // Random bytes make an unknown version text: only --force exports it.
+        QVERIFY(cli({"export", path("r.dat")}).code > 0);
+        Run r = cli({"export", path("r.dat"), "--force"});
         QCOMPARE(r.code, 0);
         QVERIFY(writeFile(path("r.json"), r.out));
         r = cli({"import", path("r.json"), path("s.dat")});
@@ -107,23 +110,80 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("json"); // written to bad.json first when not empty
-        QTest::newRow("export missing file") << QStringList{"export", "@/none.dat"} << QByteArray();
-        QTest::newRow("show short file") << QStringList{"show", "@/short.dat"} << QByteArray();
-        QTest::newRow("import not JSON") << QStringList{"import", "@/bad.json", "@/o.dat"} << QByteArray("{oops");
-        QTest::newRow("import wrong format") << QStringList{"import", "@/bad.json", "@/o.dat"} << QByteArray("{\"format\":\"x\"}");
-        QTest::newRow("import usage") << QStringList{"import", "@/bad.json"} << QByteArray("{}");
+        QTest::addColumn<QByteArray>("said"); // part of what stderr must say
+        QTest::newRow("export missing file") << QStringList{"export", "@/none.dat"} << QByteArray() << QByteArray("file error.");
+        QTest::newRow("show short file") << QStringList{"show", "@/short.dat"} << QByteArray()
+                                         << QByteArray("Unknown version Of DataFile!");
+        QTest::newRow("import not JSON") << QStringList{"import", "@/bad.json", "@/o.dat"} << QByteArray("{oops")
+                                         << QByteArray("(unterminated object at offset");
+        QTest::newRow("import wrong format") << QStringList{"import", "@/bad.json", "@/o.dat"}
+                                             << QByteArray("{\"format\":\"x\"}") << QByteArray("format");
+        QTest::newRow("import usage") << QStringList{"import", "@/bad.json"} << QByteArray("{}") << QByteArray("usage");
+        QTest::newRow("import JSON array") << QStringList{"import", "@/bad.json", "@/o.dat"} << QByteArray("[1]")
+                                           << QByteArray("not a JSON object");
+        QTest::newRow("import unknown top-level key")
+            << QStringList{"import", "@/extra.json", "@/o.dat"} << QByteArray() << QByteArray("extra: unknown field");
+        QTest::newRow("import a pipe") << QStringList{"import", "@/pipe", "@/o.dat"} << QByteArray()
+                                       << QByteArray("not a regular file");
+        QTest::newRow("show a pipe") << QStringList{"show", "@/pipe.dat"} << QByteArray() << QByteArray("not a regular file");
+        QTest::newRow("import too large") << QStringList{"import", "@/huge.json", "@/o.dat"} << QByteArray()
+                                          << QByteArray("larger than 16 MiB");
     }
     void errors()
     {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, json);
+        QFETCH(QByteArray, said);
         QVERIFY(writeFile(path("short.dat"), QByteArray(100, 'V')));
         if (!json.isEmpty()) QVERIFY(writeFile(path("bad.json"), json));
+        QVERIFY(cli({"new", path("n.dat")}).code == 0);
+        QByteArray extra = cli({"export", path("n.dat")}).out;
+        extra.insert(extra.indexOf('{') + 1, "\"extra\": 1,");
+        QVERIFY(writeFile(path("extra.json"), extra));
+        // Pipes nobody writes to: a blocking read would never return.
+        for (const char *fifo : {"pipe", "pipe.dat"})
+            if (!QFileInfo::exists(path(fifo))) QCOMPARE(::mkfifo(QFile::encodeName(path(fifo)).constData(), 0600), 0);
+        QFile huge(path("huge.json"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(17 * 1024 * 1024));
+        huge.close();
         for (QString &a : args) a.replace("@", dir.path());
         const Run r = cli(args);
         QVERIFY(r.code > 0);
-        QVERIFY(!r.err.isEmpty());
+        QVERIFY2(r.err.contains(said), r.err.constData());
         QVERIFY(!QFileInfo::exists(path("o.dat")));
+    }
+
+    // show and export run the checks of an open: the same messages, a failure
+    // exit, and --force to look at the file anyway.
+    void showRefusesWhatTheApplicationRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<int>("extraBytes");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("lower-case version") << QByteArray("v200") << 0 << QByteArray("Unknown version Of DataFile!");
+        QTest::newRow("other version") << QByteArray("V100") << 0 << QByteArray("incompatible version");
+        QTest::newRow("one byte too long") << QByteArray("V200") << 1
+                                           << QByteArray("Fail to start the software. This version does not exist.");
+    }
+    void showRefusesWhatTheApplicationRefuses()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(int, extraBytes);
+        QFETCH(QByteArray, said);
+        QCOMPARE(cli({"new", path("v.dat")}).code, 0);
+        QByteArray dat = readFile(path("v.dat"));
+        dat.replace(0, 4, version);
+        dat += QByteArray(extraBytes, '\0');
+        QVERIFY(writeFile(path("v.dat"), dat));
+        for (const char *cmd : {"show", "export"}) {
+            Run r = cli({cmd, path("v.dat")});
+            QVERIFY(r.code > 0);
+            QVERIFY2(r.err.contains(said), r.err.constData());
+            QVERIFY(r.out.isEmpty());
+            r = cli({cmd, path("v.dat"), "--force"});
+            QCOMPARE(r.code, 0);
+            QVERIFY(!r.out.isEmpty());
+        }
     }
 
     void importRejectsTamperedCounts()

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 #include <functional>
+#include <unistd.h>
 
 using namespace vl;
 
@@ -476,6 +477,116 @@ private slots:
         QCOMPARE(readFile(path(base + "." + kept)), oldKept);
         QVERIFY(IsDocumentChanged(doc));
         QCOMPARE(QDir(dir.path()).entryList({base + "*"}, QDir::Files), QStringList{base + "." + kept});
+    }
+
+    // A save stopped at any point (as by a kill) opens as exactly the old
+    // pair or exactly the new one, says so when it had to finish the save,
+    // and leaves no staged file behind.
+    void interruptedSaveOpensAsOldOrNewPair_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("expectNew");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("data staged") << int(SaveStep::DataStaged) << false << false;
+        QTest::newRow("channels staged") << int(SaveStep::ChannelsStaged) << false << false;
+        QTest::newRow("journal written") << int(SaveStep::JournalWritten) << true << true;
+        QTest::newRow("channels renamed") << int(SaveStep::ChannelsRenamed) << true << true;
+        QTest::newRow("data renamed") << int(SaveStep::DataRenamed) << true << true;
+        QTest::newRow("folder synced") << int(SaveStep::FolderSynced) << true << true;
+        QTest::newRow("journal removed") << int(SaveStep::JournalRemoved) << true << false;
+    }
+    void interruptedSaveOpensAsOldOrNewPair()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, expectNew);
+        QFETCH(bool, told);
+        const QString base = QStringLiteral("torn%1").arg(step);
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path(base + ".dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldDat = readFile(path(base + ".dat")), oldFre = readFile(path(base + ".fre"));
+        // More channels in group 1 shift every later group in the channel file.
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        AppendChannel(doc, 3, 0, 1, QStringLiteral("27.6"));
+        QVERIFY(!WriteDataPair(doc.DocumentPath, doc.rec, doc.channels, nullptr,
+                               [&](SaveStep s) { return int(s) != step; }));
+        const QByteArray newDat = toBytes(doc.rec), newFre = ChannelFileBytes(doc.rec, doc.channels);
+
+        RadioDocument opened;
+        opened.DocumentPath = doc.DocumentPath;
+        const VersionList versions = acceptingV200();
+        QCOMPARE(OpenDataFile(opened, {versions, prompt, 1, {}, {}}), OpenResult::Opened);
+        QCOMPARE(readFile(path(base + ".dat")), expectNew ? newDat : oldDat);
+        QCOMPARE(readFile(path(base + ".fre")), expectNew ? newFre : oldFre);
+        QCOMPARE(opened.ChannelCount(0, 1), expectNew ? 9 : 7);
+        QCOMPARE(prompt.texts(), told ? QStringList{"An interrupted save of " + base + ".dat was completed."}
+                                      : QStringList{});
+        QCOMPARE(QDir(dir.path()).entryList({base + "*"}, QDir::Files), (QStringList{base + ".dat", base + ".fre"}));
+    }
+
+    void tornJournalKeepsOldPair()
+    {
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("tj.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldDat = readFile(path("tj.dat"));
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        QVERIFY(!WriteDataPair(doc.DocumentPath, doc.rec, doc.channels, nullptr,
+                               [](SaveStep s) { return s != SaveStep::JournalWritten; }));
+        // The journal was cut while it was written: the renames never began.
+        QFile journal(SaveJournalPath(path("tj.dat")));
+        QVERIFY(journal.open(QIODevice::ReadWrite) && journal.resize(journal.size() / 2));
+        journal.close();
+        QVERIFY(RecoverInterruptedSave(path("tj.dat"), path("tj.fre")).isEmpty());
+        QCOMPARE(readFile(path("tj.dat")), oldDat);
+        QCOMPARE(QDir(dir.path()).entryList({"tj*"}, QDir::Files), (QStringList{"tj.dat", "tj.fre"}));
+    }
+
+    void saveKeepsPermissionsAndLinks()
+    {
+        RadioDocument doc = newDoc();
+        QDir(dir.path()).mkpath("real");
+        doc.DocumentPath = path("real/r.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        for (const char *f : {"real/r.dat", "real/r.fre"})
+            QVERIFY(QFile::setPermissions(path(f), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::link(path("real/r.dat"), path("l.dat")));
+        QVERIFY(QFile::link(path("real/r.fre"), path("l.fre")));
+
+        AppendChannel(doc, 2, 1, 3, QStringLiteral("29.1"));
+        doc.DocumentPath = path("l.dat");
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        QVERIFY(QFileInfo(path("l.dat")).isSymLink());
+        QVERIFY(QFileInfo(path("l.fre")).isSymLink());
+        QCOMPARE(readFile(path("real/r.dat")), toBytes(doc.rec));
+        QCOMPARE(readFile(path("real/r.fre")), ChannelFileBytes(doc.rec, doc.channels));
+        for (const char *f : {"real/r.dat", "real/r.fre"})
+            QCOMPARE(QFile::permissions(path(f)),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    void failedSaveNamesFileAndReason()
+    {
+        RadioDocument doc = newDoc();
+        QDir(dir.path()).mkpath("ro");
+        QVERIFY(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
+        doc.DocumentPath = path("ro/x.dat");
+        test::ScriptedPrompt prompt;
+        const bool root = ::geteuid() == 0; // root writes anywhere
+        QCOMPARE(SaveDataFile(doc, prompt, 1), root);
+        if (!root) {
+            QCOMPARE(prompt.asked.value(0).text, QStringLiteral("file error."));
+            QCOMPARE(prompt.asked.value(0).detail, path("ro/x.dat") + ": Permission denied");
+        }
+        QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A missing folder always fails, root or not.
+        doc.DocumentPath = path("gone/x.dat");
+        prompt.asked.clear();
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.asked.value(0).detail, path("gone/x.dat") + ": No such file or directory");
     }
 
     void templatePair()

@@ -27,7 +27,8 @@ public:
     explicit CliPrompt(bool yes) : yes_(yes) {}
     vl::Answer ask(const vl::PromptRequest &req) override
     {
-        std::fprintf(stderr, "%s\n", qPrintable(req.text));
+        if (req.detail.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(req.text));
+        else std::fprintf(stderr, "%s %s\n", qPrintable(req.text), qPrintable(req.detail));
         switch (req.buttons) {
         case vl::Buttons::OK: return vl::Answer::OK;
         case vl::Buttons::OKCancel: return yes_ ? vl::Answer::OK : vl::Answer::Cancel;
@@ -67,17 +68,20 @@ QString pairErrorText(vl::PairError e)
     case vl::PairError::BadCounts: return fileError + QStringLiteral(" (a channel count is outside 0..99)");
     case vl::PairError::ChannelsUnreadable: return fileError + QStringLiteral(" (channel file missing or unreadable)");
     case vl::PairError::ChannelsShort: return fileError + QStringLiteral(" (channel file shorter than the counts require)");
+    case vl::PairError::NotAFile: return fileError + QStringLiteral(" (not a regular file)");
     }
     return fileError;
 }
 
 // Splits flags from positional arguments; false on an unknown flag.
-bool parseArgs(const QStringList &args, QStringList &positional, bool &yes, QString *output)
+bool parseArgs(const QStringList &args, QStringList &positional, bool &yes, QString *output, bool *force = nullptr)
 {
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--yes")) {
             yes = true;
+        } else if (force && a == QLatin1String("--force")) {
+            *force = true;
         } else if (output && (a == QLatin1String("-o") || a == QLatin1String("--output"))) {
             if (i + 1 >= args.size()) return false;
             *output = args[++i];
@@ -90,9 +94,29 @@ bool parseArgs(const QStringList &args, QStringList &positional, bool &yes, QStr
     return true;
 }
 
-bool readPair(const QString &path, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error)
+// Reads a pair after the checks the application runs when it opens one; with
+// force a pair those checks refuse is shown as far as it can be read.
+bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error)
 {
-    const vl::PairError e = vl::ReadDataPair(path, rec, channels);
+    CliPrompt prompt(false); // says each refusal; never starts another installed version
+    const QString base = vl::BaseFolder(QCoreApplication::applicationDirPath());
+    vl::VersionList versions;
+    versions.load(base);
+    const QString recovered = vl::RecoverInterruptedSave(path, vl::CompanionPath(path));
+    if (!recovered.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(recovered));
+    const vl::OpenContext ctx{versions, prompt, 1, base, QString(), [](const QString &) { return false; }};
+    const bool accepted = vl::CheckDataFile(path, ctx) == vl::OpenResult::Opened;
+    if (!accepted && !force) {
+        error = path + QStringLiteral(": refused (--force shows it anyway)");
+        return false;
+    }
+    vl::PairError e = vl::ReadDataPair(path, rec, channels);
+    if (e == vl::PairError::DataLength && force) {
+        // Too long: the first record; too short: nothing to show.
+        QFile dat(path), fre(vl::CompanionPath(path));
+        if (dat.open(QIODevice::ReadOnly) && dat.size() > vl::kDocumentRecordSize && fre.open(QIODevice::ReadOnly))
+            e = vl::ParseDataPair(dat.read(vl::kDocumentRecordSize), fre.readAll(), rec, channels);
+    }
     if (e == vl::PairError::None) return true;
     error = path + QStringLiteral(": ") + pairErrorText(e);
     return false;
@@ -115,12 +139,12 @@ int cmdNew(const QStringList &args)
 int cmdShow(const QStringList &args)
 {
     QStringList pos;
-    bool yes = false;
-    if (!parseArgs(args, pos, yes, nullptr) || pos.size() != 1) return usage("show FILE.dat");
+    bool yes = false, force = false;
+    if (!parseArgs(args, pos, yes, nullptr, &force) || pos.size() != 1) return usage("show FILE.dat [--force]");
     vl::DocumentRecord rec;
     vl::ChannelTable channels;
     QString error;
-    if (!readPair(pos[0], rec, channels, error)) return failure(error);
+    if (!readPair(pos[0], force, rec, channels, error)) return failure(error);
 
     vl::RadioDocument doc; // for the display rules of the frequency texts
     doc.rec.ActiveBank = rec.ActiveBank;
@@ -159,13 +183,14 @@ int cmdShow(const QStringList &args)
 int cmdExport(const QStringList &args)
 {
     QStringList pos;
-    bool yes = false;
+    bool yes = false, force = false;
     QString output;
-    if (!parseArgs(args, pos, yes, &output) || pos.size() != 1) return usage("export FILE.dat [-o OUT.json]");
+    if (!parseArgs(args, pos, yes, &output, &force) || pos.size() != 1)
+        return usage("export FILE.dat [-o OUT.json] [--force]");
     vl::DocumentRecord rec;
     vl::ChannelTable channels;
     QString error;
-    if (!readPair(pos[0], rec, channels, error)) return failure(error);
+    if (!readPair(pos[0], force, rec, channels, error)) return failure(error);
     const QByteArray json = QJsonDocument(vl::DocumentToJson(rec, channels)).toJson(QJsonDocument::Indented);
     if (output.isEmpty() || output == QLatin1String("-")) {
         std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
@@ -182,17 +207,24 @@ int cmdImport(const QStringList &args)
     QStringList pos;
     bool yes = false;
     if (!parseArgs(args, pos, yes, nullptr) || pos.size() != 2) return usage("import IN.json OUT.dat");
+    // A pipe or a device could block for ever or never end.
+    if (!vl::IsRegularOrAbsent(pos[0])) return failure(pos[0] + QStringLiteral(": not a regular file"));
     QFile in(pos[0]);
-    if (!in.open(QIODevice::ReadOnly)) return failure(pos[0] + QStringLiteral(": cannot read"));
+    if (!in.open(QIODevice::ReadOnly)) return failure(pos[0] + QStringLiteral(": cannot read (") + in.errorString() + QLatin1Char(')'));
+    if (in.size() > vl::kMaxJsonBytes)
+        return failure(pos[0] + QStringLiteral(": larger than %1 MiB, not a document export").arg(vl::kMaxJsonBytes >> 20));
     QJsonParseError perr;
-    const QJsonDocument jd = QJsonDocument::fromJson(in.readAll(), &perr);
-    if (perr.error != QJsonParseError::NoError || !jd.isObject())
-        return failure(pos[0] + QStringLiteral(": not a JSON object (") + perr.errorString() + QLatin1Char(')'));
+    const QJsonDocument jd = QJsonDocument::fromJson(in.read(vl::kMaxJsonBytes), &perr);
+    if (perr.error != QJsonParseError::NoError)
+        return failure(pos[0] + QStringLiteral(": not valid JSON (%1 at offset %2)").arg(perr.errorString()).arg(perr.offset));
+    if (!jd.isObject()) return failure(pos[0] + QStringLiteral(": not a JSON object"));
     vl::DocumentRecord rec;
     vl::ChannelTable channels;
     QString error;
     if (!vl::DocumentFromJson(jd.object(), rec, channels, &error)) return failure(pos[0] + QStringLiteral(": ") + error);
-    if (!vl::WriteDataPair(pos[1], rec, channels)) return failure(pos[1] + QStringLiteral(": ") + vl::Msg::FileError(1));
+    QString reason;
+    if (!vl::WriteDataPair(pos[1], rec, channels, &reason))
+        return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(pos[1], reason));
     return 0;
 }
 

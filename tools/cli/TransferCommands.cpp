@@ -97,8 +97,13 @@ public:
     vl::Answer ask(const vl::PromptRequest &req) override
     {
         endBar();
-        std::fprintf(stderr, "%s\n", qPrintable(req.text));
-        if (!req.detail.isEmpty()) std::fprintf(stderr, "  %s\n", qPrintable(req.detail));
+        // Said only once the document it announces is saved.
+        if (req.text == vl::Msg::ReadFinished(1)) {
+            readFinished = req.text;
+            return vl::Answer::OK;
+        }
+        if (req.detail.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(req.text));
+        else std::fprintf(stderr, "%s %s\n", qPrintable(req.text), qPrintable(req.detail));
         const bool retryQuestion = req.text == vl::Msg::RetryQuestion(1);
         switch (req.buttons) {
         case vl::Buttons::OK:
@@ -124,6 +129,8 @@ public:
     using vl::Prompt::ask;
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+
+    QString readFinished;
 
     void bar(int percent)
     {
@@ -238,6 +245,7 @@ int transfer(const QStringList &argList, bool reading)
         }
         doc.DocumentPath = QFileInfo(args.output).absoluteFilePath();
         if (!vl::SaveDataFile(doc, prompt, 1)) return 1;
+        if (!prompt.readFinished.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(prompt.readFinished));
     }
     return 0;
 }

@@ -11,8 +11,9 @@ const char *kUsage =
     "\n"
     "Commands:\n"
     "  new OUT.dat                      write the default document\n"
-    "  show FILE.dat                    print a readable summary\n"
-    "  export FILE.dat [-o OUT.json]    export the document pair as JSON (stdout without -o)\n"
+    "  show FILE.dat [--force]          print a readable summary\n"
+    "  export FILE.dat [-o OUT.json] [--force]\n"
+    "                                   export the document pair as JSON (stdout without -o)\n"
     "  import IN.json OUT.dat           build a document pair from JSON\n"
     "  read [--port N | --device PATH] -o OUT.dat [--image RAW] [--yes] [--retries N]\n"
     "       [--base-folder DIR]         read the radio into a new document\n"
@@ -32,6 +33,7 @@ const char *kUsage =
     "\n"
     "Options:\n"
     "  -o, --output FILE  (export) write the JSON to FILE\n"
+    "  --force            (show, export) show a file the application would refuse to open\n"
     "  --help             show this help\n"
     "  --version          show the version\n";
 

@@ -1,0 +1,50 @@
+#pragma once
+// Saving a data file pair so that a crash at any moment leaves exactly the
+// old pair or exactly the new one. The file format has no room for a marker
+// that would tie a channel file to its data file, so the save itself is made
+// recoverable: both new files are staged and synced, a journal naming them
+// is synced, and only then are they renamed into place. Opening a pair whose
+// journal is still there finishes (or undoes) the interrupted save first.
+
+#include <QString>
+#include <functional>
+
+namespace vl {
+
+// Points of a save at which a test can stop it as a crash would.
+enum class SaveStep {
+    DataStaged,
+    ChannelsStaged,
+    JournalWritten,
+    ChannelsRenamed,
+    DataRenamed,
+    FolderSynced,
+    JournalRemoved,
+};
+// Returns false to stop the save right there, leaving everything as a killed process would.
+using SaveStepHook = std::function<bool(SaveStep)>;
+
+// The file a path names after following symbolic links (the path itself when it is none).
+QString ResolvedTarget(const QString &path);
+
+// Journal of a data file (resolved), and the names the save stages beside each target.
+QString SaveJournalPath(const QString &dataTarget);
+QString StagedPath(const QString &target);
+QString PreviousPath(const QString &target);
+
+struct PairSaveResult {
+    bool ok = false;
+    QString reason; // the system's reason when !ok, may be empty
+};
+
+// Replaces the pair (dataPath, channelPath) with the given bytes. Links are
+// written through to their targets; a replaced file keeps its permissions.
+PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes, const QString &channelPath,
+                            const QByteArray &channelBytes, const SaveStepHook &hook = {});
+
+// Finishes a save of this data file that was interrupted, and removes staged
+// files an interrupted save left behind. Returns what it did for the user,
+// or an empty text when there was nothing to finish.
+QString RecoverInterruptedSave(const QString &dataPath, const QString &channelPath);
+
+} // namespace vl
