@@ -6,6 +6,8 @@
 #include <QMap>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -83,6 +85,18 @@ QList<AvailablePort> ListAvailablePorts(const QString &baseFolder)
 
 // ---------------------------------------------------------------------------
 
+bool IsTerminalDevice(const QString &path)
+{
+    struct stat st {};
+    const QByteArray p = QFile::encodeName(path);
+    if (::stat(p.constData(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const int fd = ::open(p.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true; // busy or locked, not known to be something else
+    const bool tty = ::isatty(fd) == 1;
+    ::close(fd);
+    return tty;
+}
+
 SerialLinkPort::SerialLinkPort(QObject *parent) : QObject(parent)
 {
     connect(&port_, &QSerialPort::readyRead, this, [this] {
@@ -113,15 +127,18 @@ bool SerialLinkPort::open(const PortSettings &s, QString *reason)
     if (s.Handshaking < 0 || s.Handshaking > 3)
         return fail(QStringLiteral("Unsupported handshaking %1.").arg(s.Handshaking));
 
-    port_.setPortName(QFileInfo(device).canonicalFilePath());
+    const QString target = QFileInfo(device).canonicalFilePath();
+    port_.setPortName(target);
     if (!port_.open(QIODevice::ReadWrite)) {
-        const QByteArray path = QFile::encodeName(port_.portName());
+        // The port keeps only the device's base name: ask about the full path.
+        const QByteArray path = QFile::encodeName(target);
         if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES)
             return fail(QStringLiteral("Permission denied: %1. The user must be a member of the dialout group "
                                        "(sudo usermod -aG dialout $USER) and log in again.")
                             .arg(device));
         if (port_.error() == QSerialPort::DeviceNotFoundError)
             return fail(QStringLiteral("No such device: %1").arg(device));
+        if (!IsTerminalDevice(target)) return fail(QStringLiteral("%1 is not a serial port.").arg(device));
         return fail(QStringLiteral("The device %1 is busy or cannot be used (%2).").arg(device, port_.errorString()));
     }
     static const QSerialPort::FlowControl flows[] = {QSerialPort::NoFlowControl, QSerialPort::SoftwareControl,

@@ -25,6 +25,8 @@ QString TablePortDevice(int number);
 int TablePortNumber(const QString &devicePath);
 // The binding in ports/ when there is one, otherwise the table.
 QString PortDevice(int number, const QString &baseFolder);
+// A character device that is a terminal (true too when it cannot be opened to tell).
+bool IsTerminalDevice(const QString &path);
 
 struct AvailablePort {
     int number = 0;

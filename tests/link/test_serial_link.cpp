@@ -6,6 +6,8 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -37,6 +39,7 @@ private slots:
     void table();
     void bindingOverridesTableAndIsListed();
     void openFailureReasons();
+    void permissionDeniedNamesTheDialoutGroup();
 };
 
 void TestSerialLink::table_data()
@@ -109,6 +112,48 @@ void TestSerialLink::openFailureReasons()
     QVERIFY2(reason.contains("busy"), qPrintable(reason));
     port.close();
     QVERIFY(!port.isOpen());
+
+    // Devices that are no serial port at all.
+    QTemporaryDir dir;
+    QVERIFY(QFile(dir.filePath("plain")).open(QIODevice::WriteOnly));
+    for (const QString &device : {QStringLiteral("/dev/null"), dir.filePath("plain")}) {
+        s.devicePath = device;
+        QVERIFY(!second.open(s, &reason));
+        QVERIFY2(reason == device + " is not a serial port.", qPrintable(reason));
+    }
+}
+
+// A port the user may not open says how to get access, whoever runs the test:
+// as root the check runs in a child that has dropped to an unprivileged user.
+void TestSerialLink::permissionDeniedNamesTheDialoutGroup()
+{
+    Pty pty;
+    QVERIFY(::chmod(QFile::encodeName(pty.device()).constData(), 0) == 0);
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        SerialLinkPort port;
+        PortSettings s;
+        s.devicePath = pty.device();
+        QString reason;
+        port.open(s, &reason);
+        const QByteArray out = reason.toUtf8();
+        const bool written = ::write(fds[1], out.constData(), size_t(out.size())) == out.size();
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY2(said.startsWith("Permission denied: " + QFile::encodeName(pty.device())), said.constData());
+    QVERIFY(said.contains("dialout"));
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)
