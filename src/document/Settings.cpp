@@ -62,6 +62,14 @@ void Settings::load(Prompt &prompt)
         bad << QStringLiteral("StopBit");
     }
 
+    // Optional: files written before the key existed simply lack it.
+    BlockResends = kDefaultBlockResends;
+    const QString resends = readKey(QStringLiteral("BlockResends"));
+    if (!resends.isNull()) {
+        if (ParseInteger(resends, v) && v >= 0 && v <= kMaxBlockResends) BlockResends = v;
+        else bad << QStringLiteral("BlockResends");
+    }
+
     if (firstRun) writeKey(QStringLiteral("IsFirstRun"), QStringLiteral("0"));
     writeKey(QStringLiteral("comPort"), QString::number(ComPortNumber));
 

@@ -19,6 +19,11 @@ public:
     int StopBits = 1;
     int LanguageIndex = 1;
     bool firstRun = false;
+    // Times a silent or garbled block is sent again before the user is asked
+    // (key BlockResends, 0..kMaxBlockResends; optional).
+    static constexpr int kDefaultBlockResends = 2;
+    static constexpr int kMaxBlockResends = 5;
+    int BlockResends = kDefaultBlockResends;
 
     QString settingsFilePath() const; // <base>/language/mysetup.ini
 

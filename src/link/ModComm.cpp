@@ -152,7 +152,15 @@ void LinkEngine::OnReplyTimeout()
     } else if (st == LinkState::IdentityRequested) {
         resendOnceThenAsk(win_.IdentityRetry, &LinkEngine::sendIdentityRequest);
     } else if (st == blockState()) {
-        AskRetryConnection();
+        // One lost or garbled frame on a noisy cable should not cost a
+        // restart from address 0: the frame names its address, so sending
+        // it again rewrites the same bytes.
+        if (win_.BlockResends < ctx_.settings.BlockResends) {
+            ++win_.BlockResends;
+            sendCurrentBlock();
+        } else {
+            AskRetryConnection();
+        }
     } else if (st == LinkState::EndSent) {
         EndOperation(true); // an unacknowledged END still counts
     } else if (st == LinkState::EndAfterRejected) {
@@ -215,6 +223,7 @@ void LinkEngine::AdvanceOperation()
             SendEnd();
         }
     } else if (st == blockState()) {
+        win_.BlockResends = 0;
         reading ? RequestNextBlock() : SendNextBlock();
     } else if (st == LinkState::EndSent) {
         EndOperation(true);
@@ -230,8 +239,7 @@ void LinkEngine::RequestNextBlock()
         FinishTransfer();
         return;
     }
-    armTimer();
-    SendFrame(ReadRequest(win_.CurrentAddress), win_.BlockSize + 6);
+    sendCurrentBlock();
 }
 
 void LinkEngine::SendNextBlock()
@@ -241,10 +249,15 @@ void LinkEngine::SendNextBlock()
         FinishTransfer();
         return;
     }
-    const QByteArray frame = DataFrame(ctx_.image, win_.CurrentAddress);
     ShowProgress();
+    sendCurrentBlock();
+}
+
+void LinkEngine::sendCurrentBlock()
+{
     armTimer();
-    SendFrame(frame, kAckThreshold);
+    if (op_ == LinkOperation::Read) SendFrame(ReadRequest(win_.CurrentAddress), win_.BlockSize + 6);
+    else SendFrame(DataFrame(ctx_.image, win_.CurrentAddress), kAckThreshold);
 }
 
 void LinkEngine::FinishTransfer()
@@ -315,6 +328,7 @@ void LinkEngine::AskRetryConnection()
     }
     win_.HandshakeRetry = 0;
     win_.IdentityRetry = 0;
+    win_.BlockResends = 0;
     StartOperation();
     if (!running()) return;
     win_.CurrentAddress = -win_.BlockSize;

@@ -102,6 +102,7 @@ struct TransferWindow {
     std::int16_t LastPercent = 0;
     std::int16_t HandshakeRetry = 0;
     std::int16_t IdentityRetry = 0;
+    std::int16_t BlockResends = 0; // resends of the current block so far
 };
 
 struct LinkContext {
@@ -183,6 +184,7 @@ private:
     std::int16_t blockState() const; // Reading or Writing, by the operation
     void armTimer();
     void sendIdentityRequest();
+    void sendCurrentBlock();
     void resendOnceThenAsk(std::int16_t &retries, void (LinkEngine::*resend)());
     Answer ask(const PromptRequest &req);
 

@@ -36,20 +36,27 @@ private slots:
         QTest::addColumn<int>("stopBits");
         QTest::addColumn<bool>("firstRun");
         QTest::addColumn<bool>("message");
+        QTest::addColumn<int>("resends");
         QTest::newRow("complete") << QByteArray("[language]\r\nIsFirstRun=1\r\ncomPort= 3 \r\nHandshaking=2\r\nStopBit=2\r\n")
-                                  << 3 << 2 << 2 << true << false;
+                                  << 3 << 2 << 2 << true << false << 2;
         QTest::newRow("case and spaces") << QByteArray("[Language]\nisfirstrun = 0\nCOMPORT=4\nHandshaking=0\nStopBit=1\n")
-                                         << 4 << 0 << 1 << false << false;
-        QTest::newRow("missing file") << QByteArray("<none>") << 1 << 0 << 1 << false << true;
+                                         << 4 << 0 << 1 << false << false << 2;
+        QTest::newRow("missing file") << QByteArray("<none>") << 1 << 0 << 1 << false << true << 2;
         QTest::newRow("missing key") << QByteArray("[language]\nIsFirstRun=0\ncomPort=5\nHandshaking=1\n")
-                                     << 5 << 1 << 1 << false << true;
+                                     << 5 << 1 << 1 << false << true << 2;
         QTest::newRow("stop bit 0") << QByteArray("[language]\nIsFirstRun=0\ncomPort=2\nHandshaking=0\nStopBit=0\n")
-                                    << 2 << 0 << 1 << false << true;
+                                    << 2 << 0 << 1 << false << true << 2;
         QTest::newRow("not a number") << QByteArray("[language]\nIsFirstRun=x\ncomPort=COM3\nHandshaking=0\nStopBit=1\n")
-                                      << 1 << 0 << 1 << false << true;
+                                      << 1 << 0 << 1 << false << true << 2;
         QTest::newRow("other section") << QByteArray("[other]\ncomPort=7\n[language]\nIsFirstRun=0\ncomPort=6\nHandshaking=0\nStopBit=1\n")
-                                       << 6 << 0 << 1 << false << false;
+                                       << 6 << 0 << 1 << false << false << 2;
+        const QByteArray ok = "[language]\nIsFirstRun=0\ncomPort=2\nHandshaking=0\nStopBit=1\n";
+        QTest::newRow("resends off") << ok + "BlockResends=0\n" << 2 << 0 << 1 << false << false << 0;
+        QTest::newRow("resends 5") << ok + "BlockResends=5\n" << 2 << 0 << 1 << false << false << 5;
+        QTest::newRow("resends 6") << ok + "BlockResends=6\n" << 2 << 0 << 1 << false << true << 2;
+        QTest::newRow("resends not a number") << ok + "BlockResends=x\n" << 2 << 0 << 1 << false << true << 2;
     }
+
     void startValues()
     {
         QFETCH(QByteArray, file);
@@ -58,6 +65,7 @@ private slots:
         QFETCH(int, stopBits);
         QFETCH(bool, firstRun);
         QFETCH(bool, message);
+        QFETCH(int, resends);
         QTemporaryDir dir;
         Settings s(dir.path());
         if (file != "<none>") QVERIFY(writeFile(s.settingsFilePath(), file));
@@ -69,6 +77,7 @@ private slots:
         QCOMPARE(s.Handshaking, handshake);
         QCOMPARE(s.StopBits, stopBits);
         QCOMPARE(s.firstRun, firstRun);
+        QCOMPARE(s.BlockResends, resends);
         QCOMPARE(s.LanguageIndex, 1);
         QCOMPARE(prompt.asked.size(), message ? 1 : 0);
         // comPort is written back on every start; the first-run flag is cleared.

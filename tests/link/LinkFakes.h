@@ -81,7 +81,8 @@ struct ScriptedRadio {
     int silentHandshakes = 0;
     int silentIdentities = 0;
     bool ackEnd = true;
-    int faultAddress = -1; // the first read request / data frame for it gets the fault
+    int faultAddress = -1; // the first read requests / data frames for it get the fault
+    int faultTimes = 1;    // how many of them
     enum class Fault { BadChecksum, StrayByte, Silence } fault = Fault::Silence;
     std::function<void(int address)> beforeBlock; // runs before a block is answered
     QList<int> readAddresses, writeAddresses;
@@ -112,7 +113,7 @@ struct ScriptedRadio {
             (f[0] == 'R' ? readAddresses : writeAddresses).append(address);
             if (beforeBlock) beforeBlock(address);
             const bool faulty = address == faultAddress;
-            if (faulty) faultAddress = -1;
+            if (faulty && --faultTimes <= 0) faultAddress = -1;
             if (faulty && fault == Fault::Silence) return {};
             QByteArray reply;
             if (f[0] == 'R') {

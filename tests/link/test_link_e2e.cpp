@@ -171,10 +171,17 @@ void TestLinkE2E::faults_data()
     QTest::newRow("handshake silent twice") << "read" << QStringList{"--silent-handshakes", "2"} << 0 << 1 << retry;
     QTest::newRow("handshake silent twice, retried") << "write" << QStringList{"--silent-handshakes", "2"} << 1 << 0 << "Write Data Completed.";
     QTest::newRow("identity silent twice") << "read" << QStringList{"--silent-identity", "2"} << 0 << 1 << retry;
-    QTest::newRow("bad checksum, cancelled") << "read" << QStringList{"--bad-checksum", "0x3000"} << 0 << 1 << retry;
-    QTest::newRow("bad checksum, restarted") << "read" << QStringList{"--bad-checksum", "0x3000"} << 1 << 0 << "Read Data Completed.";
-    QTest::newRow("stray byte, restarted") << "write" << QStringList{"--stray-at", "0x0100"} << 1 << 0 << "Write Data Completed.";
-    QTest::newRow("silence at a block") << "write" << QStringList{"--silent-at", "0x2000"} << 0 << 1 << retry;
+    // A block fault is sent again twice before the question; --fault-repeat 3 outlasts that.
+    const QStringList thrice{"--fault-repeat", "3"};
+    QTest::newRow("bad checksum, cured by a resend") << "read" << QStringList{"--bad-checksum", "0x3000"} << 0 << 0 << "Read Data Completed.";
+    QTest::newRow("bad checksum twice, cured") << "read" << (QStringList{"--bad-checksum", "0x3000", "--fault-repeat", "2"}) << 0 << 0 << "Read Data Completed.";
+    QTest::newRow("bad checksum thrice, cancelled") << "read" << (QStringList{"--bad-checksum", "0x3000"} + thrice) << 0 << 1 << retry;
+    QTest::newRow("bad checksum thrice, restarted") << "read" << (QStringList{"--bad-checksum", "0x3000"} + thrice) << 1 << 0 << "Read Data Completed.";
+    QTest::newRow("stray byte, cured by a resend") << "write" << QStringList{"--stray-at", "0x0100"} << 0 << 0 << "Write Data Completed.";
+    QTest::newRow("stray byte thrice, restarted") << "write" << (QStringList{"--stray-at", "0x0100"} + thrice) << 1 << 0 << "Write Data Completed.";
+    QTest::newRow("silence at a block, cured") << "write" << QStringList{"--silent-at", "0x2000"} << 0 << 0 << "Write Data Completed.";
+    QTest::newRow("silence at a block thrice") << "write" << (QStringList{"--silent-at", "0x2000"} + thrice) << 0 << 1 << retry;
+    QTest::newRow("resends turned off") << "read" << QStringList{"--bad-checksum", "0x3000", "@BlockResends=0"} << 0 << 1 << retry;
     QTest::newRow("wrong model") << "write" << QStringList{"--model", "ZM6300"} << 0 << 1 << "Model type is wrong.";
     QTest::newRow("incompatible firmware") << "read" << QStringList{"--firmware", "V120"} << 0 << 1 << "incompatible version";
     QTest::newRow("END not acknowledged") << "read" << QStringList{"--silent-end"} << 0 << 0 << "Read Data Completed.";
@@ -188,6 +195,12 @@ void TestLinkE2E::faults()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     Base b;
+    // "@KEY=VALUE" rows set a key of the settings file instead of a simulator option.
+    QByteArray settings = "[language]\n";
+    for (const QString &a : QStringList(simArgs))
+        if (a.startsWith('@')) settings += a.mid(1).toUtf8() + '\n', simArgs.removeAll(a);
+    QDir().mkpath(b.path("language"));
+    writeBytes(b.path("language/mysetup.ini"), settings);
     const MemoryImage radio = packed(sampleDocument());
     writeBytes(b.path("radio.raw"), imageBytes(radio));
     QVERIFY(b.startSim(simArgs << "--image" << b.path("radio.raw") << "--save" << b.path("after.raw")));

@@ -89,6 +89,8 @@ private slots:
     void incompatibleFirmwareAsksToStartOtherVersion();
     void badBlockAsksConnectionAndRestartsFromZero_data();
     void badBlockAsksConnectionAndRestartsFromZero();
+    void blockResends_data();
+    void blockResends();
     void cancelledConnectionQuestionKeepsDocument();
     void unacknowledgedEndStillSucceeds();
     void portThatCannotOpenStartsNothing();
@@ -420,6 +422,7 @@ void TestLinkEngine::badBlockAsksConnectionAndRestartsFromZero()
     QFETCH(int, address);
     Rig r;
     r.radio.faultAddress = address;
+    r.radio.faultTimes = 3; // outlasts the two resends
     r.radio.fault = ScriptedRadio::Fault(fault);
     QList<int> &addresses = op == int(LinkOperation::Read) ? r.radio.readAddresses : r.radio.writeAddresses;
     r.runOperation(LinkOperation(op));
@@ -429,13 +432,13 @@ void TestLinkEngine::badBlockAsksConnectionAndRestartsFromZero()
     QCOMPARE(q.first().text, QStringLiteral("Check Connection. Retry or Cancel?"));
     QCOMPARE(q.first().buttons, Buttons::OKCancel);
     QCOMPARE(q.first().icon, Icon::Question);
-    // The faulty block is never asked for again; the next is 0x0000 after a new handshake.
+    // The faulty block is sent three times in all; after the question the next is 0x0000 after a new handshake.
     const int at = int(addresses.indexOf(address));
     QVERIFY(at >= 0);
-    QCOMPARE(addresses.at(at + 1), 0x0000);
+    QCOMPARE(addresses.mid(at, 4), (QList<int>{address, address, address, 0x0000}));
     QCOMPARE(r.radio.handshakes, 2);
     QCOMPARE(r.radio.identities, 2);
-    QCOMPARE(int(addresses.size()), address / 16 + 1 + 1632);
+    QCOMPARE(int(addresses.size()), address / 16 + 3 + 1632);
     QVERIFY(r.engine.lastSucceeded());
     // The bar was put back to 0 by the restart.
     QVERIFY(r.progress.contains(qMakePair(int(-16), 0)));
@@ -443,9 +446,55 @@ void TestLinkEngine::badBlockAsksConnectionAndRestartsFromZero()
         QVERIFY(std::equal(r.image.bytes.begin(), r.image.bytes.begin() + kTransferEnd, r.radio.memory.bytes.begin()));
 }
 
+// A fault the resends outlast asks; one they cure costs only the resends.
+void TestLinkEngine::blockResends_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("resends"); // the BlockResends setting
+    QTest::addColumn<bool>("asked");
+    using F = ScriptedRadio::Fault;
+    const int read = int(LinkOperation::Read), write = int(LinkOperation::Write);
+    QTest::newRow("read, bad checksum once") << read << int(F::BadChecksum) << 1 << 2 << false;
+    QTest::newRow("read, silence twice") << read << int(F::Silence) << 2 << 2 << false;
+    QTest::newRow("write, stray byte twice") << write << int(F::StrayByte) << 2 << 2 << false;
+    QTest::newRow("write, silence once, resends off") << write << int(F::Silence) << 1 << 0 << true;
+    QTest::newRow("read, silence 5 times, 5 resends") << read << int(F::Silence) << 5 << 5 << false;
+    QTest::newRow("read, stray byte twice, 1 resend") << read << int(F::StrayByte) << 2 << 1 << true;
+}
+
+void TestLinkEngine::blockResends()
+{
+    QFETCH(int, op);
+    QFETCH(int, fault);
+    QFETCH(int, times);
+    QFETCH(int, resends);
+    QFETCH(bool, asked);
+    Rig r;
+    r.settings.BlockResends = resends;
+    r.radio.faultAddress = 0x2000;
+    r.radio.faultTimes = times;
+    r.radio.fault = ScriptedRadio::Fault(fault);
+    r.prompt.answers = {Answer::OK, Answer::Cancel};
+    r.runOperation(LinkOperation(op));
+    const QList<int> &addresses = op == int(LinkOperation::Read) ? r.radio.readAddresses : r.radio.writeAddresses;
+    QCOMPARE(r.engine.lastSucceeded(), !asked);
+    QCOMPARE(r.radio.handshakes, 1);
+    QCOMPARE(int(addresses.count(0x2000)), asked ? resends + 1 : times + 1);
+    if (!asked) {
+        QCOMPARE(r.questionsAfterConfirm().size(), 1); // the completion message only
+        QCOMPARE(int(addresses.size()), 1632 + times);
+        QVERIFY(std::equal(r.image.bytes.begin(), r.image.bytes.begin() + kTransferEnd, r.radio.memory.bytes.begin()));
+    } else {
+        QCOMPARE(r.questionsAfterConfirm().first().text, QStringLiteral("Check Connection. Retry or Cancel?"));
+    }
+}
+
 void TestLinkEngine::cancelledConnectionQuestionKeepsDocument()
 {
     Rig r;
+    r.settings.BlockResends = 0;
     r.radio.faultAddress = 0x1000;
     r.prompt.answers = {Answer::OK, Answer::Cancel};
     r.runOperation(LinkOperation::Read);

@@ -13,6 +13,7 @@
 #include "link/SerialLink.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -194,6 +195,8 @@ int transfer(const QStringList &argList, bool reading)
     settings.ComPortNumber = args.port > 0 ? args.port : key("comPort", 1);
     settings.Handshaking = key("Handshaking", 0);
     settings.StopBits = key("StopBit", 1);
+    settings.BlockResends = std::clamp(key("BlockResends", vl::Settings::kDefaultBlockResends), 0,
+                                       vl::Settings::kMaxBlockResends);
     settings.LanguageIndex = 1;
     vl::VersionList versions;
     versions.load(base);

@@ -44,6 +44,7 @@ const char *kUsage =
     "  --bad-checksum ADDR    answer the first read of ADDR with a wrong checksum\n"
     "  --silent-at ADDR       ignore the first read request or data frame for ADDR\n"
     "  --stray-at ADDR        follow the first answer for ADDR with a stray byte\n"
+    "  --fault-repeat N       the three faults above happen the first N times, not once\n"
     "ADDR may be decimal or 0x-prefixed hexadecimal.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -58,6 +59,7 @@ struct Options {
     int silentHandshakes = 0, silentIdentity = 0;
     bool silentEnd = false;
     int badChecksumAt = -1, silentAt = -1, strayAt = -1;
+    int faultRepeat = 1; // times each block fault happens at its address
 };
 
 struct Sim {
@@ -126,10 +128,13 @@ struct Sim {
         }
     }
 
-    static bool takeOnce(int &faultAddress, int address)
+    int silentLeft = 0, badChecksumLeft = 0, strayLeft = 0;
+
+    // A block fault at its address, for its first opt.faultRepeat visits.
+    static bool takeFault(int &faultAddress, int &left, int address)
     {
         if (faultAddress != address) return false;
-        faultAddress = -1;
+        if (--left <= 0) faultAddress = -1;
         return true;
     }
 
@@ -178,10 +183,10 @@ struct Sim {
             const int len = quint8(b[3]);
             consume(4);
             if (len != vl::kBlockSize || address + len > vl::kTransferEnd) return true;
-            if (takeOnce(opt.silentAt, address)) return true;
+            if (takeFault(opt.silentAt, silentLeft, address)) return true;
             QByteArray frame = vl::DataFrame(memory, address);
-            if (takeOnce(opt.badChecksumAt, address)) frame[vl::kBlockSize + 4] = char(frame[vl::kBlockSize + 4] ^ 0x5A);
-            if (takeOnce(opt.strayAt, address)) frame.append('\x55');
+            if (takeFault(opt.badChecksumAt, badChecksumLeft, address)) frame[vl::kBlockSize + 4] = char(frame[vl::kBlockSize + 4] ^ 0x5A);
+            if (takeFault(opt.strayAt, strayLeft, address)) frame.append('\x55');
             reply(frame);
             return true;
         }
@@ -194,10 +199,10 @@ struct Sim {
                 && address + vl::kBlockSize <= vl::kTransferEnd;
             if (!ok) return consume(1), true; // not a frame here: resynchronise
             consume(vl::kDataFrameSize);
-            if (takeOnce(opt.silentAt, address)) return true;
+            if (takeFault(opt.silentAt, silentLeft, address)) return true;
             vl::StoreBlock(f, memory, address);
             QByteArray ack(1, vl::kAck);
-            if (takeOnce(opt.strayAt, address)) ack.append('\x55');
+            if (takeFault(opt.strayAt, strayLeft, address)) ack.append('\x55');
             reply(ack);
             return true;
         }
@@ -283,11 +288,13 @@ int main(int argc, char **argv)
         else if (a == "--bad-checksum") o.badChecksumAt = number();
         else if (a == "--silent-at") o.silentAt = number();
         else if (a == "--stray-at") o.strayAt = number();
+        else if (a == "--fault-repeat") o.faultRepeat = number();
         else {
             std::fprintf(stderr, "vl6200-radio-sim: unknown option %s\n%s", qPrintable(a), kUsage);
             return 2;
         }
     }
+    sim.silentLeft = sim.badChecksumLeft = sim.strayLeft = std::max(1, o.faultRepeat);
     if (o.baud > 0) {
         sim.byteNs = 10LL * 1000000000LL / o.baud;
         prctl(PR_SET_TIMERSLACK, 1UL); // wake on time: the pacing is the point
