@@ -353,7 +353,10 @@ int FlagBitBase(int bank, int group)
 
 bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &img, QStringList *warnings)
 {
-    const int n = record.ChannelNo;
+    // The VFO has one entry whatever the channel is numbered (a new document
+    // numbers it 41..46); packing its list in order leaves the last one there.
+    const bool vfo = (bank == 0 || bank == 1) && group == VfoGroup(bank);
+    const int n = vfo ? 1 : int(record.ChannelNo);
     const int e = ChannelEntryAddress(bank, group, n);
     if (e < 0) {
         if (warnings) {

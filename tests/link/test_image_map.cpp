@@ -2,6 +2,8 @@
 // radio's memory layout, never produced by the packer under test.
 
 #include "link/ModCommFun.h"
+#include "document/ModInitV.h"
+#include "document/ModShowFreFun.h"
 
 #include <QtTest>
 
@@ -340,9 +342,7 @@ private slots:
         QTest::newRow("HF A 61") << 0 << 1 << 61;
         QTest::newRow("HF L 61") << 0 << 12 << 61; // would reach HAM group A
         QTest::newRow("HF MEM 100") << 0 << 13 << 100;
-        QTest::newRow("HF VFO 2") << 0 << 14 << 2;
         QTest::newRow("HAM MEM 300") << 1 << 10 << 300;
-        QTest::newRow("HAM VFO 2") << 1 << 11 << 2;
         QTest::newRow("HAM I 0") << 1 << 9 << 0;
         QTest::newRow("HAM I negative") << 1 << 9 << -5;
     }
@@ -366,6 +366,53 @@ private slots:
         for (int a : differences(before, img))
             QVERIFY2((a >= 0x03C0 && a < 0x03CF) || a == 0x5F28 || a == 0x6008 || a >= 0x6100,
                      qPrintable(QString::number(a, 16)));
+    }
+
+    // A VFO channel goes into the VFO's one entry whatever its number; the
+    // last of the group's list wins, with its scan flag in bit 0.
+    void vfoChannelAnyNumber_data()
+    {
+        QTest::addColumn<int>("bank");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("flagByte");
+        QTest::newRow("HF") << 0 << 0x5F00 << 0x5F88;
+        QTest::newRow("HAM") << 1 << 0x5F10 << 0x5FD0;
+    }
+    void vfoChannelAnyNumber()
+    {
+        QFETCH(int, bank);
+        QFETCH(int, entry);
+        QFETCH(int, flagByte);
+        RadioDocument doc;
+        ChannelRecord first = channel(41), last = channel(46);
+        first.RxFreq = "28015";
+        last.RxFreq = "28025";
+        last.ScanAdd = 1;
+        addChannel(doc, bank, VfoGroup(bank), first);
+        addChannel(doc, bank, VfoGroup(bank), last);
+        MemoryImage img = prefilled();
+        img.bytes[flagByte] = 0;
+        QStringList warnings;
+        DocumentToImage(doc, img, &warnings);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&img.bytes[entry]), 3), QByteArray("\x50\x02\x28", 3));
+        QCOMPARE(img.bytes[flagByte] & 1, 1);
+    }
+
+    // The default document's VFO channels (41..46) reach the radio and read back.
+    void defaultDocumentVfoReadsBack()
+    {
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        MemoryImage img = prefilled();
+        QStringList warnings;
+        DocumentToImage(doc, img, &warnings);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        RadioDocument back;
+        BuildNewDocument(back, QString());
+        ImageToDocument(img, back);
+        QCOMPARE(back.ChannelCount(1, 11), 1);
+        QCOMPARE(DisplayFromStored(FreqContext{back, nullptr, 1}, back.Channel(1, 1, 11).RxFreq), QStringLiteral("28.0250"));
     }
 
     // Counts from a data file and indexes from callers are checked, not trusted.
