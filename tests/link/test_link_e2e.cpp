@@ -105,6 +105,7 @@ private slots:
     void writeLeavesThePackedImageInTheRadio();
     void faults_data();
     void faults();
+    void readThatCannotBeSavedSaysOnlyTheError();
 };
 
 void TestLinkE2E::readYieldsTheDocumentTheImageHolds()
@@ -223,6 +224,16 @@ void TestLinkE2E::faults()
     if (command == "read") QCOMPARE(QFile::exists(b.path("out.dat")), exitCode == 0);
     // A rejected radio receives END before any data: its memory is unchanged.
     if (message == "Model type is wrong.") QCOMPARE(fileBytes(b.path("after.raw")), imageBytes(radio));
+}
+
+void TestLinkE2E::readThatCannotBeSavedSaysOnlyTheError()
+{
+    Base b;
+    QVERIFY(b.startSim({}));
+    QString err;
+    QCOMPARE(b.cli({"read", "-o", b.path("no/such/folder/out.dat")}, &err), 1);
+    QVERIFY2(err.contains("file error. " + b.path("no/such/folder/out.dat") + ": No such file or directory"), qPrintable(err));
+    QVERIFY2(!err.contains("Read Data Completed."), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestLinkE2E)
