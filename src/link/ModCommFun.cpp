@@ -30,9 +30,18 @@ std::string hexPair(std::uint8_t b)
 }
 
 bool bitAt(const Img &img, int base, int index) { return (img.bytes[std::size_t(base + index / 8)] >> (index % 8)) & 1; }
+// A flag: any non-zero value sets the one bit, never a neighbour's.
 void orBit(Img &img, int base, int index, int value)
 {
-    img.bytes[std::size_t(base + index / 8)] |= std::uint8_t(value << (index % 8));
+    if (value != 0) img.bytes[std::size_t(base + index / 8)] |= std::uint8_t(1 << (index % 8));
+}
+
+// What a bit field of `width` bits sends for value: a one-bit field 1 for
+// any non-zero value, a wider one the value limited to what its bits hold.
+int FitToWidth(int value, int width)
+{
+    if (width == 1) return value != 0 ? 1 : 0;
+    return std::clamp(value, 0, (1 << width) - 1);
 }
 
 // Assigns an unpacked number to a document field, clamped to what the field can hold.
@@ -74,26 +83,27 @@ std::string unpackFrequency(const std::uint8_t *in)
 
 struct ChannelBits {
     I16 ChannelRecord::*field;
+    const char *name;
     int byte; // offset in the 16-byte entry
     int shift;
     int width;
 };
 
-// Fields packed as plain sums: a value wider than its bits spills into the
-// neighbouring ones; the radio's memory layout is defined that way.
+// Fields share their bytes: each is fitted to its width before it is added
+// in, so a value from a file never spills into a neighbour.
 constexpr ChannelBits kChannelBits[] = {
-    {&ChannelRecord::ChannelMode, 6, 0, 8},
-    {&ChannelRecord::HiCut, 9, 0, 1},
-    {&ChannelRecord::NbAnl, 9, 1, 1},
-    {&ChannelRecord::Echo, 9, 2, 1},
-    {&ChannelRecord::Plus10k, 9, 3, 1},
-    {&ChannelRecord::BusyLock, 9, 4, 1},
-    {&ChannelRecord::RogerPattern, 10, 0, 4},
-    {&ChannelRecord::RogerOn, 10, 4, 1},
-    {&ChannelRecord::ShiftOn, 11, 0, 1},
-    {&ChannelRecord::ShiftDirection, 11, 1, 2},
-    {&ChannelRecord::ToneOn, 11, 3, 1},
-    {&ChannelRecord::PublicChannel, 11, 7, 1},
+    {&ChannelRecord::ChannelMode, "ChannelMode", 6, 0, 8},
+    {&ChannelRecord::HiCut, "HiCut", 9, 0, 1},
+    {&ChannelRecord::NbAnl, "NbAnl", 9, 1, 1},
+    {&ChannelRecord::Echo, "Echo", 9, 2, 1},
+    {&ChannelRecord::Plus10k, "Plus10k", 9, 3, 1},
+    {&ChannelRecord::BusyLock, "BusyLock", 9, 4, 1},
+    {&ChannelRecord::RogerPattern, "RogerPattern", 10, 0, 4},
+    {&ChannelRecord::RogerOn, "RogerOn", 10, 4, 1},
+    {&ChannelRecord::ShiftOn, "ShiftOn", 11, 0, 1},
+    {&ChannelRecord::ShiftDirection, "ShiftDirection", 11, 1, 2},
+    {&ChannelRecord::ToneOn, "ToneOn", 11, 3, 1},
+    {&ChannelRecord::PublicChannel, "PublicChannel", 11, 7, 1},
 };
 
 // Tone A is the receive tone, tone B the transmit tone: a code byte plus a
@@ -240,16 +250,24 @@ struct PackVisitor {
     Img &img;
     // Bit-field bytes start from 0 the first time a field is added into them.
     std::bitset<kImageSize> started;
+    QStringList *warnings = nullptr;
 
     std::uint8_t &at(int addr) { return img.bytes[std::size_t(addr)]; }
     template <class F> void byte(int addr, const F &field, int bias) { at(addr) = std::uint8_t(int(field) + bias); }
-    template <class F> void bits(int addr, const F &field, int shift, int)
+    template <class F> void bits(int addr, const F &field, int shift, int width)
     {
         if (!started[std::size_t(addr)]) {
             started.set(std::size_t(addr));
             at(addr) = 0;
         }
-        at(addr) = std::uint8_t(at(addr) + (int(field) << shift));
+        const int sent = FitToWidth(int(field), width);
+        if (sent != int(field) && warnings)
+            warnings->append(QStringLiteral("The setting at 0x%1 holds %2, more than its %3 bits take; %4 is written.")
+                                 .arg(addr, 4, 16, QLatin1Char('0'))
+                                 .arg(int(field))
+                                 .arg(width)
+                                 .arg(sent));
+        at(addr) = std::uint8_t(at(addr) + (sent << shift));
     }
     template <class F> void scaled(int addr, const F &field, int factor) { at(addr) = std::uint8_t(int(field) * factor); }
     template <class F> void word(int lo, int hi, const F &field)
@@ -374,8 +392,17 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
     packFrequency(record.RxFreq, entry + kRxFreqByte);
     entry[3] = entry[4] = entry[8] = 0;
     for (const ChannelBits &f : kChannelBits) entry[f.byte] = 0; // fields below are summed in
-    for (const ChannelBits &f : kChannelBits)
-        entry[f.byte] = std::uint8_t(entry[f.byte] + (int(record.*f.field) << f.shift));
+    for (const ChannelBits &f : kChannelBits) {
+        const int value = record.*f.field;
+        const int sent = FitToWidth(value, f.width);
+        if (sent != value && warnings)
+            warnings->append(QStringLiteral("Channel %1 of %2 group %3: %4 %5 does not fit the radio; %6 is written.")
+                                 .arg(n)
+                                 .arg(bankName(bank), GroupLabel(bank, group), QLatin1String(f.name))
+                                 .arg(value)
+                                 .arg(sent));
+        entry[f.byte] = std::uint8_t(entry[f.byte] + (sent << f.shift));
+    }
     for (const ToneBits &t : kToneBits) {
         const int value = record.*t.tone;
         const int kind = value > kQtTones ? 2 : value >= 1 ? 1 : 0;
@@ -428,13 +455,13 @@ void UnpackChannel(int bank, int n, int group, const MemoryImage &img, RadioDocu
 
 // ---- settings ---------------------------------------------------------------
 
-void PackSetup(RadioDocument &doc, MemoryImage &img)
+void PackSetup(RadioDocument &doc, MemoryImage &img, QStringList *warnings)
 {
     // HAM groups 10..12 are MEM, VFO and none: never selectable groups.
     for (int g = 10; g <= 12; ++g) doc.rec.Setup.GroupValid(1, g) = 0;
 
     const DocumentRecord &r = doc.rec;
-    PackVisitor v{img, {}};
+    PackVisitor v{img, {}, warnings};
     describeSetup(r, v);
     // The bank the application works in: 0 is HF, any other value HAM, as the
     // band range and the channel window read it; a raw value would spill into
@@ -565,7 +592,7 @@ void DocumentToImage(RadioDocument &doc, MemoryImage &img, QStringList *warnings
             const int count = std::clamp<int>(doc.ChannelCount(bank, group), 0, kSlots);
             for (int k = 1; k <= count; ++k) PackChannel(doc.Channel(bank, k, group), bank, group, img, warnings);
         }
-    PackSetup(doc, img);
+    PackSetup(doc, img, warnings);
     PackRogerBeep(doc, img);
     PackBroadcast(doc, img, warnings);
 }

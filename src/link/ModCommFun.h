@@ -36,7 +36,7 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
 void UnpackChannel(int bank, int n, int group, const MemoryImage &img, RadioDocument &doc);
 
 // Also sets GroupValid of HAM groups 10..12 to 0 in the document.
-void PackSetup(RadioDocument &doc, MemoryImage &img);
+void PackSetup(RadioDocument &doc, MemoryImage &img, QStringList *warnings = nullptr);
 void UnpackSetup(const MemoryImage &img, RadioDocument &doc);
 void PackRogerBeep(const RadioDocument &doc, MemoryImage &img);
 void UnpackRogerBeep(const MemoryImage &img, RadioDocument &doc);

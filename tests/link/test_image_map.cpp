@@ -399,6 +399,50 @@ private slots:
         QCOMPARE(img.bytes[flagByte] & 1, 1);
     }
 
+    // A flag from a file that is not 0/1, or a field wider than its bits,
+    // never reaches a neighbour's bits; what was changed is reported.
+    void outOfRangeFieldsStayInTheirBits_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("mask");     // the bits compared
+        QTest::addColumn<int>("expected"); // their value
+        QTest::newRow("Echo 2") << "Echo" << 0x03C0 + 9 << 0x0C << 0x04;           // +10KHz stays off
+        QTest::newRow("RogerPattern 20") << "RogerPattern" << 0x03C0 + 10 << 0x1F << 0x0F; // RogerOn stays off
+        QTest::newRow("ShiftDirection 5") << "ShiftDirection" << 0x03C0 + 11 << 0x0F << 0x06;
+        QTest::newRow("HF VFO ScanAdd 2") << "vfo scan" << 0x5F88 << 0x03 << 0x01; // HAM B channel 2 not present
+        QTest::newRow("PublicRogerPattern 20") << "PublicRogerPattern" << 0x6508 << 0x1F << 0x0F;
+        QTest::newRow("ModeAM 3") << "ModeAM" << 0x6506 << 0x06 << 0x02;
+    }
+    void outOfRangeFieldsStayInTheirBits()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, address);
+        QFETCH(int, mask);
+        QFETCH(int, expected);
+        RadioDocument doc;
+        ChannelRecord c = channel(1);
+        if (what == "Echo") c.Echo = 2;
+        if (what == "RogerPattern") c.RogerPattern = 20;
+        if (what == "ShiftDirection") c.ShiftDirection = 5;
+        if (what == "vfo scan") c.ScanAdd = 2;
+        addChannel(doc, 0, what == "vfo scan" ? 14 : 2, c);
+        doc.rec.Setup.ModeAM = what == "ModeAM" ? 3 : 0;
+        doc.rec.Setup.ModeFM = 1;
+        doc.rec.Setup.PublicRogerEnable = 0;
+        doc.rec.Setup.PublicRogerPattern = what == "PublicRogerPattern" ? 20 : 1;
+        MemoryImage img = prefilled();
+        img.bytes[0x5F88] = 0;
+        QStringList warnings;
+        DocumentToImage(doc, img, &warnings);
+        QCOMPARE(img.bytes[address] & mask, expected);
+        if (what != "vfo scan") {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings[0].contains(what.startsWith("Mode") || what.startsWith("Public") ? QString() : what),
+                     qPrintable(warnings[0]));
+        }
+    }
+
     // The default document's VFO channels (41..46) reach the radio and read back.
     void defaultDocumentVfoReadsBack()
     {
