@@ -8,6 +8,8 @@ namespace {
 
 // Shown (after the port is closed) when the port fails while an operation runs.
 constexpr Caption kPortFailed{u"The communication port failed: %1", u"通信端口故障：%1"};
+constexpr Caption kEndNotConfirmed{u"The radio did not confirm the end of the write; check it and write again if in doubt.",
+                                   u"对讲机未确认写入结束；请检查对讲机，如有疑问请重新写入。"};
 
 } // namespace
 
@@ -162,7 +164,17 @@ void LinkEngine::OnReplyTimeout()
             AskRetryConnection();
         }
     } else if (st == LinkState::EndSent) {
-        EndOperation(true); // an unacknowledged END still counts
+        // A read has all its data; a write the radio never confirmed may not
+        // have been taken, so it is sent END once more and otherwise fails.
+        if (op_ == LinkOperation::Read) {
+            EndOperation(true);
+        } else if (win_.EndRetry < 1) {
+            ++win_.EndRetry;
+            SendEnd();
+        } else {
+            ctx_.messages.QueueMessage(kEndNotConfirmed(ctx_.settings.LanguageIndex));
+            EndOperation(false);
+        }
     } else if (st == LinkState::EndAfterRejected) {
         EndOperation(false);
     }

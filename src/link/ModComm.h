@@ -103,6 +103,7 @@ struct TransferWindow {
     std::int16_t HandshakeRetry = 0;
     std::int16_t IdentityRetry = 0;
     std::int16_t BlockResends = 0; // resends of the current block so far
+    std::int16_t EndRetry = 0;     // END sent again after a silence
 };
 
 struct LinkContext {

@@ -81,6 +81,7 @@ struct ScriptedRadio {
     int silentHandshakes = 0;
     int silentIdentities = 0;
     bool ackEnd = true;
+    int silentEnds = 0; // the first ENDs go unanswered
     int faultAddress = -1; // the first read requests / data frames for it get the fault
     int faultTimes = 1;    // how many of them
     enum class Fault { BadChecksum, StrayByte, Silence } fault = Fault::Silence;
@@ -106,6 +107,7 @@ struct ScriptedRadio {
         }
         if (f == "END") {
             ++ends;
+            if (silentEnds > 0) return --silentEnds, QByteArray();
             return ackEnd ? QByteArray(1, '\x06') : QByteArray();
         }
         if (f.size() >= 4 && (f[0] == 'R' || f[0] == 'W')) {

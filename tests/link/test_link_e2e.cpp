@@ -186,6 +186,8 @@ void TestLinkE2E::faults_data()
     QTest::newRow("wrong model") << "write" << QStringList{"--model", "ZM6300"} << 0 << 1 << "Model type is wrong.";
     QTest::newRow("incompatible firmware") << "read" << QStringList{"--firmware", "V120"} << 0 << 1 << "incompatible version";
     QTest::newRow("END not acknowledged") << "read" << QStringList{"--silent-end"} << 0 << 0 << "Read Data Completed.";
+    QTest::newRow("END of a write not acknowledged") << "write" << QStringList{"--silent-end"} << 0 << 1
+        << "The radio did not confirm the end of the write; check it and write again if in doubt.";
 }
 
 void TestLinkE2E::faults()

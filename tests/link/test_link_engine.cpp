@@ -92,7 +92,8 @@ private slots:
     void blockResends_data();
     void blockResends();
     void cancelledConnectionQuestionKeepsDocument();
-    void unacknowledgedEndStillSucceeds();
+    void unacknowledgedEnd_data();
+    void unacknowledgedEnd();
     void portThatCannotOpenStartsNothing();
     void portFailureMidOperationEndsCleanly();
     void answersAreClassifiedOnlyAtTheThreshold();
@@ -507,16 +508,34 @@ void TestLinkEngine::cancelledConnectionQuestionKeepsDocument()
     QVERIFY(std::equal(r.image.bytes.begin(), r.image.bytes.begin() + 0x1000, r.radio.memory.bytes.begin()));
 }
 
-void TestLinkEngine::unacknowledgedEndStillSucceeds()
+// A read has all its data when END goes unanswered; a write is sent END once
+// more and fails when the radio still does not confirm it.
+void TestLinkEngine::unacknowledgedEnd_data()
 {
-    for (LinkOperation op : {LinkOperation::Read, LinkOperation::Write}) {
-        Rig r;
-        r.radio.ackEnd = false;
-        r.runOperation(op);
-        QCOMPARE(r.radio.ends, 1);
-        QVERIFY(r.engine.lastSucceeded());
-        QCOMPARE(r.prompt.asked.size(), 2);
-    }
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("silentEnds");
+    QTest::addColumn<int>("ends");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("said");
+    const int read = int(LinkOperation::Read), write = int(LinkOperation::Write);
+    QTest::newRow("read") << read << 9 << 1 << true << "Read Data Completed.";
+    QTest::newRow("write, second END answered") << write << 1 << 2 << true << "Write Data Completed.";
+    QTest::newRow("write, never answered") << write << 9 << 2 << false
+        << "The radio did not confirm the end of the write; check it and write again if in doubt.";
+}
+void TestLinkEngine::unacknowledgedEnd()
+{
+    QFETCH(int, op);
+    QFETCH(int, silentEnds);
+    QFETCH(int, ends);
+    QFETCH(bool, ok);
+    QFETCH(QString, said);
+    Rig r;
+    r.radio.silentEnds = silentEnds;
+    r.runOperation(LinkOperation(op));
+    QCOMPARE(r.radio.ends, ends);
+    QCOMPARE(r.engine.lastSucceeded(), ok);
+    QCOMPARE(r.prompt.texts().mid(1), QStringList{said});
 }
 
 void TestLinkEngine::portThatCannotOpenStartsNothing()
