@@ -646,6 +646,7 @@ void frmMain::Cascade()
 void frmMain::LoadNewDoc()
 {
     CloseAllChildren();
+    state_.doc.ModelCode = kAppModelCode; // not the model of a file opened before
     LoadTemplate(state_.doc, TemplatePath(state_.executableFolder));
     // A new document belongs to no file yet, whatever was open before.
     state_.doc.DocumentPath = QStringLiteral("new.dat");

@@ -30,6 +30,13 @@ void tell(Prompt &prompt, const QString &text)
 
 } // namespace
 
+QString OtherModelWarning(const QString &model)
+{
+    return QStringLiteral("This file was made for the model \"%1\". It is opened as it is, but only a %2 radio is "
+                          "read or written.")
+        .arg(model, kAppModelCode);
+}
+
 QString SaveFailureDetail(const QString &path, const QString &reason)
 {
     return reason.isEmpty() ? path : path + QStringLiteral(": ") + reason;
@@ -255,6 +262,8 @@ OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx)
     CopyFromSavedImage(doc);
     doc.DocumentState = 0;
     doc.notifyCaption();
+    if (doc.ModelCode != kAppModelCode)
+        ctx.prompt.tell(OtherModelWarning(doc.ModelCode), Icon::Warning);
     return OpenResult::Opened;
 }
 

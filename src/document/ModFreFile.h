@@ -10,6 +10,8 @@
 namespace vl {
 
 QString CompanionPath(const QString &dataPath); // last three characters replaced by "fre"
+// Said when an opened file names another radio model.
+QString OtherModelWarning(const QString &model);
 // The second line of a failed save's message: which file, and why.
 QString SaveFailureDetail(const QString &path, const QString &reason);
 

@@ -13,6 +13,10 @@ namespace vl {
 inline const QString kHfRangeText = QStringLiteral("24.7150 - 30.1050 MHz");
 inline const QString kHamRangeText = QStringLiteral("28.0000 - 29.7000 MHz");
 
+// The radio this application programs; the link accepts no other, whatever a
+// data file names.
+inline const QString kAppModelCode = QStringLiteral("ZM6200");
+
 class RadioDocument {
 public:
     RadioDocument();
@@ -24,7 +28,7 @@ public:
 
     QString DocumentPath = QStringLiteral("new.dat");
     int DocumentState = -1;
-    QString ModelCode = QStringLiteral("ZM6200");
+    QString ModelCode = kAppModelCode; // the model the document's data file names
 
     // Called whenever the main-window caption must be rebuilt (no-op without a window).
     std::function<void()> onCaptionChanged;

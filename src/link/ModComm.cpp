@@ -288,7 +288,7 @@ bool LinkEngine::CheckRadioIdentity()
 {
     timer_.stop();
     const int lang = ctx_.settings.LanguageIndex;
-    const bool modelOk = TrimNul(ctx_.doc.ModelCode) == identity_.RadioModel;
+    const bool modelOk = identity_.RadioModel == kAppModelCode;
     const bool versionOk = ctx_.versions.IsCompatible(kAppDataVersion, identity_.DataVersionText);
     if (modelOk && versionOk) return true;
     if (!modelOk) {
@@ -361,6 +361,7 @@ void LinkEngine::EndOperation(bool success)
     if (success && op == LinkOperation::Read) {
         if (hooks.beforeDocumentReplaced) hooks.beforeDocumentReplaced();
         ImageToDocument(ctx_.image, ctx_.doc);
+        ctx_.doc.ModelCode = kAppModelCode; // the radio it came from
         if (hooks.afterDocumentReplaced) hooks.afterDocumentReplaced();
         ctx_.doc.DocumentPath = QStringLiteral("new.dat");
         ctx_.doc.DocumentState = -1;

@@ -632,6 +632,15 @@ private slots:
         QCOMPARE(OpenDataFile(doc, {versions, prompt, 1, {}, {}}), OpenResult::Opened);
         QCOMPARE(doc.ModelCode, QStringLiteral("ZM6200"));
         QCOMPARE(doc.rec.RadioInfo.InfoName.raw(), std::string("ZM6200\0", 7));
+        QVERIFY(prompt.texts().isEmpty());
+
+        // Another model opens with a warning; the file keeps its model name.
+        rec.replace(122, 7, QByteArray("ZM7000\0", 7));
+        QVERIFY(writeFile(path("model.dat"), rec));
+        QCOMPARE(OpenDataFile(doc, {versions, prompt, 1, {}, {}}), OpenResult::Opened);
+        QCOMPARE(doc.ModelCode, QStringLiteral("ZM7000"));
+        QCOMPARE(prompt.texts(), QStringList{OtherModelWarning("ZM7000")});
+        QCOMPARE(prompt.asked.value(0).icon, Icon::Warning);
     }
 };
 

@@ -92,6 +92,8 @@ private slots:
     void blockResends_data();
     void blockResends();
     void cancelledConnectionQuestionKeepsDocument();
+    void modelCheckedAgainstOwnModel_data();
+    void modelCheckedAgainstOwnModel();
     void unacknowledgedEnd_data();
     void unacknowledgedEnd();
     void portThatCannotOpenStartsNothing();
@@ -536,6 +538,30 @@ void TestLinkEngine::unacknowledgedEnd()
     QCOMPARE(r.radio.ends, ends);
     QCOMPARE(r.engine.lastSucceeded(), ok);
     QCOMPARE(r.prompt.texts().mid(1), QStringList{said});
+}
+
+// The radio accepted is always this application's own model: a data file
+// naming another model changes nothing about that.
+void TestLinkEngine::modelCheckedAgainstOwnModel_data()
+{
+    QTest::addColumn<QString>("documentModel");
+    QTest::addColumn<QByteArray>("radioModel");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("own document, own radio") << "ZM6200" << QByteArray("ZM6200") << true;
+    QTest::newRow("file of another model, own radio") << "ZM7000" << QByteArray("ZM6200") << true;
+    QTest::newRow("file of another model, that radio") << "ZM7000" << QByteArray("ZM7000") << false;
+}
+void TestLinkEngine::modelCheckedAgainstOwnModel()
+{
+    QFETCH(QString, documentModel);
+    QFETCH(QByteArray, radioModel);
+    QFETCH(bool, ok);
+    Rig r;
+    r.doc.ModelCode = documentModel;
+    r.radio.model = radioModel;
+    r.runOperation(LinkOperation::Write);
+    QCOMPARE(r.engine.lastSucceeded(), ok);
+    QCOMPARE(r.radio.writeAddresses.isEmpty(), !ok);
 }
 
 void TestLinkEngine::portThatCannotOpenStartsNothing()
