@@ -30,6 +30,7 @@ void Startup(AppState &state, Prompt &prompt, const QString &executableFolder, c
     state.settings.baseFolder = base;
     state.settings.load(prompt);
     state.settings.LanguageIndex = 1;
+    if (!state.versions.complete) prompt.tell(VersionListMissingMessage(base), Icon::Warning);
     state.messages.clear();
 
     BuildNewDocument(state.doc, TemplatePath(executableFolder));

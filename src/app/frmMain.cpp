@@ -892,7 +892,8 @@ void frmMain::mnuLanguage_Click()
 
 void frmMain::MnuInitial_Click()
 {
-    guarded("MnuInitial_Click", [&] { LoadNewDoc(); });
+    // Drops the document as New does, so it asks as New does.
+    mnuFileNew_Click();
 }
 
 void frmMain::mnuTreeView_Click()
@@ -993,6 +994,7 @@ void frmMain::wireLink()
         ShowChild(kChannelWindow);
         Cascade();
     };
+    h.beforeSwitchingVersion = [this] { return confirmSwitchToOtherVersion(); };
     h.exitRequested = [this] {
         closingAccepted_ = true;
         close();
@@ -1029,8 +1031,33 @@ void frmMain::TimerWrite_Timer()
 {
     guarded("TimerWrite_Timer", [&] {
         TimerWrite->stop();
+        if (!acceptPackWarnings()) return;
         startLinkOperation(LinkOperation::Write);
     });
+}
+
+bool frmMain::acceptPackWarnings()
+{
+    // Packed into copies: the write itself packs again once the radio has answered.
+    RadioDocument doc = state_.doc;
+    MemoryImage image = state_.image;
+    QStringList warnings;
+    DocumentToImage(doc, image, &warnings);
+    if (warnings.isEmpty()) return true;
+    const QString text = QStringLiteral("The radio cannot take everything in this document as it is (%1 item(s), "
+                                        "see the details). Write anyway?")
+                             .arg(warnings.size());
+    return prompt_.ask({text, Buttons::OKCancel, Icon::Warning, {}, warnings.join(QLatin1Char('\n'))}) == Answer::OK;
+}
+
+bool frmMain::confirmSwitchToOtherVersion()
+{
+    commitPendingEdits();
+    if (!IsDocumentChanged(state_.doc)) return true;
+    const Answer a =
+        prompt_.ask(Msg::ModifiedQuestion(state_.settings.LanguageIndex), Buttons::YesNoCancel, Icon::Warning);
+    if (a == Answer::Cancel) return false;
+    return a == Answer::No || saveForQuestion();
 }
 
 } // namespace vl

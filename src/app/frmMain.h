@@ -150,6 +150,12 @@ private:
     bool saveForQuestion();
     // An edit still open in a child window belongs to the document before it is saved, compared or sent.
     void commitPendingEdits();
+    // Before a write: what packing would skip or change, for the user to accept. false: stop.
+    bool acceptPackWarnings();
+public:
+    // Before another installed version takes over: the modified question. false: keep running.
+    bool confirmSwitchToOtherVersion();
+private:
     bool saveAs();
     // Where the file dialogs start, and the folder of a chosen file remembered for the next time.
     QString dialogFolder() const;

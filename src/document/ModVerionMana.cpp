@@ -13,6 +13,7 @@ void VersionList::load(const QString &baseFolder)
     CurrentVersion.clear();
     SoftVersions.clear();
     Firm.clear();
+    complete = false;
     const QString path = QDir(baseFolder).filePath(QStringLiteral("Version.ini"));
     auto read = [&](const QString &section, const QString &key) { return IniReadKey(path, section, key); };
 
@@ -39,10 +40,13 @@ void VersionList::load(const QString &baseFolder)
     CurrentVersion = current;
     SoftVersions = soft;
     Firm = firm;
+    complete = true;
 }
 
 bool VersionList::IsCompatible(const QString &softwareVersion, const QString &otherVersion) const
 {
+    // This application and its own data version always agree, list or no list.
+    if (softwareVersion == kAppDataVersion && otherVersion == kAppDataVersion) return true;
     for (const auto &p : Firm)
         if (p.first == softwareVersion && p.second == otherVersion) return true;
     return false;
@@ -53,6 +57,14 @@ QString VersionList::MatchingSoftware(const QString &otherVersion) const
     for (const auto &p : Firm)
         if (p.second == otherVersion) return p.first;
     return QString();
+}
+
+QString VersionListMissingMessage(const QString &baseFolder)
+{
+    return QStringLiteral("The version list %1 is missing or incomplete. Only data files and radios of version %2 "
+                          "are accepted.")
+        .arg(QDir::toNativeSeparators(QDir(baseFolder).filePath(QStringLiteral("Version.ini"))),
+             ShowVersion(kAppDataVersion));
 }
 
 bool IsVersionText(const QString &text)

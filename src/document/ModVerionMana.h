@@ -30,6 +30,7 @@ public:
     QString CurrentVersion;
     QList<QString> SoftVersions;
     QList<QPair<QString, QString>> Firm; // compatibility table, in key order
+    bool complete = false;               // the last load found a whole list
 
     // Reads <base>/Version.ini; a missing or incomplete list leaves an empty table.
     void load(const QString &baseFolder);
@@ -38,6 +39,9 @@ public:
     // First software version whose pair accepts otherVersion; null when none.
     QString MatchingSoftware(const QString &otherVersion) const;
 };
+
+// Said once at start-up when the list is missing or incomplete.
+QString VersionListMissingMessage(const QString &baseFolder);
 
 bool IsVersionText(const QString &text);
 // kind 0: firmware, 1: data file.

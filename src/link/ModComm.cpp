@@ -299,8 +299,10 @@ bool LinkEngine::CheckRadioIdentity()
     if (ask({text, Buttons::YesNo, Icon::None, {}, {}}) == Answer::Yes) {
         bool exitNow = false;
         {
-            asking_ = true; // StartMatchingVersion may show its own message
-            exitNow = StartMatchingVersion(ctx_.versions, identity_.DataVersionText, ctx_.settings.baseFolder,
+            asking_ = true; // the questions below hold events back too
+            // Unsaved edits get their question before this program gives way.
+            const bool go = !hooks.beforeSwitchingVersion || hooks.beforeSwitchingVersion();
+            exitNow = go && StartMatchingVersion(ctx_.versions, identity_.DataVersionText, ctx_.settings.baseFolder,
                                            ctx_.executableName, ctx_.prompt, lang, ctx_.startProcess);
             asking_ = false;
         }

@@ -124,6 +124,7 @@ struct LinkHooks {
     std::function<void()> afterDocumentReplaced;    // caption + Change_Language (DocumentPath still the old one)
     std::function<void()> documentReady;            // DocumentPath is "new.dat": open the channel editor
     std::function<void(bool success)> finished;     // the operation is over and the state reset
+    std::function<bool()> beforeSwitchingVersion;   // before starting another version; false: do not switch
     std::function<void()> exitRequested;            // another installed version started: end now
 };
 

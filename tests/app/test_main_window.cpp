@@ -401,11 +401,75 @@ private slots:
         prompt->saveNames = {path("kept.dat")};
         w->mnuFileSaveAs_Click();
         QCOMPARE(state->doc.DocumentState, 0);
+        touchDocument();
+        prompt->answers = {Answer::Cancel};
         w->MnuInitial_Click();
-        QVERIFY(prompt->asked.isEmpty());
+        // It drops the document as New does, so it asks first.
+        QCOMPARE(prompt->texts(), QStringList{"All data will be cleared."});
+        QCOMPARE(state->doc.DocumentState, 0);
+        prompt->asked.clear();
+        prompt->answers = {Answer::OK};
+        w->MnuInitial_Click();
+        QCOMPARE(prompt->texts(), QStringList{"All data will be cleared."});
         QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
         QCOMPARE(state->doc.DocumentState, -1);
         QCOMPARE(w->windowTitle(), kHamCaptionNew);
+    }
+
+    // What packing would skip or change is shown before a write starts.
+    void writeShowsPackWarningsFirst()
+    {
+        state->doc.Channel(0, 1, 1).ChannelNo = 61; // group A holds 1..60
+        state->doc.Channel(0, 2, 1).RogerPattern = 20; // four bits hold 0..15
+        prompt->answers = {Answer::Cancel};
+        w->mnuWriteToRadio_Click();
+        QTRY_COMPARE(prompt->asked.size(), 1);
+        QVERIFY2(prompt->asked[0].text.startsWith("The radio cannot take everything in this document as it is (2 item(s)"),
+                 qPrintable(prompt->asked[0].text));
+        QCOMPARE(prompt->asked[0].buttons, Buttons::OKCancel);
+        QVERIFY(prompt->asked[0].detail.contains("Channel 61 of HF group A"));
+        QTest::qWait(50);
+        QCOMPARE(prompt->asked.size(), 1); // cancelled: no port, no confirmation
+        QVERIFY(!w->link().running());
+    }
+
+    void switchingVersionAsksTheModifiedQuestion_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("switches");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("unchanged") << false << -1 << true << false;
+        QTest::newRow("Cancel") << true << int(Answer::Cancel) << false << false;
+        QTest::newRow("No") << true << int(Answer::No) << true << false;
+        QTest::newRow("Yes") << true << int(Answer::Yes) << true << true;
+    }
+    void switchingVersionAsksTheModifiedQuestion()
+    {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(bool, switches);
+        QFETCH(bool, saved);
+        if (changed) touchDocument();
+        if (answer >= 0) prompt->answers = {Answer(answer)};
+        prompt->saveNames = {path("before-switch.dat")};
+        QCOMPARE(w->confirmSwitchToOtherVersion(), switches);
+        QCOMPARE(prompt->texts(), changed ? QStringList{"File has been modify,save it now?"} : QStringList{});
+        QCOMPARE(QFileInfo::exists(path("before-switch.dat")), saved);
+    }
+
+    void missingVersionListIsReportedOnce()
+    {
+        Stage bare;
+        QVERIFY(QFile::remove(bare.base() + "/Version.ini"));
+        ScriptedPrompt p;
+        auto s = bare.start(p);
+        QCOMPARE(p.texts(), QStringList{VersionListMissingMessage(bare.base())});
+        // Its own files still open.
+        s->doc.DocumentPath = path("own.dat");
+        QVERIFY(SaveDataFile(s->doc, p, 1));
+        const OpenContext ctx{s->versions, p, 1, bare.base(), {}};
+        QCOMPARE(OpenDataFile(s->doc, ctx), OpenResult::Opened);
     }
 
     void saveAsAndSave()
@@ -574,7 +638,7 @@ private slots:
         const QString other = path("other.dat");
         prompt->saveNames = {other};
         w->mnuFileSaveAs_Click();
-        w->MnuInitial_Click(); // back to an unsaved document
+        w->LoadNewDoc(); // back to an unsaved document
         touchDocument();
         const auto gain = state->doc.rec.Setup.MicGain;
 

@@ -127,13 +127,20 @@ private slots:
         QCOMPARE(v.MatchingSoftware("V100"), QStringLiteral("V150")); // first entry decides
         QVERIFY(v.MatchingSoftware("V300").isNull());
 
-        // Incomplete or missing lists are empty: nothing is compatible.
+        QVERIFY(v.complete);
+
+        // Incomplete or missing lists are empty: only the application's own
+        // version still agrees with itself.
         QVERIFY(writeFile(dir.filePath("Version.ini"), "[Version]\nCurrentVersion=V200\nFirmVersionCount=1\n[Firm]\nFirm0=V200V200\n"));
         v.load(dir.path());
         QVERIFY(v.Firm.isEmpty());
+        QVERIFY(!v.complete);
         QVERIFY(QFile::remove(dir.filePath("Version.ini")));
         v.load(dir.path());
-        QVERIFY(!v.IsCompatible("V200", "V200"));
+        QVERIFY(!v.complete);
+        QVERIFY(v.IsCompatible("V200", "V200"));
+        QVERIFY(!v.IsCompatible("V150", "V150"));
+        QVERIFY(!v.IsCompatible("V200", "V100"));
     }
 
     void versionTexts()

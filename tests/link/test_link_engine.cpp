@@ -370,14 +370,19 @@ void TestLinkEngine::wrongModelEndsWithQueuedMessage()
 void TestLinkEngine::incompatibleFirmwareAsksToStartOtherVersion_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("no") << false;
-    QTest::newRow("yes") << true;
+    QTest::addColumn<bool>("keepRunning"); // the window's modified question was cancelled
+    QTest::newRow("no") << false << false;
+    QTest::newRow("yes") << true << false;
+    QTest::newRow("yes, then kept running") << true << true;
 }
 
 void TestLinkEngine::incompatibleFirmwareAsksToStartOtherVersion()
 {
     QFETCH(bool, yes);
+    QFETCH(bool, keepRunning);
     Rig r;
+    int switchQuestions = 0;
+    r.engine.hooks.beforeSwitchingVersion = [&] { return ++switchQuestions, !keepRunning; };
     r.versions.Firm.append(qMakePair(QStringLiteral("V100"), QStringLiteral("V120")));
     r.radio.firmware = QByteArrayLiteral("V120");
     r.prompt.answers = {Answer::OK, yes ? Answer::Yes : Answer::No};
@@ -391,7 +396,8 @@ void TestLinkEngine::incompatibleFirmwareAsksToStartOtherVersion()
     QCOMPARE(r.radio.readAddresses.size(), 0);
     QVERIFY(!r.port.isOpen());
     QVERIFY(r.documentUntouched());
-    if (yes) {
+    QCOMPARE(switchQuestions, yes ? 1 : 0);
+    if (yes && !keepRunning) {
         // The other version takes over at once: no END, no end steps.
         QCOMPARE(r.started, QStringList{"/base/V100/vl6200"});
         QVERIFY(r.exitRequested);
