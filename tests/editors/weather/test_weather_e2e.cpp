@@ -104,13 +104,14 @@ private slots:
         QCOMPARE(prompt.texts().last(), QStringLiteral("Read Data Completed."));
         QCOMPARE(state->doc.rec.BroadcastChannel(1).Bandwidth, I16(0));
 
-        // The menu entry opens the window once; the tree node finds it open.
+        // The menu entry opens the window; the tree node finds it open.
         w.mnuTVChannel_Click();
         auto *wx = qobject_cast<FrmTVCH *>(w.FindChild(QStringLiteral("FrmTVCH")));
         QVERIFY(wx);
         QCOMPARE(w.MdiArea->subWindowList().size(), 2);
-        w.mnuTVChannel_Click();
+        w.TreeView1_NodeClick(QStringLiteral("N13"));
         QCOMPARE(w.MdiArea->subWindowList().size(), 2);
+        QCOMPARE(w.FindChild(QStringLiteral("FrmTVCH")), wx);
 
         RadioDocument expected = state->doc;
         QVERIFY(typeInto(wx, 3, QStringLiteral("162.5399")));
@@ -151,6 +152,13 @@ private slots:
         QCOMPARE(quint8(saved[0x634B]), quint8(0x07));
         QCOMPARE(quint8(saved[0x6341]), quint8(0));
         QCOMPARE(quint8(saved[0x6355]), quint8(7));
+
+        // Closing the window commits an edit left open.
+        QVERIFY(startTyping(wx, 4, QStringLiteral("162.425")));
+        w.mnuCloseAll_Click();
+        QVERIFY(!w.FindChild(QStringLiteral("FrmTVCH")));
+        QCOMPARE(state->doc.rec.BroadcastChannel(4).InUse, I16(1));
+        QCOMPARE(state->doc.rec.BroadcastChannel(4).Frequency, 162.425);
 
         CopyToSavedImage(state->doc); // close without the modified question
     }
