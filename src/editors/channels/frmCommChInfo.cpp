@@ -154,14 +154,13 @@ void frmCommChInfo::buildControls()
 
     Text1 = NewCellTextBox(Frame1, QStringLiteral("Text1"));
     Text2 = NewCellTextBox(Frame1, QStringLiteral("Text2"));
-    auto *editorEvents = new CellEditorEvents(this);
-    editorEvents->keyPress = [this](QWidget *box, int &keyAscii) {
+    editorEvents.keyPress = [this](QWidget *box, int &keyAscii) {
         return Text_KeyPress(static_cast<QLineEdit *>(box), keyAscii);
     };
-    editorEvents->escape = [this](QWidget *) { closeEditorWithoutStore(); };
-    editorEvents->focusLost = [this](QWidget *) { CommitPendingEdit(); };
-    editorEvents->watch(Text1);
-    editorEvents->watch(Text2);
+    editorEvents.escape = [this](QWidget *) { closeEditorWithoutStore(); };
+    editorEvents.focusLost = [this](QWidget *) { CommitPendingEdit(); };
+    editorEvents.watch(Text1);
+    editorEvents.watch(Text2);
 
     Frame2 = new QGroupBox(Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));

@@ -23,9 +23,12 @@ QLineEdit *NewCellTextBox(QWidget *parent, const QString &name);
 void PlaceOverCell(FlexGrid *grid, QWidget *editor, int row, int col, bool fitHeight);
 
 // Watches a window's cell editors and hands their events to the window.
+// Hold it as a member of the window, not as a child object: members go
+// before the QWidget base, so the focus-out events of the window's own
+// teardown never reach a half-destroyed window.
 class CellEditorEvents : public QObject {
 public:
-    explicit CellEditorEvents(QObject *parent) : QObject(parent) {}
+    explicit CellEditorEvents(QObject *parent = nullptr) : QObject(parent) {}
     // A key that types something (KeyAsciiOf >= 0); true when the window took it.
     std::function<bool(QWidget *editor, int &keyAscii)> keyPress;
     // Escape: the window closes the editor without storing.

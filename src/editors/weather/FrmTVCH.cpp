@@ -75,10 +75,9 @@ void FrmTVCH::buildControls()
     CommandClose->setGeometry(px(3720), px(7320), px(1095), px(375));
 
     // ---- events
-    auto *editorEvents = new CellEditorEvents(this);
-    editorEvents->keyPress = [this](QWidget *editor, int &keyAscii) { return Editor_KeyPress(editor, keyAscii); };
-    editorEvents->escape = [this](QWidget *) { closeEditorWithoutStore(); };
-    for (QWidget *e : std::initializer_list<QWidget *>{Text1, Combo2, Combo3, Combo4}) editorEvents->watch(e);
+    editorEvents.keyPress = [this](QWidget *editor, int &keyAscii) { return Editor_KeyPress(editor, keyAscii); };
+    editorEvents.escape = [this](QWidget *) { closeEditorWithoutStore(); };
+    for (QWidget *e : std::initializer_list<QWidget *>{Text1, Combo2, Combo3, Combo4}) editorEvents.watch(e);
 
     connect(CommandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
     for (int k = 0; k < kWxSettings; ++k)

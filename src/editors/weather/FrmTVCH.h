@@ -7,6 +7,7 @@
 #include "state/AppState.h"
 #include "state/ChildHost.h"
 #include "document/Prompt.h"
+#include "editors/common/CellEditor.h"
 
 #include <QVector>
 #include <QWidget>
@@ -79,6 +80,7 @@ private:
     vl::Prompt &prompt;
     vl::ChildHost *host;
     bool closing_ = false;
+    CellEditorEvents editorEvents; // key events of the four cell editors
 };
 
 } // namespace vl
