@@ -220,6 +220,7 @@ private slots:
         QCOMPARE(itemsOf(w->Combo1[4]), (QStringList{"FRQ", "CH"}));
         // Every label ends 100 twips (7 px) left of its list.
         for (int k = 0; k <= 5; ++k) QCOMPARE(w->Label1[k]->geometry().right() + 1 + 7, w->Combo1[k]->x());
+        QVERIFY(w->Label1[0]->x() >= 0); // the longest caption still fits left of its list
     }
 
     void typedFrequencyIsCheckedStoredAndShown_data()
