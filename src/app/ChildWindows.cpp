@@ -1,6 +1,7 @@
 #include "app/ChildWindows.h"
 
 #include "editors/channels/frmCommChInfo.h"
+#include "editors/weather/FrmTVCH.h"
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@ ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *hos
 {
     return [&state, &prompt, host](const QString &formName, QWidget *parent) -> QWidget * {
         if (formName == QLatin1String("frmCommChInfo")) return new frmCommChInfo(state, prompt, parent);
+        if (formName == QLatin1String("FrmTVCH")) return new FrmTVCH(state, prompt, host, parent);
         return nullptr;
     };
 }
@@ -17,6 +19,7 @@ ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *hos
 void CommitPendingEdit(QWidget *child)
 {
     if (auto *ch = qobject_cast<frmCommChInfo *>(child)) ch->CommitPendingEdit();
+    if (auto *wx = qobject_cast<FrmTVCH *>(child)) wx->CommitPendingEdit();
 }
 
 } // namespace vl

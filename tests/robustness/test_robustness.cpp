@@ -15,6 +15,7 @@
 #include "document/ModInitV.h"
 #include "editors/common/FlexGrid.h"
 #include "editors/channels/frmCommChInfo.h"
+#include "editors/weather/FrmTVCH.h"
 #include "link/MemoryImage.h"
 
 #include <QComboBox>
@@ -397,6 +398,44 @@ class TestRobustness : public QObject {
         }
     }
 
+    // Every setting chosen, frequencies typed into used, empty and VFO rows,
+    // both list editors committed, and a frequency left open when the window closes.
+    void driveWeatherWindow(AppState &state)
+    {
+        FrmTVCH w(state, prompt, nullptr);
+        w.show();
+        QVERIFY(w.Ready);
+        for (QComboBox *box : w.Combo1)
+            for (int i : samplePositions(box->count())) choose(box, i);
+        auto enter = [&w](int row, int col) {
+            w.MSFlexGrid1->setCurrentCell(row - 1, col);
+            QTest::keyClick(w.MSFlexGrid1, Qt::Key_Return);
+        };
+        const std::pair<int, QString> typed[] = {{1, QStringLiteral("162.55")}, {2, QString()},
+                                                 {3, QStringLiteral(".")},      {20, QStringLiteral("99999999999")},
+                                                 {41, QStringLiteral("0")},     {40, QStringLiteral("162.5399")}};
+        for (const auto &[row, text] : typed) {
+            enter(row, 1);
+            QVERIFY(w.Text1->isVisible());
+            QTest::keyClicks(w.Text1, text);
+            QTest::keyClick(w.Text1, Qt::Key_Return);
+            QVERIFY(w.Text1->isHidden());
+        }
+        for (int row : {1, 4, 41})
+            for (int col : {3, 4}) {
+                enter(row, col);
+                QComboBox *list = col == 3 ? w.Combo3 : w.Combo4;
+                QVERIFY(list->isVisible());
+                choose(list, 1);
+                QTest::keyClick(list, Qt::Key_Return);
+                QVERIFY(list->isHidden());
+            }
+        enter(5, 1);
+        QTest::keyClicks(w.Text1, QStringLiteral("150"));
+        w.close();
+        QCOMPARE(state.doc.rec.BroadcastChannel(5).InUse, I16(1));
+    }
+
     void everything(RadioDocument &doc)
     {
         g_thrown.clear();
@@ -409,6 +448,8 @@ class TestRobustness : public QObject {
         AppState state;
         state.doc = doc;
         driveChannelWindow(state);
+        if (QTest::currentTestFailed()) return;
+        driveWeatherWindow(state);
         if (QTest::currentTestFailed()) return;
         // What the window left behind goes through the formats as well.
         throughFormats(state.doc);

@@ -7,20 +7,17 @@
 #include "editors/channels/ChCaptions.h"
 #include "editors/common/FlexGrid.h"
 #include "editors/channels/ModToneTable.h"
+#include "editors/common/CellEditor.h"
 #include "editors/common/EditorKit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
-#include <QSignalBlocker>
 
 #include <exception>
 
@@ -68,28 +65,6 @@ private:
     bool &flag_;
     bool old_;
 };
-
-void setItems(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-}
-
-QStringList itemsOf(const QComboBox *box)
-{
-    QStringList l;
-    l.reserve(box->count());
-    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
-    return l;
-}
-
-void selectIndex(QComboBox *box, int index)
-{
-    const QSignalBlocker block(box);
-    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
 
 // A channel's mode is one of FM..PA; anything else, CW included, counts as FM.
 int channelMode(int mode) { return mode >= ModeFMIndex && mode <= ModePAIndex ? mode : ModeFMIndex; }
@@ -177,20 +152,15 @@ void frmCommChInfo::buildControls()
     MSFlexGrid1->setGeometry(px(3840), px(240), px(3720), 300);
     MSFlexGrid1->verticalHeader()->setDefaultSectionSize(18);
 
-    auto editor = [this](const QString &name) {
-        auto *e = new QLineEdit(Frame1);
-        e->setObjectName(name);
-        e->setAlignment(Qt::AlignCenter);
-        e->setFrame(false);
-        e->setContextMenuPolicy(Qt::NoContextMenu); // nothing can be pasted
-        e->setAcceptDrops(false);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
-        e->installEventFilter(this);
-        e->hide();
-        return e;
+    Text1 = NewCellTextBox(Frame1, QStringLiteral("Text1"));
+    Text2 = NewCellTextBox(Frame1, QStringLiteral("Text2"));
+    editorEvents.keyPress = [this](QWidget *box, int &keyAscii) {
+        return Text_KeyPress(static_cast<QLineEdit *>(box), keyAscii);
     };
-    Text1 = editor(QStringLiteral("Text1"));
-    Text2 = editor(QStringLiteral("Text2"));
+    editorEvents.escape = [this](QWidget *) { closeEditorWithoutStore(); };
+    editorEvents.focusLost = [this](QWidget *) { CommitPendingEdit(); };
+    editorEvents.watch(Text1);
+    editorEvents.watch(Text2);
 
     Frame2 = new QGroupBox(Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -253,7 +223,7 @@ void frmCommChInfo::Form_Load()
         Ready = false;
         InitShowGrid();
         ChangShowByLanguage();
-        selectIndex(Combo2, activeBank());
+        SelectComboIndex(Combo2, activeBank());
         Combo2_Click();
         state.doc.SetBandRangeFromActiveBank();
         state.doc.notifyCaption();
@@ -286,12 +256,7 @@ void frmCommChInfo::closeEvent(QCloseEvent *e)
 
 void frmCommChInfo::CommandClose_Click()
 {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
-            sub->close();
-            return;
-        }
-    close();
+    CloseEditorWindow(this);
 }
 
 void frmCommChInfo::InitShowGrid()
@@ -358,25 +323,25 @@ void frmCommChInfo::fillDetailLists()
     const QString off = QStringLiteral("Off");
     const QStringList kinds{off, QStringLiteral("CTC"), QStringLiteral("DCS")};
     const QStringList offOn{ChCap::Off(l), ChCap::On(l)};
-    setItems(Combo8[15], kinds);
-    setItems(Combo8[8], kinds);
-    setItems(Combo8[16], QtListTexts(off));
-    setItems(Combo8[17], QtListTexts(off));
-    setItems(Combo8[18], DqtListTexts());
-    setItems(Combo8[19], DqtListTexts());
-    setItems(Combo8[0], ToneCodeTexts(off));
-    setItems(Combo8[14], ToneCodeTexts(off));
-    setItems(Combo8[10], {ChCap::ScanDel(l), ChCap::ScanAdd(l)});
-    for (int k : {6, 9, 2, 3, 4, 5}) setItems(Combo8[k], offOn);
-    setItems(Combo8[7], {ChCap::Off(l), QStringLiteral("+"), QStringLiteral("-")});
-    setItems(Combo8[13], {});
+    SetComboItems(Combo8[15], kinds);
+    SetComboItems(Combo8[8], kinds);
+    SetComboItems(Combo8[16], QtListTexts(off));
+    SetComboItems(Combo8[17], QtListTexts(off));
+    SetComboItems(Combo8[18], DqtListTexts());
+    SetComboItems(Combo8[19], DqtListTexts());
+    SetComboItems(Combo8[0], ToneCodeTexts(off));
+    SetComboItems(Combo8[14], ToneCodeTexts(off));
+    SetComboItems(Combo8[10], {ChCap::ScanDel(l), ChCap::ScanAdd(l)});
+    for (int k : {6, 9, 2, 3, 4, 5}) SetComboItems(Combo8[k], offOn);
+    SetComboItems(Combo8[7], {ChCap::Off(l), QStringLiteral("+"), QStringLiteral("-")});
+    SetComboItems(Combo8[13], {});
     ShowRB();
 
-    setItems(Combo1[6], {QStringLiteral("Off"), QStringLiteral("On")});
+    SetComboItems(Combo1[6], {QStringLiteral("Off"), QStringLiteral("On")});
     QStringList emgModes = ModeNames(); // without PA
     emgModes.removeAt(ModePAIndex);
-    setItems(Combo1[2], emgModes);
-    setItems(Combo1[5], emgModes);
+    SetComboItems(Combo1[2], emgModes);
+    SetComboItems(Combo1[5], emgModes);
 }
 
 void frmCommChInfo::placeLabels()
@@ -418,7 +383,7 @@ void frmCommChInfo::SetGridData()
     const int b = shownBank();
     if (g < 1) return;
     ShowGroupSettings(g);
-    if (g != 14) selectIndex(Combo1[6], SelectIndex(itemsOf(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
+    if (g != 14) SelectComboIndex(Combo1[6], SelectIndex(ComboItems(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
     ShowValidComboText();
     InitGridRows(g, b);
 
@@ -489,7 +454,7 @@ void frmCommChInfo::reShowGrid(int row)
         const int b = shownBank();
         if (g < 1 || row < 1 || row >= MSFlexGrid1->Rows()) return;
         if (g != MemGroup(b) && !(b == 0 && g == 14)) {
-            selectIndex(Combo1[6], SelectIndex(itemsOf(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
+            SelectComboIndex(Combo1[6], SelectIndex(ComboItems(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
             InitComboWorkGroup();
         }
         if (const ChannelRecord *ch = channelNumbered(b, g, row)) {
@@ -540,11 +505,8 @@ void frmCommChInfo::EnterGridEdit()
         if (g >= 1) state.doc.rec.SelectedChannel(b, g) = I16(EditRow);
         if (EditCol == 2 && g == VfoGroup(b)) return;
         QLineEdit *box = EditCol == 1 ? Text1 : Text2;
-        MSFlexGrid1->scrollToItem(MSFlexGrid1->item(row - 1, col));
-        box->setGeometry(MSFlexGrid1->CellRect(row, col));
         box->setText(MSFlexGrid1->TextMatrix(row, col));
-        box->show();
-        box->raise();
+        PlaceOverCell(MSFlexGrid1, box, row, col, true);
         box->setFocus(Qt::OtherFocusReason);
         if (!box->text().isEmpty()) box->selectAll();
     } catch (const std::exception &) {
@@ -675,25 +637,25 @@ void frmCommChInfo::showChannelInPanel(const ChannelRecord &c)
     Frame2->setTitle(QStringLiteral("More Information -- CH ") + QString::number(c.ChannelNo));
     Frame2->show();
 
-    const QStringList codes = itemsOf(Combo8[0]);
-    selectIndex(Combo8[0], SelectPosition(codes, 1, c.ToneOn != 0 ? c.RxTone : 0));
-    selectIndex(Combo8[14], SelectPosition(codes, 1, c.ToneOn != 0 ? c.TxTone : 0));
+    const QStringList codes = ComboItems(Combo8[0]);
+    SelectComboIndex(Combo8[0], SelectPosition(codes, 1, c.ToneOn != 0 ? c.RxTone : 0));
+    SelectComboIndex(Combo8[14], SelectPosition(codes, 1, c.ToneOn != 0 ? c.TxTone : 0));
 
     const std::pair<int, int> switches[] = {{2, c.HiCut},    {3, c.NbAnl},         {4, c.Echo},   {5, c.Plus10k},
                                             {6, c.BusyLock}, {9, c.PublicChannel}, {10, c.ScanAdd}};
-    for (auto [k, value] : switches) selectIndex(Combo8[k], SelectIndex(itemsOf(Combo8[k]), value));
-    selectIndex(Combo8[7], SelectPosition(itemsOf(Combo8[7]), c.ShiftOn, c.ShiftDirection));
-    selectIndex(Combo8[11], SelectValue(itemsOf(Combo8[11]), c.RogerOn, c.RogerPattern));
+    for (auto [k, value] : switches) SelectComboIndex(Combo8[k], SelectIndex(ComboItems(Combo8[k]), value));
+    SelectComboIndex(Combo8[7], SelectPosition(ComboItems(Combo8[7]), c.ShiftOn, c.ShiftDirection));
+    SelectComboIndex(Combo8[11], SelectValue(ComboItems(Combo8[11]), c.RogerOn, c.RogerPattern));
 
     const bool mem = shownGroup() == MemGroup(shownBank());
     const QStringList modes = ModeList(state.doc.rec.Setup, mem ? 1 : 0);
-    setItems(Combo8[13], modes);
-    selectIndex(Combo8[13], SelectText(modes, modeNameOfChannel(c.ChannelMode)));
+    SetComboItems(Combo8[13], modes);
+    SelectComboIndex(Combo8[13], SelectText(modes, modeNameOfChannel(c.ChannelMode)));
 
     ApplyPublicState(Combo8[9]->currentIndex());
 
-    selectIndex(Combo8[15], c.RxToneKind);
-    selectIndex(Combo8[8], c.TxToneKind);
+    SelectComboIndex(Combo8[15], c.RxToneKind);
+    SelectComboIndex(Combo8[8], c.TxToneKind);
     showToneValueRow(c.RxToneKind, 16, 18, 0);
     showToneValueRow(c.TxToneKind, 17, 19, 14);
 }
@@ -704,8 +666,8 @@ void frmCommChInfo::showToneValueRow(int kind, int qt, int dqt, int hidden)
     Combo8[dqt]->setVisible(kind == 2);
     const QString text = Combo8[hidden]->currentText();
     // A kind that disagrees with the code shows no selection.
-    if (kind == 1) selectIndex(Combo8[qt], Combo8[qt]->findText(text));
-    if (kind == 2) selectIndex(Combo8[dqt], Combo8[dqt]->findText(text));
+    if (kind == 1) SelectComboIndex(Combo8[qt], Combo8[qt]->findText(text));
+    if (kind == 2) SelectComboIndex(Combo8[dqt], Combo8[dqt]->findText(text));
 }
 
 void frmCommChInfo::ApplyPublicState(int p)
@@ -742,10 +704,10 @@ void frmCommChInfo::Combo8_Click(int k)
             Combo8[qt]->setVisible(kind == 1);
             Combo8[dqt]->setVisible(kind == 2);
             if (kind == 1) {
-                selectIndex(Combo8[qt], 0);
+                SelectComboIndex(Combo8[qt], 0);
                 Combo8_Click(qt);
             } else if (kind == 2) {
-                selectIndex(Combo8[dqt], 0);
+                SelectComboIndex(Combo8[dqt], 0);
                 Combo8_Click(dqt);
             }
         };
@@ -765,7 +727,7 @@ void frmCommChInfo::Combo8_Click(int k)
         case 13: {
             c.ChannelMode = I16(channelModeOfText(Combo8[13]->currentText()));
             // An entry without a channel mode of its own (CW) shows what was stored.
-            selectIndex(Combo8[13], SelectText(itemsOf(Combo8[13]), modeNameOfChannel(c.ChannelMode)));
+            SelectComboIndex(Combo8[13], SelectText(ComboItems(Combo8[13]), modeNameOfChannel(c.ChannelMode)));
             break;
         }
         case 15:
@@ -785,8 +747,8 @@ void frmCommChInfo::Combo8_Click(int k)
         default: break;
         }
         // Keep the code lists in step with the channel.
-        if (k == 16 || k == 18 || k == 0) selectIndex(Combo8[0], c.ToneOn ? c.RxTone : 0);
-        if (k == 17 || k == 19 || k == 14) selectIndex(Combo8[14], c.ToneOn ? c.TxTone : 0);
+        if (k == 16 || k == 18 || k == 0) SelectComboIndex(Combo8[0], c.ToneOn ? c.RxTone : 0);
+        if (k == 17 || k == 19 || k == 14) SelectComboIndex(Combo8[14], c.ToneOn ? c.TxTone : 0);
     } catch (const std::exception &) {
         // ends silently
     }
@@ -799,8 +761,8 @@ void frmCommChInfo::ShowRB()
     QStringList items{ChCap::Off(lang())};
     for (int i = 1; i <= kRogerPatterns; ++i)
         if (IsValidPattern(state.doc.rec, i)) items << QString::number(i);
-    setItems(box, items);
-    if (!Frame2->isHidden()) selectIndex(box, SelectText(items, remembered));
+    SetComboItems(box, items);
+    if (!Frame2->isHidden()) SelectComboIndex(box, SelectText(items, remembered));
 }
 
 // ======================================================================
@@ -817,13 +779,13 @@ void frmCommChInfo::Combo2_Click()
                 doc.SetBandRangeFromActiveBank();
                 doc.notifyCaption();
             }
-            setItems(Combo6, {});
+            SetComboItems(Combo6, {});
         }
         Frame3->setTitle(Combo2->currentText());
         FillGroupList(b);
         const NotReady guard(Ready);
         const int current = doc.rec.CurrentGroup(b);
-        selectIndex(Combo6, SelectText(itemsOf(Combo6), GroupLabel(b, current)));
+        SelectComboIndex(Combo6, SelectText(ComboItems(Combo6), GroupLabel(b, current)));
         Combo6_Click();
     } catch (const std::exception &) {
     }
@@ -833,7 +795,7 @@ void frmCommChInfo::FillGroupList(int bank)
 {
     QStringList groups;
     for (int g = 1; g <= GroupsInBank(bank); ++g) groups << GroupLabel(bank, g);
-    setItems(Combo6, groups);
+    SetComboItems(Combo6, groups);
     InitComboWorkGroup();
 }
 
@@ -862,11 +824,11 @@ void frmCommChInfo::InitComboWorkGroup()
         QStringList groups;
         for (int j = 0; j <= Combo6->count() - 2; ++j)
             if (setup.GroupValid(b, j + 1) == 1) groups << Combo6->itemText(j);
-        setItems(Combo3, groups);
+        SetComboItems(Combo3, groups);
         if (setup.WorkGroupHF == 0) setup.WorkGroupHF = 1;
         if (setup.WorkGroupHAM == 0) setup.WorkGroupHAM = 1;
         const int index = SelectText(groups, GroupLabel(b, workGroup(b)));
-        selectIndex(Combo3, index);
+        SelectComboIndex(Combo3, index);
         // A work group that is no longer offered falls back to the first offered
         // one; loading only shows the fallback and leaves the document alone.
         if (Ready && index >= 0) workGroup(b) = I16(GroupNumber(b, groups[index]));
@@ -902,10 +864,10 @@ void frmCommChInfo::InitValidComboList()
         if (!isOrdinaryGroup(b, g)) return;
         QStringList list;
         FillChannelList(state.doc, b, g, list, 0);
-        for (int k : {0, 1, 3, 4}) setItems(Combo1[k], list);
+        for (int k : {0, 1, 3, 4}) SetComboItems(Combo1[k], list);
         const Setup &s = state.doc.rec.Setup;
-        selectIndex(Combo1[2], Combo1[2]->findText(ModeName(s.EmgMode(b, g, 0))));
-        selectIndex(Combo1[5], Combo1[5]->findText(ModeName(s.EmgMode(b, g, 1))));
+        SelectComboIndex(Combo1[2], Combo1[2]->findText(ModeName(s.EmgMode(b, g, 0))));
+        SelectComboIndex(Combo1[5], Combo1[5]->findText(ModeName(s.EmgMode(b, g, 1))));
     } catch (const std::exception &) {
     }
 }
@@ -921,7 +883,7 @@ void frmCommChInfo::ShowValidComboText()
                                             {1, s.EmgChannel(b, g, 1)},
                                             {3, s.DwChannel(b, g, 0)},
                                             {4, s.DwChannel(b, g, 1)}};
-        for (auto [k, number] : refs) selectIndex(Combo1[k], SelectText(itemsOf(Combo1[k]), GetCHName(number, 0, g)));
+        for (auto [k, number] : refs) SelectComboIndex(Combo1[k], SelectText(ComboItems(Combo1[k]), GetCHName(number, 0, g)));
     } catch (const std::exception &) {
     }
 }
@@ -962,7 +924,7 @@ void frmCommChInfo::groupValidChosen(int b, int g, int v)
     for (int i = 1; i <= last; ++i)
         if (i != g && s.GroupValid(b, i) > 0) other = true;
     if (v == 0 && !other) {
-        selectIndex(Combo1[6], 1); // at least one group stays valid
+        SelectComboIndex(Combo1[6], 1); // at least one group stays valid
         return;
     }
     const bool addDefault = s.GroupValid(b, g) == 0 && v == 1 && CountLowChannels(doc, b, g) == 0;
@@ -1007,35 +969,8 @@ int frmCommChInfo::GetCHID(const QString &name)
 // ======================================================================
 // events and helpers
 
-bool frmCommChInfo::eventFilter(QObject *watched, QEvent *event)
+bool frmCommChInfo::eventFilter(QObject *, QEvent *event)
 {
-    auto *box = qobject_cast<QLineEdit *>(watched);
-    if (box && (box == Text1 || box == Text2)) {
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto *ke = static_cast<QKeyEvent *>(event);
-            if (ke->key() == Qt::Key_Escape) {
-                closeEditorWithoutStore();
-                return true;
-            }
-            int code = KeyAsciiOf(ke);
-            if (code < 0) return false; // cursor keys and the like
-            return Text_KeyPress(box, code);
-        }
-        case QEvent::FocusOut: {
-            auto *fe = static_cast<QFocusEvent *>(event);
-            if (fe->reason() != Qt::PopupFocusReason && box->isVisibleTo(this)) CommitPendingEdit();
-            break;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-            // No selection-clipboard paste with the middle button.
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton) return true;
-            break;
-        default: break;
-        }
-        return false;
-    }
     if (event->type() == QEvent::FocusIn) CommitPendingEdit();
     return false;
 }

@@ -7,6 +7,7 @@
 #include "state/AppState.h"
 #include "document/Prompt.h"
 #include "document/ModShowFreFun.h"
+#include "editors/common/CellEditor.h"
 
 #include <QVector>
 #include <QWidget>
@@ -125,6 +126,7 @@ private:
     vl::AppState &state;
     vl::Prompt &prompt;
     bool closing_ = false;
+    CellEditorEvents editorEvents; // key and focus events of Text1 and Text2
 };
 
 } // namespace vl

@@ -1,8 +1,11 @@
 #include "editors/common/EditorKit.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QSignalBlocker>
 
 namespace vl {
 
@@ -22,6 +25,39 @@ int KeyAsciiOf(const QKeyEvent *e)
     if (e->key() == Qt::Key_Backspace) return 8;
     if (!e->text().isEmpty()) return e->text().at(0).unicode();
     return -1;
+}
+
+void SetComboItems(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+}
+
+void SelectComboIndex(QComboBox *box, int index)
+{
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+QStringList ComboItems(const QComboBox *box)
+{
+    QStringList l;
+    l.reserve(box->count());
+    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
+    return l;
+}
+
+void CloseEditorWindow(QWidget *window)
+{
+    if (!window) return;
+    for (QWidget *w = window->parentWidget(); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            sub->close();
+            return;
+        }
+    window->close();
 }
 
 int NumberKeyFilter(int keyAscii)

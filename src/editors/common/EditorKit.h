@@ -1,7 +1,11 @@
 #pragma once
 // Pieces every editor window shares: the form's twip coordinates, the
-// label rule, and key presses seen as the character codes the key filters test.
+// label rule, list fills, and key presses seen as the character codes the
+// key filters test.
 
+#include <QStringList>
+
+class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QWidget;
@@ -24,6 +28,16 @@ inline bool IsDroppedEverywhere(int keyAscii)
 {
     return keyAscii == 3 || keyAscii == 22 || keyAscii == 24 || keyAscii > 127;
 }
+
+// Drop-down lists filled and selected by the window itself: no change
+// signal is raised. A new list has no selection; an index outside the list
+// selects nothing.
+void SetComboItems(QComboBox *box, const QStringList &items);
+void SelectComboIndex(QComboBox *box, int index);
+QStringList ComboItems(const QComboBox *box);
+
+// Closes an editor window: its MDI sub-window when it has one, else itself.
+void CloseEditorWindow(QWidget *window);
 
 // Key filter of the number boxes: control characters and 127 pass, of the
 // printable characters only digits and "."; returns the code, or 0 when dropped.

@@ -1,0 +1,168 @@
+// Read from the radio simulator, edit the weather channels in their window,
+// write back: the simulator then holds the packed image of the edited
+// document, the weather bytes included.
+
+#include "app/AppFixture.h"
+#include "app/frmMain.h"
+#include "document/ModFreFile.h"
+#include "document/ModInitV.h"
+#include "editors/common/FlexGrid.h"
+#include "editors/weather/FrmTVCH.h"
+#include "link/ModCommFun.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTest>
+
+using namespace vl;
+using vl::test::ReadAll;
+using vl::test::ScriptedPrompt;
+using vl::test::Stage;
+
+class TestWeatherE2E : public QObject {
+    Q_OBJECT
+
+    Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
+    QProcess sim;
+
+    QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
+
+    static bool startTyping(FrmTVCH *wx, int row, const QString &text)
+    {
+        wx->MSFlexGrid1->setCurrentCell(row - 1, 1);
+        QTest::keyClick(wx->MSFlexGrid1, Qt::Key_Return);
+        if (wx->Text1->isHidden()) return false;
+        wx->Text1->selectAll();
+        QTest::keyClick(wx->Text1, Qt::Key_Backspace);
+        QTest::keyClicks(wx->Text1, text);
+        return true;
+    }
+    static bool typeInto(FrmTVCH *wx, int row, const QString &text)
+    {
+        if (!startTyping(wx, row, text)) return false;
+        QTest::keyClick(wx->Text1, Qt::Key_Return);
+        return wx->Text1->isHidden();
+    }
+    static bool choose(QComboBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        if (i < 0) return false;
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+        return true;
+    }
+
+private slots:
+    void cleanupTestCase()
+    {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            sim.waitForFinished(5000);
+        }
+    }
+
+    void readEditWeatherWrite()
+    {
+        // The radio: channel 1 Narrow and scanned, channel 2 Wide, the VFO Narrow.
+        RadioDocument radioDoc;
+        BuildNewDocument(radioDoc, TemplatePath(stage.bin()));
+        auto setEntry = [&radioDoc](int i, double mhz, int bandwidth, int scan) {
+            BroadcastChannelEntry &e = radioDoc.rec.BroadcastChannel(i);
+            e.InUse = 1;
+            e.Frequency = mhz;
+            e.Bandwidth = I16(bandwidth);
+            e.ScanAdd = I16(scan);
+        };
+        for (int i = 1; i <= 41; ++i) radioDoc.rec.BroadcastChannel(i).InUse = 0;
+        setEntry(1, 162.55, 0, 1);
+        setEntry(2, 162.4, 1, 0);
+        setEntry(41, 162.5, 0, 0);
+        radioDoc.rec.Setup.WxChannel = 1;
+        radioDoc.rec.Setup.WxAlert = 1;
+        radioDoc.rec.WxSql = 4;
+        MemoryImage radio;
+        PrefillImage(radio);
+        DocumentToImage(radioDoc, radio);
+        QVERIFY(vl::test::WriteText(path("radio.raw"), radio.transferBytes()));
+
+        QDir().mkpath(path("ports"));
+        sim.start(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-radio-sim",
+                  {"--image", path("radio.raw"), "--save", path("saved.raw"), "--link", path("ports/COM7")});
+        QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000) && sim.readLine().startsWith("/dev/"));
+
+        ScriptedPrompt prompt; // every question answered OK
+        auto state = stage.start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+
+        w.mnuReadFromRadio_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 60000);
+        QCOMPARE(prompt.texts().last(), QStringLiteral("Read Data Completed."));
+        QCOMPARE(state->doc.rec.BroadcastChannel(1).Bandwidth, I16(0));
+
+        // The menu entry opens the window; the tree node finds it open.
+        w.mnuTVChannel_Click();
+        auto *wx = qobject_cast<FrmTVCH *>(w.FindChild(QStringLiteral("FrmTVCH")));
+        QVERIFY(wx);
+        QCOMPARE(w.MdiArea->subWindowList().size(), 2);
+        w.TreeView1_NodeClick(QStringLiteral("N13"));
+        QCOMPARE(w.MdiArea->subWindowList().size(), 2);
+        QCOMPARE(w.FindChild(QStringLiteral("FrmTVCH")), wx);
+
+        RadioDocument expected = state->doc;
+        QVERIFY(typeInto(wx, 3, QStringLiteral("162.5399")));
+        QVERIFY(typeInto(wx, 1, QStringLiteral("162.55"))); // re-committed: stays Narrow
+        QVERIFY(choose(wx->Combo1[1], QStringLiteral("OFF")));
+        QVERIFY(choose(wx->Combo1[5], QStringLiteral("7")));
+        QVERIFY(startTyping(wx, 41, QStringLiteral("136.00625"))); // left open: the write commits it
+
+        BroadcastChannelEntry &e3 = expected.rec.BroadcastChannel(3);
+        e3.InUse = 1;
+        e3.Frequency = 162.535;
+        e3.Bandwidth = 1;
+        expected.rec.BroadcastChannel(41).Frequency = 136.00625;
+        expected.rec.Setup.WxAlert = 0;
+        expected.rec.WxSql = 7;
+
+        MemoryImage wanted = state->image; // bytes no packer writes come from the read
+        PrefillImage(wanted);
+        DocumentToImage(expected, wanted);
+
+        prompt.asked.clear();
+        w.mnuWriteToRadio_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(prompt.texts().contains("Write Data Completed."), 60000);
+        QTRY_VERIFY(!w.link().running() && !w.progressWindow());
+        QVERIFY(wx->Text1->isHidden());
+        QVERIFY(state->doc.rec == expected.rec);
+
+        QByteArray saved;
+        QTRY_VERIFY_WITH_TIMEOUT((saved = ReadAll(path("saved.raw")).left(kTransferEnd)) == wanted.transferBytes(), 5000);
+        auto bytes = [&saved](int address, int n) { return saved.mid(address, n); };
+        // Channel 3 at 0x6210: 162.535 MHz in BCD, then Wide.
+        QCOMPARE(bytes(0x6210, 5), QByteArray::fromHex("1625350001"));
+        // Channel 1 at 0x6200 keeps Narrow.
+        QCOMPARE(bytes(0x6200, 5), QByteArray::fromHex("1625500000"));
+        // The VFO at 0x6590.
+        QCOMPARE(bytes(0x6590, 5), QByteArray::fromHex("1360062500"));
+        // Channels 1..3 in use; alert off; squelch 7.
+        QCOMPARE(quint8(saved[0x634B]), quint8(0x07));
+        QCOMPARE(quint8(saved[0x6341]), quint8(0));
+        QCOMPARE(quint8(saved[0x6355]), quint8(7));
+
+        // Closing the window commits an edit left open.
+        QVERIFY(startTyping(wx, 4, QStringLiteral("162.425")));
+        w.mnuCloseAll_Click();
+        QVERIFY(!w.FindChild(QStringLiteral("FrmTVCH")));
+        QCOMPARE(state->doc.rec.BroadcastChannel(4).InUse, I16(1));
+        QCOMPARE(state->doc.rec.BroadcastChannel(4).Frequency, 162.425);
+
+        CopyToSavedImage(state->doc); // close without the modified question
+    }
+};
+
+QTEST_MAIN(TestWeatherE2E)
+#include "test_weather_e2e.moc"
