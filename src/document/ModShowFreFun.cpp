@@ -101,6 +101,14 @@ double CheckFrequencyRange(const FreqContext &ctx, double f, bool clamp, bool wa
     return result;
 }
 
+bool AcceptTypedFrequency(const FreqContext &ctx, const QString &value)
+{
+    double v = 0;
+    if (ParseNumber(value, v) && v >= ctx.doc.BandLowMHz() && v <= ctx.doc.BandHighMHz()) return true;
+    warnOutOfRange(ctx);
+    return false;
+}
+
 QString NormaliseFrequency(const FreqContext &ctx, const QString &value, bool clamp, bool warn)
 {
     double v, r;

@@ -40,6 +40,10 @@ QString DisplayFromStored(const FreqContext &ctx, const Text<N> &t) { return Dis
 
 double SnapFrequency(const RadioDocument &doc, double mhz);
 double CheckFrequencyRange(const FreqContext &ctx, double mhz, bool clamp, bool warn);
+// A typed frequency a cell may take: a number within the band. Otherwise
+// the out-of-range message is said and false returned, so that a slip of
+// the keyboard never replaces (or deletes) what the cell held.
+bool AcceptTypedFrequency(const FreqContext &ctx, const QString &value);
 QString NormaliseFrequency(const FreqContext &ctx, const QString &value, bool clamp, bool warn);
 QString NormaliseFrequency(const FreqContext &ctx, double value, bool clamp, bool warn);
 

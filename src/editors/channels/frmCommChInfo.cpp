@@ -595,8 +595,13 @@ void frmCommChInfo::SaveShowGridData()
 void frmCommChInfo::StoreChannelFrequency(int row, int column, QString &value)
 {
     RadioDocument &doc = state.doc;
-    if (!value.isEmpty() && (column == 1 || column == 2))
+    if (!value.isEmpty() && (column == 1 || column == 2)) {
+        if (!AcceptTypedFrequency(freqContext(), value)) {
+            if (WindowLoaded) reShowGrid(row); // the cell shows what it held
+            return;
+        }
         value = NormaliseFrequency(freqContext(), value, column == 2, true);
+    }
 
     const int b = activeBank();
     const int g = doc.rec.CurrentGroup(b);

@@ -228,18 +228,23 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("warned");
         QTest::addColumn<QString>("cell");     // grid text afterwards
-        QTest::addColumn<QString>("stored");   // RxFreq (col 1) / TxFreq (col 2); "-" = no channel
+        QTest::addColumn<QString>("stored");   // RxFreq (col 1) / TxFreq (col 2); "-" = no channel; "=" as before
         QTest::newRow("new channel") << HAM << 5 << 1 << "28.5" << false << "28.5000" << "285000";
         QTest::newRow("change rx") << HAM << 41 << 1 << "29.123" << false << "29.1230" << "291230";
         QTest::newRow("cut to 4 decimals") << HAM << 41 << 1 << "28.01239" << false << "28.0124" << "280124";
         QTest::newRow("lower limit in range") << HAM << 42 << 1 << "28" << false << "28.0000" << "280000";
-        QTest::newRow("tx above HF range clamps") << HF << 1 << 2 << "31" << true << "30.1050" << "301050";
-        QTest::newRow("tx below HAM range clamps") << HAM << 1 << 2 << "27.9" << true << "28.0000" << "280000";
-        QTest::newRow("tx not a number") << HAM << 1 << 2 << "1..2" << true << "28.0000" << "280000";
+        // A value out of range or no number is a slip: said, and the cell keeps what it held.
+        QTest::newRow("tx above HF range kept") << HF << 1 << 2 << "31" << true << "=" << "=";
+        QTest::newRow("tx below HAM range kept") << HAM << 1 << 2 << "27.9" << true << "=" << "=";
+        QTest::newRow("tx not a number kept") << HAM << 1 << 2 << "1..2" << true << "=" << "=";
         QTest::newRow("tx cleared copies rx") << HAM << 1 << 2 << "" << false << "28.0150" << "280150";
         QTest::newRow("tx on empty row dropped") << HAM << 7 << 2 << "28.3" << false << "" << "-";
         QTest::newRow("rx out of range on empty row") << HAM << 8 << 1 << "29.8" << true << "" << "-";
-        QTest::newRow("rx out of range deletes") << HAM << 43 << 1 << "27" << true << "" << "-";
+        QTest::newRow("rx out of range kept") << HAM << 43 << 1 << "27" << true << "=" << "=";
+        QTest::newRow("rx point forgotten kept") << HAM << 41 << 1 << "280850" << true << "=" << "=";
+        QTest::newRow("rx other band kept") << HAM << 41 << 1 << "27.085" << true << "=" << "=";
+        QTest::newRow("rx two points kept") << HAM << 41 << 1 << "28..5" << true << "=" << "=";
+        QTest::newRow("rx emptied deletes") << HAM << 43 << 1 << "" << false << "" << "-";
     }
     void typingStoresFrequencies()
     {
@@ -254,6 +259,11 @@ private slots:
         state->doc.SetBandRangeFromActiveBank();
         QVERIFY(open());
         const int countBefore = state->doc.ChannelCount(bank, 1);
+        const QString cellBefore = w->MSFlexGrid1->TextMatrix(row, col);
+        const ChannelRecord *old = channel(bank, 1, row);
+        const QString storedBefore = old ? ::stored(col == 1 ? old->RxFreq : old->TxFreq) : QString("-");
+        if (cell == "=") cell = cellBefore;
+        if (stored == "=") stored = storedBefore;
 
         QVERIFY(typeInto(row, col, typed));
         QCOMPARE(prompt.texts(), warned ? QStringList{kOutOfRange} : QStringList{});
