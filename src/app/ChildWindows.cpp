@@ -1,6 +1,7 @@
 #include "app/ChildWindows.h"
 
 #include "editors/channels/frmCommChInfo.h"
+#include "editors/options/FrmOptFeatures.h"
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@ ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *hos
 {
     return [&state, &prompt, host](const QString &formName, QWidget *parent) -> QWidget * {
         if (formName == QLatin1String("frmCommChInfo")) return new frmCommChInfo(state, prompt, parent);
+        if (formName == QLatin1String("FrmOptFeatures")) return new FrmOptFeatures(state, prompt, host, parent);
         return nullptr;
     };
 }
@@ -17,6 +19,7 @@ ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *hos
 void CommitPendingEdit(QWidget *child)
 {
     if (auto *ch = qobject_cast<frmCommChInfo *>(child)) ch->CommitPendingEdit();
+    if (auto *opt = qobject_cast<FrmOptFeatures *>(child)) opt->CommitPendingEdit();
 }
 
 } // namespace vl
