@@ -34,13 +34,13 @@ public:
     void InitComboWorkGroup();
     void ReShowChInfoByLanguage();
     void ShowRB();
-    // The enabled modes changed: rebuild the mode selector of the shown
-    // channel and store the valid mode it then shows.
-    Q_INVOKABLE void RefreshModeSelector();
     static QString GetCHName(int number, int style, int group);
     static int GetCHID(const QString &name);
     // Stores the text of an open cell editor (the main window calls this before a write).
     void CommitPendingEdit();
+    // The enabled modes changed: rebuild the mode selector of the shown
+    // channel and store the valid mode it then shows.
+    Q_INVOKABLE void RefreshModeSelector();
 
     void EnterGridEdit();
     void GridNextLine();
