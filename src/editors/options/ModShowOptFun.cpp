@@ -7,7 +7,6 @@
 #include "link/ModCommFun.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vl {
 

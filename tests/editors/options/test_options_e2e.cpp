@@ -7,7 +7,7 @@
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
 #include "editors/options/FrmOptFeatures.h"
-#include "link/ModCommFun.h"
+#include "link/MemoryImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include "editors/channels/frmCommChInfo.h"
 #include "editors/common/EditorKit.h"
 #include "editors/options/FrmOptFeatures.h"
-#include "link/ModCommFun.h"
+#include "link/MemoryImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -590,6 +590,27 @@ private slots:
         QCOMPARE(differing, QStringList());
         QVERIFY(doc.rec == expected.rec);
         QVERIFY(doc.channels == expected.channels);
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
+    // A record of 0xFF bytes (every count, index and flag out of range) is shown and edited without harm.
+    void hostileRecord()
+    {
+        QVERIFY(fromBytes(QByteArray(kDocumentRecordSize, char(0xFF)), state->doc.rec));
+        w = std::make_unique<FrmOptFeatures>(*state, prompt, nullptr);
+        w->show();
+        QCOMPARE(w->Combo1[38]->currentText(), QStringLiteral("300"));
+        QCOMPARE(w->Combo1[8]->currentText(), QStringLiteral("1"));
+        QCOMPARE(w->Combo1[53]->currentIndex(), -1); // 255 names no mode
+        QCOMPARE(w->Combo2[5]->currentText(), QStringLiteral("OFF"));
+        QCOMPARE(itemsOf(w->Combo1[18]), QStringList()); // -1 enables no mode
+        for (int i = 5; i <= 10; ++i) w->Check1[i]->click();
+        QVERIFY(choose(w->Combo1[59], QStringLiteral("On")));
+        QVERIFY(choose(w->Combo1[60], QStringLiteral("Off")));
+        w->ReShowData();
+        w->ShowRB();
+        QCOMPARE(state->doc.rec.HamPublic, U8(0));
+        QCOMPARE(state->doc.Channel(HF, 60, 12).PublicChannel, I16(1));
         QVERIFY(prompt.asked.isEmpty());
     }
 
