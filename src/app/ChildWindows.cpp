@@ -2,6 +2,7 @@
 
 #include "editors/channels/frmCommChInfo.h"
 #include "editors/weather/FrmTVCH.h"
+#include "editors/options/FrmOptFeatures.h"
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@ ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *hos
     return [&state, &prompt, host](const QString &formName, QWidget *parent) -> QWidget * {
         if (formName == QLatin1String("frmCommChInfo")) return new frmCommChInfo(state, prompt, parent);
         if (formName == QLatin1String("FrmTVCH")) return new FrmTVCH(state, prompt, host, parent);
+        if (formName == QLatin1String("FrmOptFeatures")) return new FrmOptFeatures(state, prompt, host, parent);
         return nullptr;
     };
 }
@@ -20,6 +22,7 @@ void CommitPendingEdit(QWidget *child)
 {
     if (auto *ch = qobject_cast<frmCommChInfo *>(child)) ch->CommitPendingEdit();
     if (auto *wx = qobject_cast<FrmTVCH *>(child)) wx->CommitPendingEdit();
+    if (auto *opt = qobject_cast<FrmOptFeatures *>(child)) opt->CommitPendingEdit();
 }
 
 } // namespace vl

@@ -675,6 +675,22 @@ void frmCommChInfo::showToneValueRow(int kind, int qt, int dqt, int hidden)
     if (kind == 2) SelectComboIndex(Combo8[dqt], Combo8[dqt]->findText(text));
 }
 
+void frmCommChInfo::RefreshModeSelector()
+{
+    try {
+        if (Frame2->isHidden()) return;
+        QComboBox *box = Combo8[13];
+        const Setup &setup = state.doc.rec.Setup;
+        const int m = channelModeOfText(box->currentText());
+        const bool mem = shownGroup() == MemGroup(shownBank());
+        const QStringList modes = ModeList(setup, mem ? 1 : 0);
+        setItems(box, modes);
+        selectIndex(box, SelectText(modes, ModeName(ValidMode(setup, m))));
+        Combo8_Click(13);
+    } catch (const std::exception &) {
+    }
+}
+
 void frmCommChInfo::ApplyPublicState(int p)
 {
     const bool enabled = p < 1;

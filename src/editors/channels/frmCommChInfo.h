@@ -39,6 +39,9 @@ public:
     static int GetCHID(const QString &name);
     // Stores the text of an open cell editor (the main window calls this before a write).
     void CommitPendingEdit();
+    // The enabled modes changed: rebuild the mode selector of the shown
+    // channel and store the valid mode it then shows.
+    Q_INVOKABLE void RefreshModeSelector();
 
     void EnterGridEdit();
     void GridNextLine();
