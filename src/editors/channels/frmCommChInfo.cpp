@@ -684,8 +684,8 @@ void frmCommChInfo::RefreshModeSelector()
         const int m = channelModeOfText(box->currentText());
         const bool mem = shownGroup() == MemGroup(shownBank());
         const QStringList modes = ModeList(setup, mem ? 1 : 0);
-        setItems(box, modes);
-        selectIndex(box, SelectText(modes, ModeName(ValidMode(setup, m))));
+        SetComboItems(box, modes);
+        SelectComboIndex(box, SelectText(modes, ModeName(ValidMode(setup, m))));
         Combo8_Click(13);
     } catch (const std::exception &) {
     }
