@@ -32,6 +32,13 @@ QStringList ModeList(const Setup &setup, int withoutPA)
     return l;
 }
 
+QStringList ChannelModeList(const Setup &setup, int withoutPA)
+{
+    QStringList l = ModeList(setup, withoutPA);
+    l.removeAll(ModeName(ModeCWIndex));
+    return l;
+}
+
 int ValidMode(const Setup &setup, int m)
 {
     const bool allowed[5] = {setup.ModeFM > 0, setup.ModeAM > 0, setup.ModeUSB > 0, setup.ModeLSB > 0,

@@ -19,6 +19,9 @@ QString ModeName(int modeIndex); // "" outside 0..5
 // The modes the Setup offers; PA left out when withoutPA is not 0.
 void FillModeList(QStringList &list, const Setup &setup, int withoutPA);
 QStringList ModeList(const Setup &setup, int withoutPA);
+// The modes a channel can hold: a channel entry has no CW mode (choosing it
+// would store FM), so CW is left out whatever its enable says.
+QStringList ChannelModeList(const Setup &setup, int withoutPA);
 
 // The mode kept for a channel: m when it is an offered mode 0..4, otherwise
 // the lowest offered of FM..PA (0 when none). CW is never kept.

@@ -653,7 +653,7 @@ void frmCommChInfo::showChannelInPanel(const ChannelRecord &c)
     SelectComboIndex(Combo8[11], SelectValue(ComboItems(Combo8[11]), c.RogerOn, c.RogerPattern));
 
     const bool mem = shownGroup() == MemGroup(shownBank());
-    const QStringList modes = ModeList(state.doc.rec.Setup, mem ? 1 : 0);
+    const QStringList modes = ChannelModeList(state.doc.rec.Setup, mem ? 1 : 0);
     SetComboItems(Combo8[13], modes);
     SelectComboIndex(Combo8[13], SelectText(modes, modeNameOfChannel(c.ChannelMode)));
 
@@ -683,7 +683,7 @@ void frmCommChInfo::RefreshModeSelector()
         const Setup &setup = state.doc.rec.Setup;
         const int m = channelModeOfText(box->currentText());
         const bool mem = shownGroup() == MemGroup(shownBank());
-        const QStringList modes = ModeList(setup, mem ? 1 : 0);
+        const QStringList modes = ChannelModeList(setup, mem ? 1 : 0);
         SetComboItems(box, modes);
         SelectComboIndex(box, SelectText(modes, ModeName(ValidMode(setup, m))));
         Combo8_Click(13);

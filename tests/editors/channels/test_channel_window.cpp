@@ -567,12 +567,15 @@ private slots:
         selectCell(41, 1);
         ChannelRecord *c = channel(HAM, 1, 41);
         QVERIFY(choose(w->Combo8[9], QStringLiteral("OFF")));
-        QCOMPARE(itemsOf(w->Combo8[13]), (QStringList{"FM", "AM", "USB", "LSB", "PA", "CW"}));
+        // A channel has no CW mode: the list never offers it, even with FM disabled.
+        QCOMPARE(itemsOf(w->Combo8[13]), (QStringList{"FM", "AM", "USB", "LSB", "PA"}));
         QVERIFY(choose(w->Combo8[13], QStringLiteral("PA")));
         QCOMPARE(c->ChannelMode, I16(4));
-        QVERIFY(choose(w->Combo8[13], QStringLiteral("CW"))); // a channel has no CW
-        QCOMPARE(c->ChannelMode, I16(0));
-        QCOMPARE(w->Combo8[13]->currentText(), QStringLiteral("FM"));
+        state->doc.rec.Setup.ModeFM = 0;
+        selectCell(42, 1);
+        selectCell(41, 1);
+        QCOMPARE(itemsOf(w->Combo8[13]), (QStringList{"AM", "USB", "LSB", "PA"}));
+        QCOMPARE(c->ChannelMode, I16(4));
 
         QVERIFY(choose(w->Combo6, QStringLiteral("MEM")));
         QCOMPARE(w->Frame2->title(), QStringLiteral("More Information -- CH 4"));
