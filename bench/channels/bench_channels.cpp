@@ -7,6 +7,8 @@
 #include "document/ModShowFreFun.h"
 #include "editors/channels/frmCommChInfo.h"
 
+#include "common/WindowBench.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -17,23 +19,6 @@
 #include <vector>
 
 namespace {
-
-class SilentPrompt : public vl::Prompt {
-public:
-    vl::Answer ask(const vl::PromptRequest &) override { return vl::Answer::OK; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-};
-
-struct Stats {
-    double min, median, max;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
 
 void choose(QComboBox *box, const QString &text)
 {
@@ -57,7 +42,7 @@ int main(int argc, char **argv)
     state.doc.rec.ChannelCount(1, mem) = 0;
     for (int n = 1; n <= 99; ++n)
         vl::AppendChannel(state.doc, n, 1, mem, QStringLiteral("28.%1").arg(n, 4, 10, QLatin1Char('0')));
-    SilentPrompt prompt;
+    vlbench::SilentPrompt prompt;
 
     std::vector<double> openMs, switchMs;
     for (int run = 0; run < kRuns; ++run) {
@@ -78,13 +63,8 @@ int main(int argc, char **argv)
     }
 
     QTextStream out(stdout);
-    auto report = [&out](const char *what, const Stats &s) {
-        out << what << ": median " << QString::number(s.median, 'f', 2) << " ms (min "
-            << QString::number(s.min, 'f', 2) << ", max " << QString::number(s.max, 'f', 2) << ")"
-            << (s.median < 20.0 ? "  [target < 20 ms met]" : "  [target < 20 ms MISSED]") << "\n";
-    };
     out << "channel window, " << kRuns << " runs\n";
-    report("open window", stats(openMs));
-    report("switch to 99-row group", stats(switchMs));
+    vlbench::report(out, "open window", openMs);
+    vlbench::report(out, "switch to 99-row group", switchMs);
     return 0;
 }

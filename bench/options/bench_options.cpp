@@ -6,6 +6,8 @@
 #include "document/ModInitV.h"
 #include "editors/options/FrmOptFeatures.h"
 
+#include "common/WindowBench.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -13,27 +15,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-namespace {
-
-class SilentPrompt : public vl::Prompt {
-public:
-    vl::Answer ask(const vl::PromptRequest &) override { return vl::Answer::OK; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-};
-
-struct Stats {
-    double min, median, max;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -43,7 +24,7 @@ int main(int argc, char **argv)
 
     vl::AppState state;
     vl::BuildNewDocument(state.doc, QStringLiteral("/nonexistent/none.dat"));
-    SilentPrompt prompt;
+    vlbench::SilentPrompt prompt;
 
     std::vector<double> openMs, reshowMs;
     for (int run = 0; run < kRuns; ++run) {
@@ -63,13 +44,8 @@ int main(int argc, char **argv)
     }
 
     QTextStream out(stdout);
-    auto report = [&out](const char *what, const Stats &s) {
-        out << what << ": median " << QString::number(s.median, 'f', 2) << " ms (min "
-            << QString::number(s.min, 'f', 2) << ", max " << QString::number(s.max, 'f', 2) << ")"
-            << (s.median < 20.0 ? "  [target < 20 ms met]" : "  [target < 20 ms MISSED]") << "\n";
-    };
     out << "option window, " << kRuns << " runs\n";
-    report("open window", stats(openMs));
-    report("ReShowData", stats(reshowMs));
+    vlbench::report(out, "open window", openMs);
+    vlbench::report(out, "ReShowData", reshowMs);
     return 0;
 }

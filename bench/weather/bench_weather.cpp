@@ -7,6 +7,8 @@
 #include "editors/common/FlexGrid.h"
 #include "editors/weather/FrmTVCH.h"
 
+#include "common/WindowBench.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -15,27 +17,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-namespace {
-
-class SilentPrompt : public vl::Prompt {
-public:
-    vl::Answer ask(const vl::PromptRequest &) override { return vl::Answer::OK; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-};
-
-struct Stats {
-    double min, median, max;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -52,7 +33,7 @@ int main(int argc, char **argv)
         e.ScanAdd = 1;
     }
     state.doc.rec.Setup.WxChannel = 20;
-    SilentPrompt prompt;
+    vlbench::SilentPrompt prompt;
 
     std::vector<double> openMs, commitMs;
     for (int run = 0; run < kRuns; ++run) {
@@ -74,13 +55,8 @@ int main(int argc, char **argv)
     }
 
     QTextStream out(stdout);
-    auto report = [&out](const char *what, const Stats &s) {
-        out << what << ": median " << QString::number(s.median, 'f', 2) << " ms (min "
-            << QString::number(s.min, 'f', 2) << ", max " << QString::number(s.max, 'f', 2) << ")"
-            << (s.median < 20.0 ? "  [target < 20 ms met]" : "  [target < 20 ms MISSED]") << "\n";
-    };
     out << "weather window, 41 entries in use, " << kRuns << " runs\n";
-    report("open window", stats(openMs));
-    report("commit a frequency", stats(commitMs));
+    vlbench::report(out, "open window", openMs);
+    vlbench::report(out, "commit a frequency", commitMs);
     return 0;
 }
