@@ -97,7 +97,8 @@ bool IsTerminalDevice(const QString &path)
     return tty;
 }
 
-SerialLinkPort::SerialLinkPort(QObject *parent) : QObject(parent)
+SerialLinkPort::SerialLinkPort(QObject *parent, SerialFlagsIo *flagsIo)
+    : QObject(parent), lowLatency_(flagsIo ? *flagsIo : kernelFlags_)
 {
     connect(&port_, &QSerialPort::readyRead, this, [this] {
         if (onReceive) onReceive();
@@ -105,16 +106,17 @@ SerialLinkPort::SerialLinkPort(QObject *parent) : QObject(parent)
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialLinkPort::handleError);
 }
 
-SerialLinkPort::~SerialLinkPort() { port_.close(); }
+SerialLinkPort::~SerialLinkPort() { close(); }
 
 bool SerialLinkPort::open(const PortSettings &s, QString *reason)
 {
     auto fail = [&](const QString &why) {
+        lowLatency_.restore();
         if (port_.isOpen()) port_.close();
         if (reason) *reason = why;
         return false;
     };
-    if (port_.isOpen()) port_.close();
+    close();
 
     const QString device = s.devicePath.isEmpty() ? PortDevice(s.ComPortNumber, s.baseFolder) : s.devicePath;
     if (device.isEmpty())
@@ -155,6 +157,7 @@ bool SerialLinkPort::open(const PortSettings &s, QString *reason)
         tio.c_iflag |= IXON | IXOFF;
         if (::tcsetattr(fd, TCSANOW, &tio) != 0) return fail(QStringLiteral("Cannot configure %1.").arg(device));
     }
+    lowLatency_.request(int(port_.handle())); // a port without the request is used as it is
     port_.clear();
     port_.clearError();
     return true;
@@ -162,6 +165,7 @@ bool SerialLinkPort::open(const PortSettings &s, QString *reason)
 
 void SerialLinkPort::close()
 {
+    lowLatency_.restore();
     if (port_.isOpen()) port_.close();
 }
 

@@ -9,6 +9,7 @@
 // A symlink <base folder>/ports/COM<n> binds number n to whatever it points
 // at (any device, a pseudo-terminal, ...) and overrides the table.
 
+#include "link/LowLatency.h"
 #include "link/ModComm.h"
 
 #include <QList>
@@ -40,7 +41,8 @@ QList<AvailablePort> ListAvailablePorts(const QString &baseFolder);
 class SerialLinkPort : public QObject, public LinkPort {
     Q_OBJECT
 public:
-    explicit SerialLinkPort(QObject *parent = nullptr);
+    // flagsIo: the driver requests for low latency (tests pass a fake; null: the kernel's).
+    explicit SerialLinkPort(QObject *parent = nullptr, SerialFlagsIo *flagsIo = nullptr);
     ~SerialLinkPort() override;
 
     bool open(const PortSettings &settings, QString *reason) override;
@@ -54,6 +56,8 @@ public:
 private:
     void handleError(QSerialPort::SerialPortError error);
     QSerialPort port_;
+    KernelSerialFlagsIo kernelFlags_;
+    LowLatencyRequest lowLatency_;
 };
 
 class QtReplyTimer : public QObject, public ReplyTimer {

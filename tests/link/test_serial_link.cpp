@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <stdlib.h>
@@ -40,6 +41,9 @@ private slots:
     void bindingOverridesTableAndIsListed();
     void openFailureReasons();
     void permissionDeniedNamesTheDialoutGroup();
+    void lowLatencyWhileOpen_data();
+    void lowLatencyWhileOpen();
+    void adapterLatencyTimer();
 };
 
 void TestSerialLink::table_data()
@@ -154,6 +158,67 @@ void TestSerialLink::permissionDeniedNamesTheDialoutGroup()
     QCOMPARE(WEXITSTATUS(status), 0);
     QVERIFY2(said.startsWith("Permission denied: " + QFile::encodeName(pty.device())), said.constData());
     QVERIFY(said.contains("dialout"));
+}
+
+namespace {
+// The driver's serial flags, as a USB adapter's or a port without them.
+struct FakeFlags : SerialFlagsIo {
+    bool supported = true;
+    int flags = 0x10;
+    QList<int> set; // every value written
+    bool getFlags(int, int &f) override { return supported && (f = flags, true); }
+    bool setFlags(int, int f) override
+    {
+        if (!supported) return false;
+        set << f;
+        flags = f;
+        return true;
+    }
+};
+} // namespace
+
+// Low latency is asked for while the port is open and the driver's flags come
+// back on close; a port that does not know the request still opens.
+void TestSerialLink::lowLatencyWhileOpen_data()
+{
+    QTest::addColumn<bool>("supported");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QList<int>>("written");
+    QTest::newRow("adapter") << true << 0x10 << QList<int>{int(0x10 | ASYNC_LOW_LATENCY), 0x10};
+    QTest::newRow("already low latency") << true << int(0x10 | ASYNC_LOW_LATENCY) << QList<int>{};
+    QTest::newRow("not supported") << false << 0x10 << QList<int>{};
+}
+void TestSerialLink::lowLatencyWhileOpen()
+{
+    QFETCH(bool, supported);
+    QFETCH(int, before);
+    QFETCH(QList<int>, written);
+    Pty pty;
+    FakeFlags io;
+    io.supported = supported;
+    io.flags = before;
+    SerialLinkPort port(nullptr, &io);
+    PortSettings s;
+    s.devicePath = pty.device();
+    QString reason;
+    QVERIFY2(port.open(s, &reason), qPrintable(reason));
+    QCOMPARE(io.set, written.mid(0, 1));
+    port.close();
+    QCOMPARE(io.set, written);
+    QCOMPARE(io.flags, before);
+}
+
+void TestSerialLink::adapterLatencyTimer()
+{
+    QTemporaryDir dir;
+    const QString device = dir.filePath("ttyUSB3");
+    QVERIFY(QFile(device).open(QIODevice::WriteOnly));
+    QCOMPARE(AdapterLatencyTimerMs(device, dir.path()), -1);
+    QVERIFY(QDir().mkpath(dir.filePath("class/tty/ttyUSB3/device")));
+    QFile t(dir.filePath("class/tty/ttyUSB3/device/latency_timer"));
+    QVERIFY(t.open(QIODevice::WriteOnly) && t.write("16\n") == 3);
+    t.close();
+    QCOMPARE(AdapterLatencyTimerMs(device, dir.path()), 16);
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)

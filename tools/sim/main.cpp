@@ -45,6 +45,8 @@ const char *kUsage =
     "  --silent-at ADDR       ignore the first read request or data frame for ADDR\n"
     "  --stray-at ADDR        follow the first answer for ADDR with a stray byte\n"
     "  --fault-repeat N       the three faults above happen the first N times, not once\n"
+    "  --latency-ms N         hold each reply back as a USB adapter's latency timer of N ms does\n"
+    "  --low-latency          the adapter's driver was asked for low latency: hold nothing back\n"
     "ADDR may be decimal or 0x-prefixed hexadecimal.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -60,6 +62,8 @@ struct Options {
     bool silentEnd = false;
     int badChecksumAt = -1, silentAt = -1, strayAt = -1;
     int faultRepeat = 1; // times each block fault happens at its address
+    int latencyMs = 0;    // a USB adapter's latency timer holding replies back
+    bool lowLatency = false; // the driver was asked for low latency: nothing held back
 };
 
 struct Sim {
@@ -113,9 +117,12 @@ struct Sim {
     void reply(const QByteArray &bytes)
     {
         if (bytes.isEmpty()) return;
-        if (byteNs > 0) {
-            const timespec start = before(now(), rxEnd) ? rxEnd : now();
-            sleepUntil(add(start, byteNs * bytes.size()));
+        const timespec start = byteNs > 0 && before(now(), rxEnd) ? rxEnd : now();
+        if (byteNs > 0) sleepUntil(add(start, byteNs * bytes.size()));
+        if (opt.latencyMs > 0 && !opt.lowLatency) {
+            // The adapter passes what it holds on when its timer, started by
+            // the first byte waiting, runs out.
+            sleepUntil(add(add(start, byteNs), opt.latencyMs * 1000000LL));
         }
         qsizetype off = 0;
         while (off < bytes.size()) {
@@ -289,6 +296,8 @@ int main(int argc, char **argv)
         else if (a == "--silent-at") o.silentAt = number();
         else if (a == "--stray-at") o.strayAt = number();
         else if (a == "--fault-repeat") o.faultRepeat = number();
+        else if (a == "--latency-ms") o.latencyMs = number();
+        else if (a == "--low-latency") o.lowLatency = true;
         else {
             std::fprintf(stderr, "vl6200-radio-sim: unknown option %s\n%s", qPrintable(a), kUsage);
             return 2;
