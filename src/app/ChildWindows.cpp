@@ -1,6 +1,7 @@
 #include "app/ChildWindows.h"
 
 #include "editors/channels/frmCommChInfo.h"
+#include "editors/rogerbeep/FrmToneTips.h"
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@ ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *hos
 {
     return [&state, &prompt, host](const QString &formName, QWidget *parent) -> QWidget * {
         if (formName == QLatin1String("frmCommChInfo")) return new frmCommChInfo(state, prompt, parent);
+        if (formName == QLatin1String("FrmToneTips")) return new FrmToneTips(state, prompt, host, parent);
         return nullptr;
     };
 }

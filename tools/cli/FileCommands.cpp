@@ -90,6 +90,8 @@ bool parseArgs(const QStringList &args, QStringList &positional, bool &yes, QStr
     return true;
 }
 
+} // namespace
+
 bool readPair(const QString &path, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error)
 {
     const vl::PairError e = vl::ReadDataPair(path, rec, channels);
@@ -97,8 +99,6 @@ bool readPair(const QString &path, vl::DocumentRecord &rec, vl::ChannelTable &ch
     error = path + QStringLiteral(": ") + pairErrorText(e);
     return false;
 }
-
-} // namespace
 
 int cmdNew(const QStringList &args)
 {
