@@ -17,8 +17,10 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
@@ -526,6 +528,26 @@ private slots:
         QVERIFY(w->Playing());
         w.reset();
         QTest::qWait(300);
+    }
+
+    // The window's own tone layer: with or without an audio output on this
+    // machine, the preview runs to its end and says at most once, in the
+    // main window's status bar, that it plays in silence.
+    void defaultToneLayerRunsThePreview()
+    {
+        setPattern(pattern(1), {{100, 5}, {0, 5}}, 1, 5);
+        QMainWindow main;
+        auto *rb = new FrmToneTips(*state, prompt, &host);
+        main.setCentralWidget(rb);
+        main.show();
+        int messages = 0;
+        connect(main.statusBar(), &QStatusBar::messageChanged, this, [&](const QString &t) { messages += !t.isEmpty(); });
+        for (int run = 0; run < 2; ++run) {
+            rb->Command1->click();
+            QTRY_VERIFY_WITH_TIMEOUT(rb->Command1->isEnabled(), 5000);
+        }
+        QVERIFY(messages <= 1);
+        QVERIFY(prompt.asked.isEmpty());
     }
 
     // Without an audio output the preview keeps its timing in silence and says so once.
