@@ -28,8 +28,8 @@ namespace {
 constexpr int kTones = 14;
 constexpr int kRowsPerColumn = 7;
 // Tone rows: list x of the two columns, first row top and row pitch (twips).
-constexpr int kFreqX[2] = {1800, 6000};
-constexpr int kLengthX[2] = {3120, 7320};
+constexpr int kFreqX[2] = {2160, 7440};
+constexpr int kLengthX[2] = {3840, 9120};
 constexpr int kToneTop = 1560;
 constexpr int kTonePitch = 360;
 constexpr int kListWidth = 1215;
@@ -88,14 +88,14 @@ void FrmToneTips::setToneOutput(std::unique_ptr<ToneOutput> output)
 void FrmToneTips::buildControls()
 {
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setFixedSize(px(9000), px(6360));
+    setFixedSize(px(10800), px(6360));
     setWindowTitle(QStringLiteral("提示音"));
 
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(true);
-    TabStrip1->setGeometry(px(120), px(120), px(8760), px(390));
+    TabStrip1->setGeometry(px(120), px(120), px(10560), px(390));
     for (int p = 1; p <= kRogerPatterns; ++p) TabStrip1->addTab(QString());
 
     Label1 = label(this, QStringLiteral("Label1"));
@@ -119,7 +119,7 @@ void FrmToneTips::buildControls()
 
     Picture1 = new PatternPicture(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(px(120), px(4200), px(8760), px(1320));
+    Picture1->setGeometry(px(120), px(4200), px(10560), px(1320));
     Picture1->onPaint = [this](QPainter &painter, int w, int h) { DrawPattern(painter, CurrentPattern, w, h); };
 
     auto button = [this](const QString &name, int x) {
@@ -130,8 +130,8 @@ void FrmToneTips::buildControls()
     };
     Command1 = button(QStringLiteral("Command1"), 120);
     Command2 = button(QStringLiteral("Command2"), 1440);
-    CommandClose = button(QStringLiteral("CommandClose"), 6345);
-    CommandHelp = button(QStringLiteral("CommandHelp"), 7665);
+    CommandClose = button(QStringLiteral("CommandClose"), 8145);
+    CommandHelp = button(QStringLiteral("CommandHelp"), 9465);
 
     PlayTimer = new QTimer(this);
     PlayTimer->setObjectName(QStringLiteral("PlayTimer"));
