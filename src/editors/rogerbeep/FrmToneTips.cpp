@@ -34,6 +34,8 @@ constexpr int kToneTop = 1560;
 constexpr int kTonePitch = 360;
 constexpr int kListWidth = 1215;
 
+constexpr Caption kNoAudio{u"No audio output: the roger-beep preview plays in silence.", u"没有音频输出：提示音预览静音播放。"};
+
 // Entries are selected by the program without a click: only `activated`
 // (a user's choice) reaches the handlers.
 void selectIndex(QComboBox *box, int index) { box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1); }
@@ -353,7 +355,7 @@ void FrmToneTips::PlayPattern()
     nextStep_ = 0;
     if (!tones_) {
         auto audio = std::make_unique<AudioToneOutput>();
-        audio->onFailure = [this](const QString &text) { showAudioFailure(text); };
+        audio->onFailure = [this] { showAudioFailure(kNoAudio(lang())); };
         tones_ = std::move(audio);
     }
     PlayNextStep();

@@ -18,11 +18,11 @@ AudioToneOutput::~AudioToneOutput()
     if (sink_) sink_->stop();
 }
 
-void AudioToneOutput::fail(const QString &text)
+void AudioToneOutput::fail()
 {
     if (failed_) return;
     failed_ = true;
-    if (onFailure) onFailure(text);
+    if (onFailure) onFailure();
 }
 
 bool AudioToneOutput::ensureSink()
@@ -32,7 +32,7 @@ bool AudioToneOutput::ensureSink()
     // Looked up only when a tone is wanted: opening no window touches audio.
     if (!deviceGiven_) device_ = QMediaDevices::defaultAudioOutput();
     if (device_.isNull()) {
-        fail(tr("No audio output: the roger-beep preview plays in silence."));
+        fail();
         return false;
     }
     QAudioFormat format;
@@ -40,14 +40,14 @@ bool AudioToneOutput::ensureSink()
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device_.isFormatSupported(format)) {
-        fail(tr("The audio output cannot play the roger-beep preview; it plays in silence."));
+        fail();
         return false;
     }
     sink_ = new QAudioSink(device_, format, this);
     connect(sink_, &QAudioSink::stateChanged, this, [this](QAudio::State) {
         const QAudio::Error e = sink_->error();
         if (e == QAudio::OpenError || e == QAudio::IOError || e == QAudio::FatalError)
-            fail(tr("The audio output failed: the roger-beep preview plays in silence."));
+            fail();
     });
     return true;
 }

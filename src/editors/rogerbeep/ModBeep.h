@@ -8,7 +8,6 @@
 #include <QAudioDevice>
 #include <QBuffer>
 #include <QObject>
-#include <QString>
 #include <functional>
 
 class QAudioSink;
@@ -36,7 +35,7 @@ public:
     ~AudioToneOutput() override;
 
     // Told the first time audio cannot be used; later tones stay silent without a word.
-    std::function<void(const QString &)> onFailure;
+    std::function<void()> onFailure;
 
     void Beep(int frequencyHz, int durationMs) override;
     void Silence(int durationMs) override;
@@ -44,7 +43,7 @@ public:
 
 private:
     bool ensureSink();
-    void fail(const QString &text);
+    void fail();
 
     QAudioDevice device_;
     bool deviceGiven_ = false;

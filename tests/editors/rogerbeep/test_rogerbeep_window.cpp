@@ -554,14 +554,13 @@ private slots:
     void missingAudioIsReportedOnce()
     {
         AudioToneOutput out{QAudioDevice()};
-        QStringList reported;
-        out.onFailure = [&](const QString &t) { reported << t; };
+        int reported = 0;
+        out.onFailure = [&] { ++reported; };
         out.Beep(1000, 50);
         out.Silence(50);
         out.Beep(1000, 50);
         out.Stop();
-        QCOMPARE(reported.size(), 1);
-        QVERIFY(!reported[0].isEmpty());
+        QCOMPARE(reported, 1);
     }
 };
 
