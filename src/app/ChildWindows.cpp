@@ -3,6 +3,7 @@
 #include "editors/channels/frmCommChInfo.h"
 #include "editors/weather/FrmTVCH.h"
 #include "editors/options/FrmOptFeatures.h"
+#include "editors/rogerbeep/FrmToneTips.h"
 
 #include <QWidget>
 
@@ -14,6 +15,7 @@ ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *hos
         if (formName == QLatin1String("frmCommChInfo")) return new frmCommChInfo(state, prompt, parent);
         if (formName == QLatin1String("FrmTVCH")) return new FrmTVCH(state, prompt, host, parent);
         if (formName == QLatin1String("FrmOptFeatures")) return new FrmOptFeatures(state, prompt, host, parent);
+        if (formName == QLatin1String("FrmToneTips")) return new FrmToneTips(state, prompt, host, parent);
         return nullptr;
     };
 }

@@ -1,5 +1,9 @@
 #include "document/ModRBPattern.h"
 
+#include "document/RadioDocument.h"
+
+#include <algorithm>
+
 namespace vl {
 
 bool IsValidPattern(const RogerBeepPattern &p)
@@ -33,6 +37,21 @@ int FirstValidPattern(const DocumentRecord &rec)
 int ValidPatternOr(const DocumentRecord &rec, int n)
 {
     return IsValidPattern(rec, n) ? n : FirstValidPattern(rec);
+}
+
+void RevalidatePatternUse(RadioDocument &doc)
+{
+    // Every group, MEM and VFO included: the radio receives all of them.
+    for (int b = 0; b < kBanks; ++b)
+        for (int g = 1; g <= GroupsInBank(b); ++g) {
+            const int count = std::clamp<int>(doc.rec.ChannelCount(b, g), 0, kSlots);
+            for (int s = 1; s <= count; ++s) {
+                ChannelRecord &c = doc.Channel(b, s, g);
+                c.RogerPattern = I16(ValidPatternOr(doc.rec, c.RogerPattern));
+            }
+        }
+    I16 &pub = doc.rec.Setup.PublicRogerPattern;
+    pub = I16(ValidPatternOr(doc.rec, pub));
 }
 
 } // namespace vl

@@ -7,6 +7,8 @@
 
 namespace vl {
 
+class RadioDocument;
+
 constexpr int kRogerPatterns = 8;
 
 // A pattern plays at least once and has at least one tone with a length.
@@ -19,5 +21,10 @@ int CountValidPatterns(const DocumentRecord &rec);
 int FirstValidPattern(const DocumentRecord &rec);
 // n when it names a valid pattern, otherwise FirstValidPattern (so 0 is never kept).
 int ValidPatternOr(const DocumentRecord &rec, int n);
+
+// Points every pattern reference of the document at a valid pattern: the
+// channels of every group of both banks and the public pattern. A channel
+// whose pattern was switched off moves to the first valid one.
+void RevalidatePatternUse(RadioDocument &doc);
 
 } // namespace vl

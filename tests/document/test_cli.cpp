@@ -100,7 +100,7 @@ private slots:
     {
         const Run r = cli({"--help"});
         QCOMPARE(r.code, 0);
-        for (const char *option : {"new", "show", "export", "import", "read", "write", "--port", "--device", "-o",
+        for (const char *option : {"new", "show", "export", "import", "read", "write", "beep", "--port", "--device", "-o",
                                    "--output", "--image", "--base-image", "--yes", "--retries", "--base-folder",
                                    "--version"})
             QVERIFY2(r.out.contains(option), option);

@@ -4,6 +4,11 @@
 
 #include <QStringList>
 
+namespace vl {
+struct DocumentRecord;
+class ChannelTable;
+} // namespace vl
+
 namespace vlcli {
 
 int cmdNew(const QStringList &args);
@@ -12,5 +17,10 @@ int cmdExport(const QStringList &args);
 int cmdImport(const QStringList &args);
 int cmdRead(const QStringList &args);
 int cmdWrite(const QStringList &args);
+int cmdBeep(const QStringList &args);
+
+// Reads a data file pair after the checks of an open (force: show what a
+// refused pair holds anyway); false with a message for the user in error.
+bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error);
 
 } // namespace vlcli

@@ -94,8 +94,8 @@ bool parseArgs(const QStringList &args, QStringList &positional, bool &yes, QStr
     return true;
 }
 
-// Reads a pair after the checks the application runs when it opens one; with
-// force a pair those checks refuse is shown as far as it can be read.
+} // namespace
+
 bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error)
 {
     CliPrompt prompt(false); // says each refusal; never starts another installed version
@@ -121,8 +121,6 @@ bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::Chan
     error = path + QStringLiteral(": ") + pairErrorText(e);
     return false;
 }
-
-} // namespace
 
 int cmdNew(const QStringList &args)
 {

@@ -19,6 +19,8 @@ const char *kUsage =
     "       [--base-folder DIR]         read the radio into a new document\n"
     "  write [--port N | --device PATH] IN.dat [--base-image RAW] [--yes] [--retries N]\n"
     "       [--base-folder DIR]         write a document into the radio\n"
+    "  beep FILE.dat N -o OUT.wav       roger-beep pattern N (1..8) as a WAV file\n"
+    "                                   (16-bit mono, 44.1 kHz), as the preview plays it\n"
     "\n"
     "Options of read and write:\n"
     "  --port N           serial port number N (default: comPort of the settings file)\n"
@@ -63,6 +65,7 @@ int main(int argc, char **argv)
     if (cmd == "import") return vlcli::cmdImport(args);
     if (cmd == "read") return vlcli::cmdRead(args);
     if (cmd == "write") return vlcli::cmdWrite(args);
+    if (cmd == "beep") return vlcli::cmdBeep(args);
     std::fprintf(stderr, "vl6200-cli: unknown command '%s'\n%s", qPrintable(cmd), kUsage);
     return 2;
 }

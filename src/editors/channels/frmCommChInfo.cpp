@@ -777,13 +777,17 @@ void frmCommChInfo::Combo8_Click(int k)
 
 void frmCommChInfo::ShowRB()
 {
+    // Selecting here never writes: the roger editor may just have moved the
+    // channel to another pattern, and the list follows the channel.
+    const NotReady guard(Ready);
     QComboBox *box = Combo8[11];
-    const QString remembered = box->currentText();
     QStringList items{ChCap::Off(lang())};
     for (int i = 1; i <= kRogerPatterns; ++i)
         if (IsValidPattern(state.doc.rec, i)) items << QString::number(i);
     SetComboItems(box, items);
-    if (!Frame2->isHidden()) SelectComboIndex(box, SelectText(items, remembered));
+    if (Frame2->isHidden()) return;
+    const ChannelRecord *c = channelNumbered(shownBank(), shownGroup(), MSFlexGrid1->Row());
+    SelectComboIndex(box, c ? SelectValue(items, c->RogerOn, c->RogerPattern) : 0);
 }
 
 // ======================================================================

@@ -34,7 +34,8 @@ public:
     void ShowValidComboText();
     void InitComboWorkGroup();
     void ReShowChInfoByLanguage();
-    void ShowRB();
+    // Refills the Roger list with the valid patterns and shows the channel's own choice.
+    Q_INVOKABLE void ShowRB();
     static QString GetCHName(int number, int style, int group);
     static int GetCHID(const QString &name);
     // Stores the text of an open cell editor (the main window calls this before a write).
