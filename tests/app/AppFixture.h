@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -53,6 +54,26 @@ struct Stage {
         auto state = std::make_unique<AppState>();
         Startup(*state, prompt, bin(), QStringLiteral("vl6200"));
         return state;
+    }
+};
+
+// The radio simulator on a pseudo-terminal, bound as ports/COM<port> of a stage.
+struct SimulatedRadio {
+    QProcess process;
+    ~SimulatedRadio() { stop(); }
+    bool start(const Stage &stage, int port, const QStringList &args)
+    {
+        stop();
+        QDir().mkpath(stage.base() + QStringLiteral("/ports"));
+        process.start(qEnvironmentVariable("VL_STAGE_DIR") + QStringLiteral("/bin/vl6200-radio-sim"),
+                      args + QStringList{QStringLiteral("--link"), stage.base() + QStringLiteral("/ports/COM%1").arg(port)});
+        return process.waitForStarted(5000) && process.waitForReadyRead(5000) && process.readLine().startsWith("/dev/");
+    }
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        process.waitForFinished(5000);
     }
 };
 

@@ -28,29 +28,13 @@ class TestRadioGuiE2E : public QObject {
     Q_OBJECT
 
     Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
-    QProcess sim;
+    vl::test::SimulatedRadio sim;
 
     QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
-    bool startSim(const QStringList &args)
-    {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            sim.waitForFinished(5000);
-        }
-        QDir().mkpath(path("ports"));
-        sim.start(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-radio-sim",
-                  args + QStringList{"--link", path("ports/COM7")});
-        return sim.waitForStarted(5000) && sim.waitForReadyRead(5000) && sim.readLine().startsWith("/dev/");
-    }
+    bool startSim(const QStringList &args) { return sim.start(stage, 7, args); }
 
 private slots:
-    void cleanupTestCase()
-    {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            sim.waitForFinished(5000);
-        }
-    }
+    void cleanupTestCase() { sim.stop(); }
 
     void readThenWriteThroughTheMenus()
     {

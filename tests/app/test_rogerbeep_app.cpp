@@ -10,6 +10,7 @@
 #include "editors/rogerbeep/ModBeep.h"
 #include "link/ModCommFun.h"
 
+#include "common/UserActions.h"
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 using namespace vl;
+using vl::test::choose;
 using vl::test::ReadAll;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
@@ -29,18 +31,10 @@ class TestRogerBeepApp : public QObject {
     Q_OBJECT
 
     Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
-    QProcess sim;
+    vl::test::SimulatedRadio sim;
 
     QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
 
-    static bool choose(QComboBox *box, const QString &text)
-    {
-        const int i = box->findText(text);
-        if (i < 0) return false;
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-        return true;
-    }
 
     // Opens the roger-beep window from the menu with a recording tone layer
     // and starts a preview of pattern 5 (1.2 s of tones) that is still running.
@@ -60,13 +54,7 @@ class TestRogerBeepApp : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void cleanupTestCase()
-    {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            sim.waitForFinished(5000);
-        }
-    }
+    void cleanupTestCase() { sim.stop(); }
 
     void opensFromMenuAndTreeOnce()
     {
@@ -141,10 +129,7 @@ private slots:
         DocumentToImage(radioDoc, radio);
         QVERIFY(vl::test::WriteText(path("radio.raw"), radio.transferBytes()));
 
-        QDir().mkpath(path("ports"));
-        sim.start(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-radio-sim",
-                  {"--image", path("radio.raw"), "--save", path("saved.raw"), "--link", path("ports/COM7")});
-        QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000) && sim.readLine().startsWith("/dev/"));
+        QVERIFY(sim.start(stage, 7, {"--image", path("radio.raw"), "--save", path("saved.raw")}));
 
         ScriptedPrompt prompt;
         auto state = stage.start(prompt);

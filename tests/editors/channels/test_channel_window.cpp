@@ -10,6 +10,7 @@
 #include "editors/common/FlexGrid.h"
 #include "editors/channels/frmCommChInfo.h"
 
+#include "common/UserActions.h"
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <memory>
 
 using namespace vl;
+using vl::test::choose;
 using vl::test::ScriptedPrompt;
 
 namespace {
@@ -76,14 +78,6 @@ class TestChannelWindow : public QObject {
     }
 
     // Chooses an entry the way a user does (the list reports an activation).
-    bool choose(QComboBox *box, const QString &text)
-    {
-        const int i = box->findText(text);
-        if (i < 0 || !box->isEnabled()) return false;
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-        return true;
-    }
 
     void selectCell(int row, int col)
     {

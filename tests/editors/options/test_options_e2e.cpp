@@ -9,6 +9,7 @@
 #include "editors/options/FrmOptFeatures.h"
 #include "link/MemoryImage.h"
 
+#include "common/UserActions.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QTest>
 
 using namespace vl;
+using vl::test::choose;
 using vl::test::ReadAll;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
@@ -32,14 +34,6 @@ QStringList childForms(const frmMain &w)
     return l;
 }
 
-bool choose(QComboBox *box, const QString &text)
-{
-    const int i = box->findText(text);
-    if (i < 0) return false;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-    return true;
-}
 
 } // namespace
 
@@ -47,25 +41,13 @@ class TestOptionsE2E : public QObject {
     Q_OBJECT
 
     Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
-    QProcess sim;
+    vl::test::SimulatedRadio sim;
 
     QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
-    bool startSim(const QStringList &args)
-    {
-        QDir().mkpath(path("ports"));
-        sim.start(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-radio-sim",
-                  args + QStringList{"--link", path("ports/COM7")});
-        return sim.waitForStarted(5000) && sim.waitForReadyRead(5000) && sim.readLine().startsWith("/dev/");
-    }
+    bool startSim(const QStringList &args) { return sim.start(stage, 7, args); }
 
 private slots:
-    void cleanupTestCase()
-    {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            sim.waitForFinished(5000);
-        }
-    }
+    void cleanupTestCase() { sim.stop(); }
 
     void readEditWrite()
     {

@@ -14,6 +14,7 @@
 #include "editors/options/FrmOptFeatures.h"
 #include "link/MemoryImage.h"
 
+#include "common/UserActions.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include <memory>
 
 using namespace vl;
+using vl::test::choose;
 using vl::test::ScriptedPrompt;
 
 namespace {
@@ -128,14 +130,6 @@ class TestOptionsWindow : public QObject {
         return QTest::qWaitForWindowActive(w.get());
     }
 
-    bool choose(QComboBox *box, const QString &text)
-    {
-        const int i = box->findText(text);
-        if (i < 0) return false;
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-        return true;
-    }
 
     // Focus, replace the text by typing, then leave for another control.
     void typeAndLeave(QLineEdit *box, const QString &keys)

@@ -10,6 +10,7 @@
 #include "editors/weather/FrmTVCH.h"
 #include "link/ModCommFun.h"
 
+#include "common/UserActions.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,6 +19,7 @@
 #include <QTest>
 
 using namespace vl;
+using vl::test::choose;
 using vl::test::ReadAll;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
@@ -26,7 +28,7 @@ class TestWeatherE2E : public QObject {
     Q_OBJECT
 
     Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
-    QProcess sim;
+    vl::test::SimulatedRadio sim;
 
     QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
 
@@ -46,23 +48,9 @@ class TestWeatherE2E : public QObject {
         QTest::keyClick(wx->Text1, Qt::Key_Return);
         return wx->Text1->isHidden();
     }
-    static bool choose(QComboBox *box, const QString &text)
-    {
-        const int i = box->findText(text);
-        if (i < 0) return false;
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-        return true;
-    }
 
 private slots:
-    void cleanupTestCase()
-    {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            sim.waitForFinished(5000);
-        }
-    }
+    void cleanupTestCase() { sim.stop(); }
 
     void readEditWeatherWrite()
     {
@@ -88,10 +76,7 @@ private slots:
         DocumentToImage(radioDoc, radio);
         QVERIFY(vl::test::WriteText(path("radio.raw"), radio.transferBytes()));
 
-        QDir().mkpath(path("ports"));
-        sim.start(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-radio-sim",
-                  {"--image", path("radio.raw"), "--save", path("saved.raw"), "--link", path("ports/COM7")});
-        QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000) && sim.readLine().startsWith("/dev/"));
+        QVERIFY(sim.start(stage, 7, {"--image", path("radio.raw"), "--save", path("saved.raw")}));
 
         ScriptedPrompt prompt; // every question answered OK
         auto state = stage.start(prompt);

@@ -7,6 +7,7 @@
 #include "editors/common/FlexGrid.h"
 #include "editors/weather/FrmTVCH.h"
 
+#include "common/UserActions.h"
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <memory>
 
 using namespace vl;
+using vl::test::choose;
 using vl::test::ScriptedPrompt;
 
 namespace {
@@ -90,14 +92,6 @@ class TestWeatherWindow : public QObject {
         return t;
     }
 
-    bool choose(QComboBox *box, const QString &text)
-    {
-        const int i = box->findText(text);
-        if (i < 0) return false;
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-        return true;
-    }
 
     void selectCell(int r, int c)
     {

@@ -1,0 +1,19 @@
+#pragma once
+// What a user does to a list in the GUI tests: picks an entry, which raises
+// the list's activated signal as a click would.
+
+#include <QComboBox>
+
+namespace vl::test {
+
+// false when the list has no such entry, or the user could not reach it.
+inline bool choose(QComboBox *box, const QString &text)
+{
+    const int i = box->findText(text);
+    if (i < 0 || !box->isEnabled()) return false;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+    return true;
+}
+
+} // namespace vl::test
