@@ -6,6 +6,7 @@
 #include "app/MainCaptions.h"
 #include "app/frmAbout.h"
 #include "app/ModMain.h"
+#include "app/DocumentUndo.h"
 #include "document/ModFreFile.h"
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
@@ -148,6 +149,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     buildMenus();
+    wireUndo();
     buildToolbar();
     buildPane();
 
@@ -479,6 +481,7 @@ void frmMain::applyLanguageTexts()
         {mnuCloseAll, &Cap::mnuCloseAll},
         {mnuHelpAbout, &Cap::mnuHelpAbout}};
     for (const auto &[a, c] : items) a->setText((*c)(L));
+    Undo->ApplyLanguage(L);
 
     const std::pair<int, QAction *> tips[] = {{1, mnuFileNew},       {2, mnuFileOpen}, {3, mnuFileSave},
                                               {7, mnuReadFromRadio}, {8, mnuComm},     {9, mnuWriteToRadio},
@@ -655,6 +658,7 @@ void frmMain::LoadNewDoc()
     ShowChild(kChannelWindow);
     RebuildCaption();
     Cascade();
+    Undo->Reset();
 }
 
 void frmMain::Form_Activate()
@@ -774,6 +778,7 @@ void frmMain::mnuFileOpen_Click()
             Change_Language();
             Cascade();
             state_.doc.DocumentState = 0;
+            Undo->Reset();
         } else {
             state_.doc.DocumentPath = previous;
             RebuildCaption();
@@ -993,6 +998,7 @@ void frmMain::wireLink()
         RebuildCaption();
         ShowChild(kChannelWindow);
         Cascade();
+        Undo->Reset();
     };
     h.beforeSwitchingVersion = [this] { return confirmSwitchToOtherVersion(); };
     h.exitRequested = [this] {

@@ -25,6 +25,8 @@ class QTreeWidget;
 
 namespace vl {
 
+class DocumentUndo;
+
 
 // 15 twips to a pixel at 96 dpi.
 constexpr int kTwipsPerPixel = 15;
@@ -111,6 +113,8 @@ public:
     QAction *mnuComm, *mnuLanguage, *MnuInitial;
     QAction *mnuTreeView, *mnuViewToolbar, *mnuViewStatusBar;
     QAction *mnuWindowCascade, *mnuCloseAll, *mnuHelpAbout;
+    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr; // "Undo <step>", "Redo <step>"
+    DocumentUndo *Undo = nullptr; // the document's undo history and its menu entries
     QToolBar *tbToolBar;
     QVector<QAction *> tbButtons; // index 1..14 as the toolbar's button indexes; separators included
     QFrame *Picture1;
@@ -163,6 +167,7 @@ private:
     int runDialog(QDialog &dlg);
     void startLinkOperation(LinkOperation op);
     void wireLink();
+    void wireUndo(); // frmMainUndo.cpp
     template <typename F> void guarded(const char *what, F &&f);
 
     AppState &state_;

@@ -139,7 +139,7 @@ private slots:
         for (QAction *a : w->menuBar()->actions()) menus << a->menu()->objectName();
         QCOMPARE(menus, (QStringList{"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuView", "mnuWindow", "mnuHelp"}));
         QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileExit"}));
-        QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
+        QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuEditUndo", "mnuEditRedo", "-", "mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
         QCOMPARE(layout(w->mnuProgram), (QStringList{"mnuReadFromRadio", "mnuWriteToRadio"}));
         QCOMPARE(layout(w->mnuSet), (QStringList{"mnuComm", "mnuLanguage", "MnuInitial"}));
         QCOMPARE(layout(w->mnuView), (QStringList{"mnuTreeView", "-", "mnuViewToolbar", "mnuViewStatusBar"}));
@@ -162,6 +162,8 @@ private slots:
             {"mnuFileSaveAs", "Save &As", "另存为(&A)", ""},
             {"mnuFileExit", "E&xit", "退出(&X)", ""},
             {"mnuEdit", "&Edit", "编辑(&E)", ""},
+            {"mnuEditUndo", "&Undo", "撤销(&U)", "Ctrl+Z"},
+            {"mnuEditRedo", "&Redo", "重做(&R)", "Ctrl+Shift+Z"},
             {"mnuChannelInfo", "&Channel Information", "信道信息(&C)", ""},
             {"mnuTVChannel", "&Weather Channel", "气象信道(&W)", ""},
             {"mnuOptFeature", "&Option Features", "可选功能(&O)", ""},

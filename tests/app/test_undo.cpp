@@ -1,0 +1,290 @@
+// Undo and redo through the main window with the real editor windows: a
+// scripted sequence of edits across the windows taken back and done again,
+// the steps made from input events, the windows shown again, the modified
+// state, and the history dropped with the document.
+
+#include "AppFixture.h"
+#include "app/DocumentUndo.h"
+#include "app/frmMain.h"
+#include "document/DocumentJson.h"
+#include "document/ModFreFile.h"
+#include "document/ModShowFreFun.h"
+#include "editors/channels/frmCommChInfo.h"
+#include "editors/common/FlexGrid.h"
+#include "editors/options/FrmOptFeatures.h"
+#include "editors/weather/FrmTVCH.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace vl;
+using vl::test::ScriptedPrompt;
+using vl::test::Stage;
+
+namespace {
+
+constexpr int HAM = 1;
+
+} // namespace
+
+class TestUndo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Stage> stage;
+    std::unique_ptr<ScriptedPrompt> prompt;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<frmMain> w;
+
+    QByteArray json() const
+    {
+        return QJsonDocument(DocumentToJson(state->doc.rec, state->doc.channels)).toJson(QJsonDocument::Compact);
+    }
+    DocumentHistory &history() { return w->Undo->history(); }
+    template <class W> W *child(const char *name)
+    {
+        return qobject_cast<W *>(w->FindChild(QLatin1String(name)));
+    }
+    frmCommChInfo *channels() { return child<frmCommChInfo>("frmCommChInfo"); }
+    QStringList openChildren() const
+    {
+        QStringList names;
+        for (QMdiSubWindow *s : w->MdiArea->subWindowList(QMdiArea::CreationOrder)) names << s->widget()->objectName();
+        return names;
+    }
+    // The input events of an action are over once the event loop has run.
+    bool settled(int steps)
+    {
+        QTest::qWaitFor([&] { return history().count() == steps; }, 2000);
+        if (history().count() != steps) qWarning("%d steps, %d expected", history().count(), steps);
+        return history().count() == steps;
+    }
+
+    // Enter on a grid cell, new text, then the grid again (the editor commits on leaving).
+    bool typeInto(int row, int col, const QString &text)
+    {
+        frmCommChInfo *ch = channels();
+        ch->MSFlexGrid1->setFocus();
+        ch->MSFlexGrid1->setCurrentCell(row - 1, col);
+        QTest::keyClick(ch->MSFlexGrid1, Qt::Key_Return);
+        QLineEdit *e = col == 1 ? ch->Text1 : ch->Text2;
+        if (!e->isVisible()) return false;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        ch->MSFlexGrid1->setFocus();
+        return !e->isVisible();
+    }
+    static void choose(QComboBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        QVERIFY2(i >= 0, qPrintable(text));
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QSettings(QStringLiteral("VL_6200"), QStringLiteral("VL_6200")).clear();
+        stage = std::make_unique<Stage>();
+        prompt = std::make_unique<ScriptedPrompt>();
+        state = stage->start(*prompt);
+        w = std::make_unique<frmMain>(*state, *prompt);
+        w->execDialog = [](QDialog &) { return int(QDialog::Rejected); };
+        w->Form_Load();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(channels());
+        QCOMPARE(history().count(), 0);
+    }
+
+    void cleanup()
+    {
+        if (w) {
+            CopyToSavedImage(state->doc); // leave without questions
+            w.reset();
+        }
+        state.reset();
+        stage.reset();
+    }
+
+    // The acceptance sequence: edits in the channel, option and weather
+    // windows, all taken back, all done again.
+    void sequenceAcrossWindowsUndoneAndRedone()
+    {
+        const QByteArray start = json();
+        QVERIFY(!w->mnuEditUndo->isEnabled());
+
+        QVERIFY(typeInto(5, 1, QStringLiteral("28.5")));
+        QVERIFY(settled(1));
+        QCOMPARE(w->mnuEditUndo->text(), QStringLiteral("&Undo Channel HAM A 5: 28.5000"));
+        QVERIFY(w->mnuEditUndo->isEnabled());
+
+        QVERIFY(typeInto(42, 2, QStringLiteral("28.7")));
+        QVERIFY(settled(2));
+        QCOMPARE(history().undoText(), QStringLiteral("Channel HAM A 42: Tx 28.7000"));
+
+        QVERIFY(typeInto(43, 1, QString())); // an emptied cell deletes the channel
+        QVERIFY(settled(3));
+        QVERIFY(history().undoText().startsWith(QStringLiteral("Channel HAM A 43: deleted")));
+
+        choose(channels()->Combo1[6], channels()->Combo1[6]->itemText(0)); // "Group Valid" off
+        w->Undo->Commit(); // a list chosen without input events: the commit point records it
+        QCOMPARE(history().count(), 4);
+        QVERIFY(history().undoText().startsWith(QStringLiteral("Group HAM A: Group Valid 0")));
+
+        w->mnuOptFeature_Click();
+        auto *opt = child<FrmOptFeatures>("FrmOptFeatures");
+        QVERIFY(opt);
+        QTest::mouseClick(opt->Check1[9], Qt::LeftButton); // PA off
+        QVERIFY(settled(5));
+        QVERIFY(history().undoText().startsWith(QStringLiteral("Option: Mode PA 0")));
+
+        w->mnuTVChannel_Click();
+        auto *wx = child<FrmTVCH>("FrmTVCH");
+        QVERIFY(wx);
+        QComboBox *alert = wx->Combo1[1];
+        choose(alert, alert->itemText((alert->currentIndex() + 1) % alert->count()));
+        w->Undo->Commit();
+        QCOMPARE(history().count(), 6);
+
+        const QByteArray end = json();
+        const QStringList windows = openChildren();
+        QVERIFY(IsDocumentChanged(state->doc));
+
+        int undone = 0;
+        while (w->mnuEditUndo->isEnabled()) {
+            w->mnuEditUndo->trigger();
+            ++undone;
+        }
+        QCOMPARE(undone, 6);
+        QCOMPARE(json(), start);
+        QVERIFY(!IsDocumentChanged(state->doc));
+        QCOMPARE(openChildren(), windows);
+        QCOMPARE(channels()->MSFlexGrid1->TextMatrix(5, 1), QString());
+        QVERIFY(child<FrmOptFeatures>("FrmOptFeatures")->Check1[9]->isChecked());
+
+        int redone = 0;
+        while (w->mnuEditRedo->isEnabled()) {
+            w->mnuEditRedo->trigger();
+            ++redone;
+        }
+        QCOMPARE(redone, 6);
+        QCOMPARE(json(), end);
+        QVERIFY(IsDocumentChanged(state->doc));
+        QCOMPARE(openChildren(), windows);
+        QCOMPARE(channels()->MSFlexGrid1->TextMatrix(5, 1), QStringLiteral("28.5000"));
+        QVERIFY(!child<FrmOptFeatures>("FrmOptFeatures")->Check1[9]->isChecked());
+        QCOMPARE(w->mnuEditRedo->text(), QStringLiteral("&Redo"));
+    }
+
+    // Mode PA off re-checks the channels and the public mode: one step, taken back at once.
+    void cascadeIsOneStep()
+    {
+        RadioDocument &doc = state->doc;
+        doc.rec.Setup.PublicMode = 4;
+        for (int n : {41, 44}) doc.Channel(HAM, doc.FindChannel(HAM, 1, n), 1).ChannelMode = 4;
+        w->Undo->Reset();
+        const QByteArray start = json();
+
+        w->mnuOptFeature_Click();
+        auto *opt = child<FrmOptFeatures>("FrmOptFeatures");
+        QTest::mouseClick(opt->Check1[9], Qt::LeftButton);
+        QVERIFY(settled(1));
+        QCOMPARE(doc.rec.Setup.PublicMode, I16(0));
+        QCOMPARE(doc.Channel(HAM, doc.FindChannel(HAM, 1, 44), 1).ChannelMode, I16(0));
+        QCOMPARE(history().undoText(), QStringLiteral("Option: Mode PA 0 (+3 more)"));
+
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(opt->Check1[9], Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(history().canRedo());
+        QCOMPARE(json(), start);
+        QCOMPARE(doc.rec.Setup.PublicMode, I16(4));
+        QVERIFY(child<FrmOptFeatures>("FrmOptFeatures")->Check1[9]->isChecked());
+    }
+
+    // Undoing back to the saved document clears the modified state; redoing sets it again.
+    void modifiedStateFollows()
+    {
+        QVERIFY(typeInto(5, 1, QStringLiteral("28.5")));
+        QVERIFY(settled(1));
+        prompt->saveNames << stage->base() + QStringLiteral("/saved.dat");
+        w->mnuFileSaveAs_Click();
+        QVERIFY(!IsDocumentChanged(state->doc));
+        QVERIFY(typeInto(6, 1, QStringLiteral("28.6")));
+        QVERIFY(settled(2));
+        QVERIFY(IsDocumentChanged(state->doc));
+
+        w->Undo->Undo();
+        QVERIFY(!IsDocumentChanged(state->doc));
+        w->Undo->Undo();
+        QVERIFY(IsDocumentChanged(state->doc));
+        w->Undo->Redo();
+        QVERIFY(!IsDocumentChanged(state->doc));
+    }
+
+    void replacingTheDocumentDropsTheHistory_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("new") << false;
+        QTest::newRow("open") << true;
+    }
+    void replacingTheDocumentDropsTheHistory()
+    {
+        QFETCH(bool, open);
+        const QString file = stage->base() + QStringLiteral("/other.dat");
+        QVERIFY(WriteDataPair(file, state->doc.rec, state->doc.channels));
+        QVERIFY(typeInto(5, 1, QStringLiteral("28.5")));
+        QVERIFY(settled(1));
+        QVERIFY(typeInto(6, 1, QStringLiteral("28.6")));
+        QVERIFY(settled(2));
+        w->Undo->Undo();
+        QVERIFY(history().canRedo());
+
+        prompt->answers = {Answer::No}; // the modified question: do not save
+        if (open) {
+            prompt->openNames << file;
+            w->mnuFileOpen_Click();
+        } else {
+            prompt->answers = {Answer::OK}; // "All data will be cleared."
+            w->mnuFileNew_Click();
+        }
+        QCOMPARE(history().count(), 0);
+        QVERIFY(!w->mnuEditUndo->isEnabled());
+        QVERIFY(!w->mnuEditRedo->isEnabled());
+        QCOMPARE(w->mnuEditRedo->text(), QStringLiteral("&Redo"));
+        QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
+        // Opening the windows of the new document is no step either.
+        QTest::qWait(20);
+        QCOMPARE(history().count(), 0);
+    }
+
+    // Moving through the grid and the groups makes no step of its own.
+    void movingAroundIsNoStep()
+    {
+        frmCommChInfo *ch = channels();
+        ch->MSFlexGrid1->setFocus();
+        ch->MSFlexGrid1->setCurrentCell(2, 1);
+        QTest::keyClick(ch->MSFlexGrid1, Qt::Key_Return);
+        QTest::keyClick(ch->Text1, Qt::Key_Escape);
+        choose(ch->Combo6, QStringLiteral("B"));
+        QTest::qWait(20);
+        w->Undo->Commit();
+        QCOMPARE(history().count(), 0);
+        QVERIFY(!w->mnuEditUndo->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "test_undo.moc"
