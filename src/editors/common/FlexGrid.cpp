@@ -1,5 +1,7 @@
 #include "editors/common/FlexGrid.h"
 
+#include "editors/common/EditorKit.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -133,6 +135,12 @@ void FlexGrid::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    const int code = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ? -1 : KeyAsciiOf(e);
+    if (code >= 32 && code <= 126) {
+        emit GridKeyPress(code);
+        e->accept();
+        return;
+    }
     QTableWidget::keyPressEvent(e);
 }
 
@@ -145,8 +153,9 @@ void FlexGrid::focusInEvent(QFocusEvent *e)
 void FlexGrid::mousePressEvent(QMouseEvent *e)
 {
     const QModelIndex idx = indexAt(e->position().toPoint());
-    if (idx.isValid() && idx.column() == 0) { // the fixed column is never current
+    if (idx.isValid() && idx.column() == 0) { // the fixed column is never current: its row is chosen
         setFocus(Qt::MouseFocusReason);
+        setCurrentCell(idx.row(), std::max(currentColumn(), 1));
         e->accept();
         return;
     }

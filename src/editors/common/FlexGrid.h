@@ -38,7 +38,8 @@ public:
 signals:
     void EnterCell();
     void GridDblClick();
-    void GridKeyPress(int keyAscii); // Enter only: other keys move the current cell
+    // Enter (13) and printable characters (32..126); other keys move the current cell.
+    void GridKeyPress(int keyAscii);
     void GridGotFocus();
 
 protected:
@@ -47,6 +48,8 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // Typed characters belong to the cell editors, never to a search for a row.
+    void keyboardSearch(const QString &) override {}
 
 private:
     QTableWidgetItem *cell(int row, int col) const;
