@@ -57,10 +57,12 @@ sleep "${SCREENSHOT_DELAY:-4}"
 kill -0 "$app_pid" || { echo "screenshot.sh: the application did not stay up" >&2; exit 1; }
 
 if [[ "${MAXIMISE_CHILD:-0}" == 1 ]]; then
-  # Double-clicking a sub-window's title bar maximises it: the title bar lies
-  # just above the channel window's first label, found through its caption.
-  main="$(DISPLAY="$display" xdotool search --name 'VL_6200\[' | head -1)"
-  DISPLAY="$display" xdotool mousemove --window "$main" "${MDI_TITLE_X:-420}" "${MDI_TITLE_Y:-75}" click --repeat 2 1
+  # Double-clicking a title bar maximises: first the main window's (the
+  # window manager's), then the channel window's. Sub-windows are no X
+  # windows, so the points are given on the screen (MDI_TITLE_X/Y).
+  DISPLAY="$display" xdotool mousemove 300 8 click --repeat 2 1
+  sleep 1
+  DISPLAY="$display" xdotool mousemove "${MDI_TITLE_X:-600}" "${MDI_TITLE_Y:-90}" click --repeat 2 1
   sleep 1
 fi
 

@@ -110,7 +110,9 @@ void frmCommChInfo::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     // The grid keeps its top-left corner and column widths: an open editor still covers its cell.
+    if (!growing_.designSize().isValid()) return; // still being built
     growing_.apply(size());
+    MSFlexGrid1->SetSpareWidth(width() - growing_.designSize().width());
 }
 
 void frmCommChInfo::buildControls()

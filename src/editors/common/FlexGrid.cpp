@@ -114,6 +114,30 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString &text)
     if (auto *it = cell(row, col); it && it->text() != text) it->setText(text);
 }
 
+void FlexGrid::SetColWidth(int col, int px)
+{
+    if (col < 0 || col >= columnCount()) return;
+    if (designWidths_.size() < columnCount()) designWidths_.resize(columnCount(), -1);
+    designWidths_[col] = px;
+    applyColumnWidths();
+}
+
+void FlexGrid::SetSpareWidth(int px)
+{
+    spare_ = std::max(px, 0);
+    applyColumnWidths();
+}
+
+void FlexGrid::applyColumnWidths()
+{
+    const int dataCols = columnCount() - 1;
+    for (int c = 0; c < designWidths_.size() && c < columnCount(); ++c) {
+        if (designWidths_[c] < 0) continue;
+        const int share = c == 0 || dataCols < 1 ? 0 : spare_ / dataCols + (c <= spare_ % dataCols ? 1 : 0);
+        if (columnWidth(c) != designWidths_[c] + share) setColumnWidth(c, designWidths_[c] + share);
+    }
+}
+
 int FlexGrid::CellHeight() const
 {
     return currentRow() >= 0 ? rowHeight(currentRow()) : verticalHeader()->defaultSectionSize();

@@ -506,16 +506,23 @@ private slots:
         const QRect panel = w->Frame2->geometry();
         const QRect group = w->Combo1[0]->geometry();
         const QRect close = w->CommandClose->geometry();
+        const int numberWidth = g->columnWidth(0);
+        const int frequencyWidth = g->columnWidth(1);
+        QCOMPARE(frequencyWidth, 84); // 1260 twips
         const int rowsShown = g->rowAt(g->viewport()->height() - 1);
         w->resize(w->width() + 200, w->height() + 300);
         QCOMPARE(g->geometry(), grid.adjusted(0, 0, 200, 300));
         QCOMPARE(w->Frame2->geometry(), panel.translated(200, 0));
         QCOMPARE(w->Combo1[0]->geometry(), group);
         QCOMPARE(w->CommandClose->geometry(), close.translated(200, 300));
+        QCOMPARE(g->columnWidth(0), numberWidth); // the data columns share the width
+        QCOMPARE(g->columnWidth(1), frequencyWidth + 100);
+        QCOMPARE(g->columnWidth(2), frequencyWidth + 100);
         QVERIFY(g->rowAt(g->viewport()->height() - 1) >= rowsShown + 300 / g->rowHeight(0) - 1);
         // Never below the form's size.
         w->resize(100, 100);
         QCOMPARE(g->geometry(), grid);
+        QCOMPARE(g->columnWidth(1), frequencyWidth);
     }
 
     void doubleClickOpensOnlyDataCells()
