@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the application.
+# Installs what is missing, builds the application (not the tests) and starts it.
+# It needs a graphical session; without one: xvfb-run -a scripts/run-app.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
 build="${BUILD_DIR:-$root/build}"
-if [[ -x "$build/stage/bin/vl6200" ]]; then
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "run-app.sh: no graphical session (DISPLAY/WAYLAND_DISPLAY unset); run it in a desktop session or under a virtual display: xvfb-run -a $0" >&2
+  exit 2
+fi
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+if grep -q '^VL_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
+  cmake --build "$build" -j2 --target vl6200
   exec "$build/stage/bin/vl6200" "$@"
 fi
+# A build without the GUI still has the command-line tool.
+cmake --build "$build" -j2 --target vl6200-cli
 exec "$build/stage/bin/vl6200-cli" --help

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Starts the application under a virtual X server and saves a screenshot of
-# its main window (background, tree, toolbar and the channel window).
+# the screen (background, tree, toolbar and the channel window).
 # Usage: tools/screenshot.sh [OUT.png]      (BUILD_DIR selects the build, default ./build)
+#   SCREEN=WxH       screen size (default 1400x1000)
+#   SCALE=N          QT_SCALE_FACTOR of the application (default 1)
+#   WM=1             under a window manager (openbox) with a fresh settings store,
+#                    so the first-start placement and the frame are seen
+#   MAXIMISE_CHILD=1 the channel window maximised inside the main window
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 out="${1:-$build/screenshot.png}"
+screen="${SCREEN:-1400x1000}"
 
 need=()
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v xwd >/dev/null || need+=(x11-apps)
 [[ -x /usr/bin/convert ]] || need+=(imagemagick)
+command -v xdotool >/dev/null || need+=(xdotool)
+[[ "${WM:-0}" == 1 ]] && ! command -v openbox >/dev/null && need+=(openbox)
 if ((${#need[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
@@ -19,26 +27,44 @@ fi
 [[ -x "$build/stage/bin/vl6200" ]] || BUILD_DIR="$build" "$root/scripts/build.sh"
 
 display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 app_pid=""
+wm_pid=""
 config="$(mktemp -d)"
 cleanup() {
   [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$config"
 }
 trap cleanup EXIT
 for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
 
-# A private settings store with room for the background around the child window.
 mkdir -p "$config/VL_6200"
-printf '[Settings]\nMainLeft=0\nMainTop=0\nMainWidth=19500\nMainHeight=13500\n' >"$config/VL_6200/VL_6200.conf"
-DISPLAY="$display" XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb "$build/stage/bin/vl6200" >/dev/null 2>&1 &
+if [[ "${WM:-0}" == 1 ]]; then
+  DISPLAY="$display" openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 1
+else
+  # No window manager: room for the background around the child window.
+  printf '[Settings]\nMainLeft=0\nMainTop=0\nMainWidth=19500\nMainHeight=13500\n' >"$config/VL_6200/VL_6200.conf"
+fi
+DISPLAY="$display" XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="${SCALE:-1}" \
+  "$build/stage/bin/vl6200" >/dev/null 2>&1 &
 app_pid=$!
 sleep "${SCREENSHOT_DELAY:-4}"
 kill -0 "$app_pid" || { echo "screenshot.sh: the application did not stay up" >&2; exit 1; }
 
-# No window manager: the window sits on the black root; trimming leaves the window.
-xwd -root -silent -display "$display" | /usr/bin/convert xwd:- -trim +repage "$out"
+if [[ "${MAXIMISE_CHILD:-0}" == 1 ]]; then
+  # Double-clicking a title bar maximises: first the main window's (the
+  # window manager's), then the channel window's. Sub-windows are no X
+  # windows, so the points are given on the screen (MDI_TITLE_X/Y).
+  DISPLAY="$display" xdotool mousemove 300 8 click --repeat 2 1
+  sleep 1
+  DISPLAY="$display" xdotool mousemove "${MDI_TITLE_X:-600}" "${MDI_TITLE_Y:-90}" click --repeat 2 1
+  sleep 1
+fi
+
+DISPLAY="$display" xwd -root -silent | /usr/bin/convert xwd:- "$out"
 echo "$out"

@@ -1,5 +1,6 @@
 #include "app/FrmProgress.h"
 
+#include "app/DesktopCaptions.h"
 #include "app/MainCaptions.h"
 
 #include <QCloseEvent>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,6 +48,14 @@ FrmProgress::FrmProgress(int linkOperation, int languageIndex, QWidget *parent) 
         row->addStretch();
         v->addLayout(row);
         v->addWidget(ProgressBar1);
+        CommandCancel = new QPushButton(this);
+        CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+        CommandCancel->setAutoDefault(false);
+        connect(CommandCancel, &QPushButton::clicked, this, [this] { reject(); });
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(CommandCancel);
+        v->addLayout(buttons);
         setMinimumWidth(360);
         ChangShowByLanguage(linkOperation, languageIndex);
     } catch (const std::exception &) {
@@ -58,6 +68,7 @@ void FrmProgress::ChangShowByLanguage(int linkOperation, int L)
     try {
         setWindowTitle(linkOperation == 2 ? Cap::ProgressWrite(L) : linkOperation == 1 ? Cap::ProgressRead(L) : QString());
         Label1->setText(Cap::ProgressLabel(L));
+        CommandCancel->setText(Cap::ProgressCancel(L));
     } catch (const std::exception &) {
         reportFailure(this, "ProgressChangShowByLanguageError");
     }

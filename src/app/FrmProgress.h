@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace vl {
 
@@ -19,6 +20,7 @@ public:
     QLabel *Label1;
     QLabel *Label2;
     QProgressBar *ProgressBar1;
+    QPushButton *CommandCancel; // stops the transfer, as Escape and closing the window do
 
     std::function<void()> onLoaded;     // starts the operation once the window is shown
     std::function<void()> onUserCancel; // the user closed the window while the operation runs

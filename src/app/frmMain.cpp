@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/DesktopCaptions.h"
 #include "app/FrmAbout2.h"
 #include "app/FrmProgress.h"
 #include "app/FrmSetLanguage.h"
@@ -7,6 +8,7 @@
 #include "app/frmAbout.h"
 #include "app/ModMain.h"
 #include "app/DocumentUndo.h"
+#include "app/ModRecent.h"
 #include "document/ModFreFile.h"
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
@@ -14,6 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QShowEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -92,24 +98,26 @@ QImage TileBackground(const QImage &picture, const QSize &area)
     return out.copy(0, 0, area.width(), area.height());
 }
 
-QRect FitOnScreens(const QRect &wanted, const QList<QRect> &screens)
+QRect FitOnScreens(const QRect &wanted, const QList<QRect> &screens, const QMargins &frame)
 {
     if (screens.isEmpty()) return wanted;
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect outer(wanted.topLeft(), wanted.size() + decoration);
     // The screen that shows most of the window; none (a monitor that is gone): the first.
     QRect home = screens.first();
     qint64 best = 0;
     for (const QRect &sc : screens) {
-        const QRect common = sc.intersected(wanted);
+        const QRect common = sc.intersected(outer);
         const qint64 area = qint64(common.width()) * common.height();
         if (area > best) {
             best = area;
             home = sc;
         }
     }
-    const QSize size = wanted.size().boundedTo(home.size());
-    const int x = std::clamp(wanted.x(), home.left(), home.left() + home.width() - size.width());
-    const int y = std::clamp(wanted.y(), home.top(), home.top() + home.height() - size.height());
-    return QRect(QPoint(x, y), size);
+    const QSize size = outer.size().boundedTo(home.size());
+    const int x = std::clamp(outer.x(), home.left(), home.left() + home.width() - size.width());
+    const int y = std::clamp(outer.y(), home.top(), home.top() + home.height() - size.height());
+    return QRect(QPoint(x, y), (size - decoration).expandedTo(QSize(1, 1)));
 }
 
 template <typename F> void frmMain::guarded(const char *what, F &&f)
@@ -188,6 +196,13 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
 
     state_.doc.onCaptionChanged = [this] { RebuildCaption(); };
     languageApplied_ = state_.settings.LanguageIndex;
+
+    setAcceptDrops(true);
+    // The editors write into the document directly: the marker looks at it now and then.
+    modifiedTimer_ = new QTimer(this);
+    modifiedTimer_->setInterval(500);
+    connect(modifiedTimer_, &QTimer::timeout, this, &frmMain::refreshModifiedMarker);
+    modifiedTimer_->start();
 }
 
 frmMain::~frmMain()
@@ -214,8 +229,17 @@ void frmMain::buildMenus()
     item(mnuFile, mnuFileOpen, "mnuFileOpen", &frmMain::mnuFileOpen_Click);
     mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     item(mnuFile, mnuFileSave, "mnuFileSave", &frmMain::mnuFileSave_Click);
+    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     item(mnuFile, mnuFileSaveAs, "mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click);
+    mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     item(mnuFile, mnuFileExit, "mnuFileExit", &frmMain::mnuFileExit_Click);
+    mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuRecentFiles = new QMenu(mnuFile);
+    mnuRecentFiles->setObjectName(QStringLiteral("mnuRecentFiles"));
+    mnuRecentFiles->menuAction()->setObjectName(QStringLiteral("mnuRecentFiles"));
+    mnuFile->insertMenu(mnuFileExit, mnuRecentFiles);
+    mnuFile->insertSeparator(mnuFileExit);
+    connect(mnuRecentFiles, &QMenu::aboutToShow, this, &frmMain::fillRecentFilesMenu);
 
     menu(mnuEdit, "mnuEdit");
     item(mnuEdit, mnuChannelInfo, "mnuChannelInfo", &frmMain::mnuChannelInfo_Click);
@@ -228,6 +252,9 @@ void frmMain::buildMenus()
     menu(mnuProgram, "mnuProgram");
     item(mnuProgram, mnuReadFromRadio, "mnuReadFromRadio", &frmMain::mnuReadFromRadio_Click);
     item(mnuProgram, mnuWriteToRadio, "mnuWriteToRadio", &frmMain::mnuWriteToRadio_Click);
+    // Ctrl+R reloads and Ctrl+W closes a window in desktop programs: these take Shift as well.
+    mnuReadFromRadio->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    mnuWriteToRadio->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
 
     menu(mnuSet, "mnuSet");
     item(mnuSet, mnuComm, "mnuComm", &frmMain::mnuComm_Click);
@@ -384,9 +411,29 @@ void frmMain::restorePosition()
     const int height = std::max(s.value(QStringLiteral("MainHeight"), 10500).toInt(), 3000);
     const QRect r = FitOnScreens(
         QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)),
-        AvailableScreens());
+        AvailableScreens(), frameMarginsOrGuess());
     move(r.topLeft());
     resize(r.size());
+}
+
+QMargins frmMain::frameMarginsOrGuess() const
+{
+    const QRect f = frameGeometry();
+    const QRect g = geometry();
+    if (f != g) return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
+    const int border = 4;
+    const int title = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 28);
+    return QMargins(border, title + border, border, border);
+}
+
+void frmMain::keepFrameOnScreen()
+{
+    if (isMaximized() || isFullScreen() || isMinimized()) return;
+    const QRect r = FitOnScreens(QRect(frameGeometry().topLeft(), size()), AvailableScreens(), frameMarginsOrGuess());
+    if (r.topLeft() != frameGeometry().topLeft()) move(r.topLeft());
+    if (r.size() != size()) resize(r.size());
 }
 
 void frmMain::makeRoomForChildren()
@@ -397,19 +444,21 @@ void frmMain::makeRoomForChildren()
     const QSize area = MdiArea->viewport()->size();
     if (!need.isValid() || (need.width() <= area.width() && need.height() <= area.height())) return;
     const QList<QRect> screens = AvailableScreens();
-    const QRect frame = frameGeometry();
+    const QMargins margins = frameMarginsOrGuess();
+    const QPoint framePos = frameGeometry().topLeft();
+    const QSize client = size();
     auto fit = [&](const QSize &wanted) {
-        return FitOnScreens(QRect(frame.topLeft(), frame.size() + (wanted - area).expandedTo(QSize(0, 0))), screens);
+        return FitOnScreens(QRect(framePos, client + (wanted - area).expandedTo(QSize(0, 0))), screens, margins);
     };
     QRect r = fit(need);
     // A direction that still does not fit gets a scroll bar, which takes room from the other.
-    const QSize reached = area + (r.size() - frame.size());
+    const QSize reached = area + (r.size() - client);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MdiArea);
     if (reached.width() < need.width()) need.rheight() += bar;
     if (reached.height() < need.height()) need.rwidth() += bar;
     r = fit(need);
     move(r.topLeft());
-    resize(r.size() - (frame.size() - size()));
+    resize(r.size());
     Cascade();
 }
 
@@ -420,6 +469,8 @@ void frmMain::showEvent(QShowEvent *e)
     shownOnce_ = true;
     // The stored or default size may be too small for the channel window that opens with it.
     makeRoomForChildren();
+    // The window manager frames the window a moment after it is shown.
+    QTimer::singleShot(300, this, [this] { keepFrameOnScreen(); });
 }
 
 void frmMain::storePosition()
@@ -441,7 +492,18 @@ QString frmMain::WindowCaption() const
 
 void frmMain::RebuildCaption()
 {
-    setWindowTitle(WindowCaption());
+    setWindowTitle(WindowCaption() + QStringLiteral("[*]"));
+    refreshModifiedMarker();
+}
+
+void frmMain::refreshModifiedMarker()
+{
+    setWindowModified(IsDocumentChanged(state_.doc));
+}
+
+void frmMain::showStatusNote(const QString &text)
+{
+    statusBar()->showMessage(text, 4000);
 }
 
 void frmMain::applyLanguageTexts()
@@ -488,10 +550,11 @@ void frmMain::applyLanguageTexts()
                                               {13, mnuHelpAbout}};
     for (const auto &[i, a] : tips) {
         tbButtons[i]->setText(WithoutAccelerator(a->text()));
-        tbButtons[i]->setToolTip(a->text());
+        tbButtons[i]->setToolTip(WithoutAccelerator(a->text()));
     }
     tbButtons[5]->setText(WithoutAccelerator(Cap::PrintButton(L)));
-    tbButtons[5]->setToolTip(Cap::PrintButton(L));
+    tbButtons[5]->setToolTip(WithoutAccelerator(Cap::PrintButton(L)));
+    mnuRecentFiles->setTitle(Cap::mnuRecentFiles(L));
 }
 
 void frmMain::Change_Language()
@@ -649,11 +712,8 @@ void frmMain::Cascade()
 void frmMain::LoadNewDoc()
 {
     CloseAllChildren();
-    state_.doc.ModelCode = kAppModelCode; // not the model of a file opened before
-    LoadTemplate(state_.doc, TemplatePath(state_.executableFolder));
-    // A new document belongs to no file yet, whatever was open before.
-    state_.doc.DocumentPath = QStringLiteral("new.dat");
-    state_.doc.DocumentState = -1;
+    // Nothing of the document before survives: no file, no model, no edits.
+    ResetToNewDocument(state_.doc, TemplatePath(state_.executableFolder));
     Change_Language();
     ShowChild(kChannelWindow);
     RebuildCaption();
@@ -728,8 +788,12 @@ bool frmMain::saveAs()
     const QString previous = state_.doc.DocumentPath;
     state_.doc.DocumentPath = name;
     const bool ok = SaveDataFile(state_.doc, prompt_, L);
-    if (!ok) state_.doc.DocumentPath = previous; // nothing was written there
-    else rememberFolder(name);
+    if (!ok) {
+        state_.doc.DocumentPath = previous; // nothing was written there
+    } else {
+        rememberFolder(name);
+        addRecentFile(name);
+    }
     RebuildCaption();
     return ok;
 }
@@ -739,6 +803,7 @@ bool frmMain::saveForQuestion()
     commitPendingEdits();
     if (state_.doc.DocumentState != 0) return saveAs();
     const bool ok = SaveDataFile(state_.doc, prompt_, state_.settings.LanguageIndex);
+    if (ok) addRecentFile(state_.doc.DocumentPath);
     RebuildCaption();
     return ok;
 }
@@ -755,39 +820,94 @@ void frmMain::mnuFileOpen_Click()
 {
     guarded("mnuFileOpen_Click", [&] {
         const int L = state_.settings.LanguageIndex;
-        commitPendingEdits();
-        if (IsDocumentChanged(state_.doc)) {
-            const Answer a = prompt_.ask(Msg::ModifiedQuestion(L), Buttons::YesNoCancel, Icon::Warning);
-            if (a == Answer::Cancel) return;
-            // Unsaved changes are never dropped because their save failed.
-            if (a == Answer::Yes && !saveForQuestion()) return;
-        }
+        if (!askToKeepChanges()) return;
         const QString name =
             prompt_.openFileName(WithoutAccelerator(Cap::mnuFileOpen(L)), dlgFilter, dialogFolder());
         if (name.isEmpty()) return;
-        rememberFolder(name);
-        const QString previous = state_.doc.DocumentPath;
-        state_.doc.DocumentPath = name;
-        CloseAllChildren();
-        OpenContext ctx{state_.versions, prompt_, L, state_.settings.baseFolder, state_.executableName,
-                        startProcess};
-        const OpenResult r = OpenDataFile(state_.doc, ctx);
-        if (r == OpenResult::Opened) {
-            ShowChild(kChannelWindow);
-            RebuildCaption();
-            Change_Language();
-            Cascade();
-            state_.doc.DocumentState = 0;
-            Undo->Reset();
-        } else {
-            state_.doc.DocumentPath = previous;
-            RebuildCaption();
-            if (r == OpenResult::ExitNow) {
-                closingAccepted_ = true;
-                close();
-                QCoreApplication::exit(0);
-            }
+        openDataFile(name);
+    });
+}
+
+bool frmMain::askToKeepChanges()
+{
+    commitPendingEdits();
+    if (!IsDocumentChanged(state_.doc)) return true;
+    const Answer a =
+        prompt_.ask(Msg::ModifiedQuestion(state_.settings.LanguageIndex), Buttons::YesNoCancel, Icon::Warning);
+    if (a == Answer::Cancel) return false;
+    // Unsaved changes are never dropped because their save failed.
+    return a == Answer::No || saveForQuestion();
+}
+
+void frmMain::openDataFile(const QString &name)
+{
+    const int L = state_.settings.LanguageIndex;
+    rememberFolder(name);
+    const QString previous = state_.doc.DocumentPath;
+    state_.doc.DocumentPath = name;
+    CloseAllChildren();
+    OpenContext ctx{state_.versions, prompt_, L, state_.settings.baseFolder, state_.executableName,
+                    startProcess};
+    const OpenResult r = OpenDataFile(state_.doc, ctx);
+    if (r == OpenResult::Opened) {
+        ShowChild(kChannelWindow);
+        RebuildCaption();
+        Change_Language();
+        Cascade();
+        state_.doc.DocumentState = 0;
+        Undo->Reset();
+        RememberRecentFile(name);
+    } else {
+        state_.doc.DocumentPath = previous;
+        RebuildCaption();
+        if (r == OpenResult::ExitNow) {
+            closingAccepted_ = true;
+            close();
+            QCoreApplication::exit(0);
         }
+    }
+}
+
+void frmMain::fillRecentFilesMenu()
+{
+    mnuRecentFiles->clear();
+    int n = 0;
+    for (const QString &file : RecentFiles()) {
+        QAction *a = mnuRecentFiles->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QDir::toNativeSeparators(file)));
+        a->setObjectName(QStringLiteral("mnuRecentFile"));
+        connect(a, &QAction::triggered, this, [this, file] {
+            guarded("mnuRecentFile_Click", [&] {
+                if (askToKeepChanges()) openDataFile(file);
+            });
+        });
+    }
+    mnuRecentFiles->setEnabled(true);
+}
+
+namespace {
+// The one local .dat file of a drop, else empty.
+QString DroppedDataFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
+    const QUrl url = mime->urls().first();
+    if (!url.isLocalFile()) return {};
+    const QString file = url.toLocalFile();
+    return QFileInfo(file).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) == 0 ? file : QString();
+}
+} // namespace
+
+void frmMain::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (!DroppedDataFile(e->mimeData()).isEmpty() && !link_->running()) e->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent *e)
+{
+    const QString file = DroppedDataFile(e->mimeData());
+    if (file.isEmpty() || link_->running()) return;
+    e->acceptProposedAction();
+    guarded("Form_OLEDragDrop", [&] {
+        if (askToKeepChanges()) openDataFile(file);
     });
 }
 
@@ -802,10 +922,16 @@ void frmMain::mnuFileSave_Click()
         }
         if (prompt_.ask(OverwriteQuestion(state_.doc.DocumentPath, L), Buttons::OKCancel, Icon::Question) ==
             Answer::OK) {
-            SaveDataFile(state_.doc, prompt_, L);
+            if (SaveDataFile(state_.doc, prompt_, L)) addRecentFile(state_.doc.DocumentPath);
             RebuildCaption();
         }
     });
+}
+
+void frmMain::addRecentFile(const QString &path)
+{
+    RememberRecentFile(path);
+    showStatusNote(Cap::StatusSaved(state_.settings.LanguageIndex).arg(QDir::toNativeSeparators(path)));
 }
 
 void frmMain::mnuFileSaveAs_Click()
@@ -1001,6 +1127,21 @@ void frmMain::wireLink()
         Undo->Reset();
     };
     h.beforeSwitchingVersion = [this] { return confirmSwitchToOtherVersion(); };
+    h.finished = [this](bool success) {
+        const LinkOperation op = runningOperation_;
+        const bool cancelled = writeCancelledByUser_;
+        runningOperation_ = LinkOperation::None;
+        writeCancelledByUser_ = false;
+        const int L = state_.settings.LanguageIndex;
+        if (success) {
+            showStatusNote(op == LinkOperation::Write ? Cap::StatusWriteDone(L) : Cap::StatusReadDone(L));
+        } else if (cancelled) {
+            // Part of the image has reached the radio: it must not be used like that.
+            showStatusNote(Cap::StatusWriteCancelled(L));
+            prompt_.tell(Cap::WriteCancelled(L), Icon::Warning);
+        }
+        refreshModifiedMarker();
+    };
     h.exitRequested = [this] {
         closingAccepted_ = true;
         close();
@@ -1014,15 +1155,25 @@ void frmMain::startLinkOperation(LinkOperation op)
     if (!link_->PrepareOperation(op)) return;
     auto *dlg = new FrmProgress(int(op), state_.settings.LanguageIndex, this);
     progress_ = dlg;
+    runningOperation_ = op;
+    writeCancelledByUser_ = false;
     dlg->setWindowModality(Qt::ApplicationModal);
     dlg->onLoaded = [this] { link_->StartOperation(); };
-    dlg->onUserCancel = [this] { link_->Cancel(); };
+    dlg->onUserCancel = [this, op] {
+        writeCancelledByUser_ = op == LinkOperation::Write;
+        link_->Cancel();
+    };
     dlg->show();
 }
 
 void frmMain::mnuReadFromRadio_Click()
 {
-    guarded("mnuReadFromRadio_Click", [&] { startLinkOperation(LinkOperation::Read); });
+    guarded("mnuReadFromRadio_Click", [&] {
+        if (link_->running() || progress_) return;
+        // The read replaces the document: unsaved edits get their question first.
+        if (!askToKeepChanges()) return;
+        startLinkOperation(LinkOperation::Read);
+    });
 }
 
 void frmMain::mnuWriteToRadio_Click()
@@ -1058,12 +1209,7 @@ bool frmMain::acceptPackWarnings()
 
 bool frmMain::confirmSwitchToOtherVersion()
 {
-    commitPendingEdits();
-    if (!IsDocumentChanged(state_.doc)) return true;
-    const Answer a =
-        prompt_.ask(Msg::ModifiedQuestion(state_.settings.LanguageIndex), Buttons::YesNoCancel, Icon::Warning);
-    if (a == Answer::Cancel) return false;
-    return a == Answer::No || saveForQuestion();
+    return askToKeepChanges();
 }
 
 } // namespace vl

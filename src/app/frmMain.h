@@ -40,7 +40,9 @@ QImage TileBackground(const QImage &picture, const QSize &area);
 
 // Where a window with the stored geometry goes: on the screen that shows most
 // of it (the first when none does), no larger than that screen and wholly on it.
-QRect FitOnScreens(const QRect &wanted, const QList<QRect> &screens);
+// The rects give the frame's top-left and the client size; `frame` is the
+// window manager's frame around the client, which has to fit as well.
+QRect FitOnScreens(const QRect &wanted, const QList<QRect> &screens, const QMargins &frame = {});
 
 class frmMain : public QMainWindow, public ChildHost {
     Q_OBJECT
@@ -137,6 +139,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -147,6 +151,19 @@ private:
     void restorePosition();
     // Grows the window until its children fit in the area, as far as the screen allows.
     void makeRoomForChildren();
+    // The frame around the client area; a typical one while the window manager has not framed it yet.
+    QMargins frameMarginsOrGuess() const;
+    // Once framed: the whole frame back on the screen (a title bar above it cannot be dragged).
+    void keepFrameOnScreen();
+    // The standard "*" of the caption while the document differs from its saved state.
+    void refreshModifiedMarker();
+    // A note for a finished action in the status bar's temporary message, for a few seconds.
+    void showStatusNote(const QString &text);
+    // Before the document is replaced: the modified question (Yes saves, No goes on). false: stop.
+    bool askToKeepChanges();
+    void addRecentFile(const QString &path);
+    void fillRecentFilesMenu();
+    void openDataFile(const QString &name);
     void storePosition();
     void fillWindowMenu();
     // Saves before the document is dropped: to its file, or through save-as
@@ -181,6 +198,11 @@ private:
     int dragStartX_ = 0;
     bool closingAccepted_ = false;
     bool shownOnce_ = false;
+    LinkOperation runningOperation_ = LinkOperation::None;
+    bool writeCancelledByUser_ = false;
+    QTimer *modifiedTimer_ = nullptr;
+public:
+    QMenu *mnuRecentFiles = nullptr; // the last files opened or saved, above Exit
 };
 
 } // namespace vl

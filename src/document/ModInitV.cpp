@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <memory>
+
 namespace vl {
 
 namespace {
@@ -132,6 +134,15 @@ void BuildNewDocument(RadioDocument &doc, const QString &templatePath, const QDa
     // Only a complete template pair replaces the built-in defaults.
     LoadTemplate(doc, templatePath);
     CopyToSavedImage(doc);
+}
+
+void ResetToNewDocument(RadioDocument &doc, const QString &templatePath, const QDate &today)
+{
+    auto fresh = std::make_unique<RadioDocument>(); // large: not on the stack
+    fresh->rec.DataVersion = kAppDataVersion;
+    BuildNewDocument(*fresh, templatePath, today);
+    fresh->onCaptionChanged = std::move(doc.onCaptionChanged);
+    doc = std::move(*fresh);
 }
 
 } // namespace vl

@@ -10,6 +10,10 @@ namespace vl {
 
 // Steps 1..9 of building a new document: defaults, template when complete, copy to saved image.
 void BuildNewDocument(RadioDocument &doc, const QString &templatePath, const QDate &today = QDate::currentDate());
+// New and Initial Setting: the document start-up builds, from nothing, so
+// nothing of the document before is kept (without a template pair: the
+// built-in defaults). The caption callback stays.
+void ResetToNewDocument(RadioDocument &doc, const QString &templatePath, const QDate &today = QDate::currentDate());
 QString TemplatePath(const QString &executableFolder); // <exe folder>/Init/ZM3131N_New.dat
 // Appends the default channel of group g (1..10) as channel 1; false when g has none.
 // With hooks (the channel window is loaded), its grid row 1 is redrawn afterwards.

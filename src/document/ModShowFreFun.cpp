@@ -44,6 +44,8 @@ QString FourDecimals(double v)
     return (v < 0 && n != 0 ? QStringLiteral("-") : QString()) + t.left(t.size() - 4) + QLatin1Char('.') + t.right(4);
 }
 
+QString FrequencyDisplay(double mhz) { return mhz == 0 ? QString() : FourDecimals(mhz); }
+
 QString StoredFromDisplay(const RadioDocument &doc, const QString &input)
 {
     // Surrounding spaces would shift the digit positions below.
@@ -65,7 +67,7 @@ QString DisplayFromStored(const FreqContext &ctx, const QString &stored)
     const QString s = TrimNul(stored);
     if (s.isEmpty() || s == QLatin1String("FFFFFFFF")) return QString();
     double v;
-    if (IsNumericText(s) && ParseNumber(s.left(2) + QLatin1Char('.') + s.mid(2), v)) return FourDecimals(v);
+    if (IsNumericText(s) && ParseNumber(s.left(2) + QLatin1Char('.') + s.mid(2), v)) return FrequencyDisplay(v);
     if (ctx.prompt) ctx.prompt->ask({QStringLiteral("Not IsNumeric"), Buttons::OK, Icon::None, {}, {}});
     return GeneralNumberText(ctx.doc.BandLowMHz());
 }

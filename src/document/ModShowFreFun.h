@@ -32,6 +32,10 @@ QString GeneralNumberText(double v);
 // Four decimals, "." separator.
 QString FourDecimals(double v);
 
+// How a frequency shows in a grid, whatever redraws it: four decimals, and
+// nothing for zero (an unset frequency, as the radio reports an empty one).
+QString FrequencyDisplay(double mhz);
+
 QString StoredFromDisplay(const RadioDocument &doc, const QString &s);
 // Shows "Not IsNumeric" through ctx.prompt for a stored text that is no number.
 QString DisplayFromStored(const FreqContext &ctx, const QString &s);

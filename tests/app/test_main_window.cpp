@@ -9,12 +9,19 @@
 #include <QLineEdit>
 #include "app/frmMain.h"
 #include "app/ModMain.h"
+#include "document/DocumentJson.h"
 #include "document/ModFreFile.h"
+#include "document/ModShowFreFun.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -74,6 +81,12 @@ class TestMainWindow : public QObject {
         names.sort();
         return names;
     }
+    // The caption as the window system shows it: the modified marker as "*" or nothing.
+    QString shownCaption() const
+    {
+        QString t = w->windowTitle();
+        return t.replace(QStringLiteral("[*]"), w->isWindowModified() ? QStringLiteral("*") : QString());
+    }
     // Makes the document differ from its saved image.
     void touchDocument() { state->doc.rec.Setup.MicGain = state->doc.rec.Setup.MicGain == 3 ? 4 : 3; }
     QString path(const char *name) const { return stage->base() + QLatin1Char('/') + QLatin1String(name); }
@@ -122,7 +135,7 @@ private slots:
 
     void startsWithNewDocumentAndChannelWindow()
     {
-        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+        QCOMPARE(shownCaption(), kHamCaptionNew);
         QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
         QCOMPARE(state->doc.DocumentState, -1);
         QVERIFY(!IsDocumentChanged(state->doc));
@@ -138,7 +151,7 @@ private slots:
         QStringList menus;
         for (QAction *a : w->menuBar()->actions()) menus << a->menu()->objectName();
         QCOMPARE(menus, (QStringList{"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuView", "mnuWindow", "mnuHelp"}));
-        QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileExit"}));
+        QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuRecentFiles", "-", "mnuFileExit"}));
         QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuEditUndo", "mnuEditRedo", "-", "mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
         QCOMPARE(layout(w->mnuProgram), (QStringList{"mnuReadFromRadio", "mnuWriteToRadio"}));
         QCOMPARE(layout(w->mnuSet), (QStringList{"mnuComm", "mnuLanguage", "MnuInitial"}));
@@ -158,9 +171,9 @@ private slots:
             {"mnuFile", "&File", "文件&F", ""},
             {"mnuFileNew", "&New", "新建(&N)", "Ctrl+N"},
             {"mnuFileOpen", "&Open", "打开(&O)", "Ctrl+O"},
-            {"mnuFileSave", "&Save", "保存(&S)", ""},
-            {"mnuFileSaveAs", "Save &As", "另存为(&A)", ""},
-            {"mnuFileExit", "E&xit", "退出(&X)", ""},
+            {"mnuFileSave", "&Save", "保存(&S)", "Ctrl+S"},
+            {"mnuFileSaveAs", "Save &As", "另存为(&A)", "Ctrl+Shift+S"},
+            {"mnuFileExit", "E&xit", "退出(&X)", "Ctrl+Q"},
             {"mnuEdit", "&Edit", "编辑(&E)", ""},
             {"mnuEditUndo", "&Undo", "撤销(&U)", "Ctrl+Z"},
             {"mnuEditRedo", "&Redo", "重做(&R)", "Ctrl+Shift+Z"},
@@ -169,8 +182,8 @@ private slots:
             {"mnuOptFeature", "&Option Features", "可选功能(&O)", ""},
             {"mnuToneTips", "&Roger Beep", "RB音(&R)", ""},
             {"mnuProgram", "&Program", "编程(&P)", ""},
-            {"mnuReadFromRadio", "&Read from Radio", "从对讲机读取数据(&R)", ""},
-            {"mnuWriteToRadio", "&Write to Radio", "向对讲机写入数据(&W)", ""},
+            {"mnuReadFromRadio", "&Read from Radio", "从对讲机读取数据(&R)", "Ctrl+Shift+R"},
+            {"mnuWriteToRadio", "&Write to Radio", "向对讲机写入数据(&W)", "Ctrl+Shift+W"},
             {"mnuSet", "&Setup", "设置(&S)", ""},
             {"mnuComm", "&Communication Port", "通讯端口(&C)", ""},
             {"mnuLanguage", "&Language Setup", "语言设置(&L)", ""},
@@ -230,8 +243,13 @@ private slots:
         const std::pair<int, QAction *> fromMenu[] = {{1, w->mnuFileNew},       {2, w->mnuFileOpen}, {3, w->mnuFileSave},
                                                       {7, w->mnuReadFromRadio}, {8, w->mnuComm},     {9, w->mnuWriteToRadio},
                                                       {13, w->mnuHelpAbout}};
-        for (const auto &[i, a] : fromMenu) QCOMPARE(w->tbButtons[i]->toolTip(), a->text());
-        QCOMPARE(w->tbButtons[5]->toolTip(), language == 1 ? QStringLiteral("&Print") : QStringLiteral("打印(&P)"));
+        // Tips show the captions without their access-key marks.
+        const QStringList en{"New", "Open", "Save", "Read from Radio", "Communication Port", "Write to Radio",
+                             "About VL_6200"};
+        const QStringList zh{"新建", "打开", "保存", "从对讲机读取数据", "通讯端口", "向对讲机写入数据", "关于 VL_6200"};
+        int k = 0;
+        for (const auto &[i, a] : fromMenu) QCOMPARE(w->tbButtons[i]->toolTip(), (language == 1 ? en : zh)[k++]);
+        QCOMPARE(w->tbButtons[5]->toolTip(), language == 1 ? QStringLiteral("Print") : QStringLiteral("打印"));
     }
 
     void toolbarActions()
@@ -356,7 +374,7 @@ private slots:
         state->doc.rec.ActiveBank = bank;
         state->doc.SetBandRangeFromActiveBank();
         w->Change_Language();
-        QTEST(w->windowTitle(), "caption");
+        QTEST(shownCaption(), "caption");
         QTEST(w->sbPanel2->text(), "band");
         QTEST(w->sbPanel3->text(), "port");
     }
@@ -398,6 +416,163 @@ private slots:
         QCOMPARE(openChildren(), reloaded ? QStringList{"frmCommChInfo"} : QStringList{});
     }
 
+    // New, the toolbar's New and Initial Setting give the document start-up
+    // gives: nothing typed before survives, in the grid or in a later save.
+    void newDocumentIsTheStartUpDocument_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("New") << "menu";
+        QTest::newRow("toolbar New") << "toolbar";
+        QTest::newRow("Initial Setting") << "initial";
+    }
+    void newDocumentIsTheStartUpDocument()
+    {
+        QFETCH(QString, command);
+        ScriptedPrompt quiet;
+        const std::unique_ptr<AppState> startUp = stage->start(quiet);
+        const QJsonObject expected = DocumentToJson(startUp->doc.rec, startUp->doc.channels);
+        QCOMPARE(DocumentToJson(state->doc.rec, state->doc.channels), expected);
+
+        const int b = state->doc.rec.ActiveBank;
+        const int g = state->doc.rec.CurrentGroup(b);
+        QVERIFY(AppendChannel(state->doc, 2, b, g, QStringLiteral("29.3")) > 0);
+        CopyToSavedImage(state->doc); // as after a save: the edit is no longer "changed"
+        prompt->answers = {Answer::OK};
+        if (command == "menu") w->mnuFileNew_Click();
+        else if (command == "toolbar") w->tbToolBar_ButtonClick(QStringLiteral("新建"));
+        else w->MnuInitial_Click();
+        QCOMPARE(prompt->texts(), QStringList{"All data will be cleared."});
+        QCOMPARE(state->doc.FindChannel(b, g, 2), 0);
+        QCOMPARE(DocumentToJson(state->doc.rec, state->doc.channels), expected);
+        QVERIFY(!IsDocumentChanged(state->doc));
+        QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
+        QCOMPARE(state->doc.DocumentState, -1);
+    }
+
+    // Read replaces the document: changes are asked about before the read's own question.
+    void readAsksTheModifiedQuestionFirst_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("saveDialogs");
+        const QString modified = QStringLiteral("File has been modify,save it now?");
+        const QString port = QStringLiteral("Cannot Open Communication Port.");
+        QTest::newRow("unchanged") << false << int(Answer::OK) << QStringList{port} << 0;
+        QTest::newRow("Cancel stops") << true << int(Answer::Cancel) << QStringList{modified} << 0;
+        QTest::newRow("No goes on") << true << int(Answer::No) << QStringList{modified, port} << 0;
+        QTest::newRow("Yes saves first") << true << int(Answer::Yes) << QStringList{modified, port} << 1;
+    }
+    void readAsksTheModifiedQuestionFirst()
+    {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(int, saveDialogs);
+        if (changed) touchDocument();
+        w->link().devicePath = path("no-such-tty"); // the question after ours is the port's
+        prompt->answers = {Answer(answer)};
+        prompt->saveNames = {path("kept.dat")};
+        w->mnuReadFromRadio_Click();
+        QTEST(prompt->texts(), "texts");
+        QCOMPARE(prompt->saveDialogs, saveDialogs);
+        if (changed) QCOMPARE(prompt->asked[0].buttons, Buttons::YesNoCancel);
+        QVERIFY(!w->link().running());
+    }
+
+    // A port bound to an adapter that is gone, or a table device that does
+    // not exist: Read and Write say that the port cannot be opened, and why.
+    void portWithoutDeviceIsReported_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("port");
+        QTest::newRow("read, binding to a removed adapter") << "read" << 7;
+        QTest::newRow("write, binding to a removed adapter") << "write" << 7;
+        QTest::newRow("read, table device missing") << "read" << 63; // /dev/ttyUSB30
+        QTest::newRow("write, table device missing") << "write" << 63;
+    }
+    void portWithoutDeviceIsReported()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, port);
+        QDir().mkpath(path("ports"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/ttyUSB-removed-adapter"), path("ports/COM7")));
+        state->settings.ComPortNumber = port;
+        if (command == "read") w->mnuReadFromRadio_Click();
+        else w->mnuWriteToRadio_Click();
+        QTRY_COMPARE(prompt->asked.size(), 1);
+        QCOMPARE(prompt->asked[0].text, QStringLiteral("Cannot Open Communication Port."));
+        QVERIFY2(prompt->asked[0].detail.startsWith("No such device: "), qPrintable(prompt->asked[0].detail));
+        QVERIFY(!w->link().running());
+        QVERIFY(!w->progressWindow());
+    }
+
+    void modifiedMarkerFollowsTheDocument()
+    {
+        QCOMPARE(shownCaption(), kHamCaptionNew);
+        touchDocument();
+        QTRY_COMPARE(shownCaption(), kHamCaptionNew + "*");
+        CopyToSavedImage(state->doc);
+        QTRY_COMPARE(shownCaption(), kHamCaptionNew);
+    }
+
+    void radioShortcutsClashWithNoStandardKey()
+    {
+        for (int k = QKeySequence::HelpContents; k <= QKeySequence::Cancel; ++k)
+            for (const QKeySequence &standard : QKeySequence::keyBindings(QKeySequence::StandardKey(k)))
+                for (QAction *a : {w->mnuReadFromRadio, w->mnuWriteToRadio})
+                    QVERIFY2(a->shortcut() != standard, qPrintable(standard.toString()));
+    }
+
+    void recentFilesAndStatusNotes()
+    {
+        prompt->saveNames = {path("one.dat"), path("two.dat")};
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(w->statusBar()->currentMessage(), "Saved " + QDir::toNativeSeparators(path("one.dat")));
+        const QString panel2 = w->sbPanel2->text();
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(w->sbPanel2->text(), panel2);
+        emit w->mnuRecentFiles->aboutToShow();
+        QStringList listed;
+        for (QAction *a : w->mnuRecentFiles->actions()) listed << a->text();
+        QCOMPARE(listed, (QStringList{"&1 " + QDir::toNativeSeparators(path("two.dat")),
+                                      "&2 " + QDir::toNativeSeparators(path("one.dat"))}));
+        // Above Exit in the File menu.
+        const QList<QAction *> file = w->mnuFile->actions();
+        QVERIFY(file.indexOf(w->mnuRecentFiles->menuAction()) < file.indexOf(w->mnuFileExit));
+
+        // Choosing one opens it (after the modified question).
+        touchDocument();
+        prompt->answers = {Answer::No};
+        w->mnuRecentFiles->actions().last()->trigger();
+        QCOMPARE(prompt->texts(), QStringList{"File has been modify,save it now?"});
+        QCOMPARE(state->doc.DocumentPath, path("one.dat"));
+    }
+
+    void droppedDataFileOpens()
+    {
+        prompt->saveNames = {path("dropped.dat")};
+        w->mnuFileSaveAs_Click();
+        w->LoadNewDoc();
+        touchDocument();
+        prompt->answers = {Answer::No};
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path("dropped.dat"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.get(), &drop);
+        QCOMPARE(prompt->texts(), QStringList{"File has been modify,save it now?"});
+        QCOMPARE(state->doc.DocumentPath, path("dropped.dat"));
+
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile(path("notes.txt"))});
+        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+        refused.setAccepted(false);
+        QCoreApplication::sendEvent(w.get(), &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
     void initialSettingAfterOpenForgetsTheFile()
     {
         prompt->saveNames = {path("kept.dat")};
@@ -415,7 +590,7 @@ private slots:
         QCOMPARE(prompt->texts(), QStringList{"All data will be cleared."});
         QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
         QCOMPARE(state->doc.DocumentState, -1);
-        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+        QCOMPARE(shownCaption(), kHamCaptionNew);
     }
 
     // What packing would skip or change is shown before a write starts.
@@ -487,7 +662,7 @@ private slots:
         w->mnuFileSaveAs_Click();
         QCOMPARE(state->doc.DocumentPath, a);
         QCOMPARE(state->doc.DocumentState, 0);
-        QVERIFY(w->windowTitle().endsWith("[File Name:a.dat]"));
+        QVERIFY(shownCaption().endsWith("[File Name:a.dat]"));
         QCOMPARE(QFileInfo(a).size(), 1989);
         QVERIFY(QFileInfo::exists(path("a.fre")));
         const QByteArray before = ReadAll(a);
@@ -616,7 +791,7 @@ private slots:
         w->mnuFileSaveAs_Click();
         QCOMPARE(prompt->texts(), QStringList{"file error."});
         QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
-        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+        QCOMPARE(shownCaption(), kHamCaptionNew);
     }
 
     void openWithModifiedQuestion_data()
@@ -656,7 +831,7 @@ private slots:
         QCOMPARE(state->doc.DocumentState, opened ? 0 : -1);
         QCOMPARE(state->doc.rec.Setup.MicGain != gain, opened);
         QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
-        if (opened) QVERIFY(w->windowTitle().endsWith("[File Name:other.dat]"));
+        if (opened) QVERIFY(shownCaption().endsWith("[File Name:other.dat]"));
     }
 
     void refusedOpenKeepsThePreviousFile()
@@ -664,7 +839,7 @@ private slots:
         const QString a = path("a.dat");
         prompt->saveNames = {a};
         w->mnuFileSaveAs_Click();
-        const QString caption = w->windowTitle();
+        const QString caption = shownCaption();
 
         const QString bad = path("long.dat");
         QByteArray bytes = ReadAll(a);
@@ -674,7 +849,7 @@ private slots:
         w->mnuFileOpen_Click();
         QCOMPARE(prompt->texts(), QStringList{"Fail to start the software. This version does not exist."});
         QCOMPARE(state->doc.DocumentPath, a);
-        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(shownCaption(), caption);
 
         // A later save and save-as still start from the previous file.
         touchDocument();
@@ -759,6 +934,30 @@ private slots:
         QFETCH(QRect, wanted);
         const QList<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
         QTEST(FitOnScreens(wanted, screens), "fitted");
+    }
+
+    // The window manager's frame (title bar 28, borders 4) fits as well: a
+    // title bar above the screen cannot be dragged.
+    void fitOnScreensWithFrame_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("fitted");
+        const QRect small(0, 0, 1024, 768);
+        QTest::newRow("default place on 1024x768") << small << QRect(100, 100, 966, 700) << QRect(50, 36, 966, 700);
+        QTest::newRow("taller than the screen") << small << QRect(0, 0, 966, 900) << QRect(0, 0, 966, 736);
+        QTest::newRow("title bar above the top") << QRect(0, 0, 1600, 1100) << QRect(100, -20, 966, 700)
+                                                 << QRect(100, 0, 966, 700);
+        QTest::newRow("scale 2: wider and taller") << QRect(0, 0, 800, 550) << QRect(0, 0, 966, 700)
+                                                   << QRect(0, 0, 792, 518);
+        QTest::newRow("screen below a panel") << QRect(0, 32, 1024, 736) << QRect(0, 0, 966, 700)
+                                              << QRect(0, 32, 966, 700);
+    }
+    void fitOnScreensWithFrame()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, wanted);
+        QTEST(FitOnScreens(wanted, {screen}, QMargins(4, 28, 4, 4)), "fitted");
     }
 
     void storedPositionOffScreenIsBroughtBack()
@@ -852,7 +1051,7 @@ private slots:
         state->settings.LanguageIndex = 2; // the dialog offers English only; set the index directly
         w->Form_Activate();
         QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
-        QCOMPARE(w->windowTitle(), QStringLiteral("VL_6200[28.0000 - 29.7000 MHz][文件名:new.dat]"));
+        QCOMPARE(shownCaption(), QStringLiteral("VL_6200[28.0000 - 29.7000 MHz][文件名:new.dat]"));
         QCOMPARE(w->mnuFile->title(), QStringLiteral("文件&F"));
         QCOMPARE(w->lastAppliedLanguage(), 2);
     }
@@ -874,7 +1073,7 @@ private slots:
         QCOMPARE(stage->start(*prompt)->settings.readKey("CurrentLanguage"), QStringLiteral("1"));
         QCOMPARE(state->settings.LanguageIndex, 1);
         QCOMPARE(openChildren().size(), 2);
-        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+        QCOMPARE(shownCaption(), kHamCaptionNew);
     }
 
     void languageDialogOkInChineseAppliesEnglishEverywhere()
@@ -899,7 +1098,7 @@ private slots:
         QCOMPARE(w->lastAppliedLanguage(), 1);
         QCOMPARE(stage->start(*prompt)->settings.readKey("CurrentLanguage"), QStringLiteral("1"));
         QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
-        QCOMPARE(w->windowTitle(), kHamCaptionNew);
+        QCOMPARE(shownCaption(), kHamCaptionNew);
         QCOMPARE(w->mnuFile->title(), QStringLiteral("&File"));
         QCOMPARE(w->sbPanel3->text(), QStringLiteral("COM4"));
         QCOMPARE(w->TreeView1->topLevelItem(0)->child(0)->text(0), QStringLiteral("Channel Information"));

@@ -9,6 +9,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -73,7 +75,8 @@ private slots:
         QCOMPARE(prompt.asked[0].icon, Icon::Question);
         QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
         QCOMPARE(state->doc.DocumentState, -1);
-        QCOMPARE(w.windowTitle(), QStringLiteral("VL_6200[24.7150 - 30.1050 MHz][File Name:new.dat]"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("VL_6200[24.7150 - 30.1050 MHz][File Name:new.dat][*]"));
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Read completed"));
         QCOMPARE(w.MdiArea->subWindowList().size(), 1);
         QCOMPARE(w.MdiArea->subWindowList()[0]->widget()->objectName(), QStringLiteral("frmCommChInfo"));
         QCOMPARE(transferBytes(state->image), transferBytes(radio));
@@ -105,6 +108,7 @@ private slots:
         QTRY_VERIFY(!w.link().running() && !w.progressWindow());
         QCOMPARE(prompt.texts(), (QStringList{"Write data to radio.\r\nDo you wish continue?", "Write Data Completed."}));
         QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path("saved.raw")).left(kTransferEnd), transferBytes(wanted), 5000);
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Write completed"));
         // A write changes neither the file name nor the windows.
         QCOMPARE(state->doc.DocumentPath, path("read.dat"));
         QCOMPARE(w.MdiArea->subWindowList().size(), 1);
@@ -148,6 +152,40 @@ private slots:
         QVERIFY(!w.progressWindow());
         QVERIFY(!w.MSComm1.isOpen());
         QCOMPARE(transferBytes(state->image), before);
+    }
+
+    // A write stopped by the user has left part of the image in the radio: it says so.
+    void cancelledWriteSaysTheRadioMustBeWrittenAgain_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("closing the window") << "close";
+    }
+    void cancelledWriteSaysTheRadioMustBeWrittenAgain()
+    {
+        QFETCH(QString, how);
+        QVERIFY(startSim({"--silent-handshakes", "1000"}));
+        ScriptedPrompt prompt;
+        auto state = stage.start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+        w.mnuWriteToRadio_Click();
+        QTRY_VERIFY(w.progressWindow() && w.link().running());
+        FrmProgress *progress = w.progressWindow();
+        QVERIFY(progress->CommandCancel->isVisible());
+        QCOMPARE(progress->CommandCancel->text(), QStringLiteral("Cancel"));
+        if (how == "button") QTest::mouseClick(progress->CommandCancel, Qt::LeftButton);
+        else if (how == "escape") QTest::keyClick(progress, Qt::Key_Escape);
+        else progress->close();
+        QTRY_VERIFY(!w.link().running() && !w.progressWindow());
+        QCOMPARE(prompt.texts(), (QStringList{"Write data to radio.\r\nDo you wish continue?",
+                                              "The write was cancelled. The radio now holds an incomplete write: "
+                                              "write it again before using it."}));
+        QCOMPARE(prompt.asked[1].icon, Icon::Warning);
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Write cancelled"));
+        QVERIFY(!w.MSComm1.isOpen());
     }
 
     void missingPortIsReported()

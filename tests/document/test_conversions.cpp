@@ -190,6 +190,7 @@ private slots:
         QTest::newRow("unset FFs") << "FFFFFFFF" << "" << false;
         QTest::newRow("empty") << "" << "" << false;
         QTest::newRow("never assigned") << QString(8, QChar(0)) << "" << false;
+        QTest::newRow("zeros: a blank from the radio") << "00000000" << "" << false;
         QTest::newRow("garbage") << "28X15000" << "28" << true;
     }
     void displayFromStored()

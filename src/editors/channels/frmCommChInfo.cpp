@@ -11,6 +11,7 @@
 #include "editors/common/EditorKit.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -97,12 +98,28 @@ frmCommChInfo::frmCommChInfo(vl::AppState &st, vl::Prompt &pr, QWidget *parent)
     setObjectName(QStringLiteral("frmCommChInfo"));
     buildControls();
     Form_Load();
+    growing_.setDesignSize(minimumSize());
+    growing_.add(Frame3, GrowingLayout::Stretch);
+    growing_.add(Frame1, GrowingLayout::Stretch);
+    growing_.add(MSFlexGrid1, GrowingLayout::Stretch);
+    growing_.add(Frame2, GrowingLayout::FollowRight);
+    growing_.add(CommandClose, GrowingLayout::FollowRight | GrowingLayout::FollowBottom);
+}
+
+void frmCommChInfo::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The grid keeps its top-left corner and column widths: an open editor still covers its cell.
+    if (!growing_.designSize().isValid()) return; // still being built
+    growing_.apply(size());
+    MSFlexGrid1->SetSpareWidth(width() - growing_.designSize().width());
 }
 
 void frmCommChInfo::buildControls()
 {
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setFixedSize(px(11745), px(9255));
+    setMinimumSize(px(11745), px(9255));
+    resize(minimumSize());
 
     auto combo = [](QWidget *parent, const QString &name, int x, int y, int w) {
         auto *c = new QComboBox(parent);
@@ -488,7 +505,17 @@ void frmCommChInfo::MSFlexGrid1_DblClick()
 
 void frmCommChInfo::MSFlexGrid1_KeyPress(int keyAscii)
 {
-    if (keyAscii == 13) EnterGridEdit();
+    try {
+        if (keyAscii == 13) {
+            EnterGridEdit();
+        } else if (IsCellStartKey(keyAscii)) {
+            EnterGridEdit();
+            QLineEdit *box = EditCol == 1 ? Text1 : Text2;
+            if (box->isVisibleTo(this)) StartWithTypedKey(box, keyAscii);
+        }
+    } catch (const std::exception &) {
+        fail("frmCommChInfo_MSFlexGrid1_KeyPress");
+    }
 }
 
 void frmCommChInfo::EnterGridEdit()
@@ -520,10 +547,14 @@ bool frmCommChInfo::Text_KeyPress(QLineEdit *box, int &keyAscii)
         const int col = MSFlexGrid1->Col();
         if (keyAscii == 13) {
             const bool ownColumn = (box == Text1 && col == 1) || (box == Text2 && col == 2);
-            if (ownColumn && box->text().isEmpty()) {
+            const bool empty = box->text().isEmpty();
+            // Enter commits now, so a refused value is said while the user still looks at it.
+            SaveShowGridData();
+            if (ownColumn && empty) {
                 GridNextLine();
             } else if (col >= 1 && col <= MSFlexGrid1->Cols() - 1) {
                 GridNextCol();
+                MSFlexGrid1->setFocus(Qt::OtherFocusReason);
             }
             keyAscii = 0;
             return true;
@@ -588,7 +619,7 @@ void frmCommChInfo::SaveShowGridData()
     box->hide();
     QString t = box->text();
     double v;
-    MSFlexGrid1->SetTextMatrix(EditRow, EditCol, ParseNumber(t, v) ? FourDecimals(v) : t);
+    MSFlexGrid1->SetTextMatrix(EditRow, EditCol, ParseNumber(t, v) ? FrequencyDisplay(v) : t);
     StoreChannelFrequency(EditRow, EditCol, t);
 }
 

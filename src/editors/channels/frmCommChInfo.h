@@ -8,6 +8,7 @@
 #include "document/Prompt.h"
 #include "document/ModShowFreFun.h"
 #include "editors/common/CellEditor.h"
+#include "editors/common/EditorKit.h"
 
 #include <QVector>
 #include <QWidget>
@@ -76,6 +77,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     // loading and captions
@@ -131,6 +133,7 @@ private:
     vl::Prompt &prompt;
     bool closing_ = false;
     CellEditorEvents editorEvents; // key and focus events of Text1 and Text2
+    GrowingLayout growing_;        // an enlarged window gives its room to the grid
 };
 
 } // namespace vl

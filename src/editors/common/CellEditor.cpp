@@ -22,6 +22,13 @@ QLineEdit *NewCellTextBox(QWidget *parent, const QString &name)
     return e;
 }
 
+void StartWithTypedKey(QLineEdit *editor, int keyAscii)
+{
+    if (!editor || !IsCellStartKey(keyAscii)) return;
+    editor->setText(QString(QChar(keyAscii)));
+    editor->end(false);
+}
+
 void PlaceOverCell(FlexGrid *grid, QWidget *editor, int row, int col, bool fitHeight)
 {
     if (!grid || !editor || row < 1 || row >= grid->Rows() || col < 1 || col >= grid->Cols()) return;

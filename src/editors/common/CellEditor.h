@@ -18,6 +18,12 @@ class FlexGrid;
 // drops, so nothing reaches it but typed digits and ".". Created hidden.
 QLineEdit *NewCellTextBox(QWidget *parent, const QString &name);
 
+// A digit or "." typed on a grid cell opens the cell's editor with that
+// character, as a spreadsheet does.
+inline bool IsCellStartKey(int keyAscii) { return (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.'; }
+// The opened editor's text becomes the typed character, the cursor after it.
+void StartWithTypedKey(QLineEdit *editor, int keyAscii);
+
 // Scrolls the cell row,col into view and lays the editor over it (same left,
 // top and width; the cell's height too when fitHeight), shown and on top.
 void PlaceOverCell(FlexGrid *grid, QWidget *editor, int row, int col, bool fitHeight);

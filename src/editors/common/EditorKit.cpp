@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace vl {
 
@@ -65,6 +68,25 @@ int NumberKeyFilter(int keyAscii)
     if (IsDroppedEverywhere(keyAscii)) return 0;
     if (keyAscii >= 32 && keyAscii <= 126 && !(keyAscii >= '0' && keyAscii <= '9') && keyAscii != '.') return 0;
     return keyAscii;
+}
+
+void GrowingLayout::add(QWidget *widget, int anchors)
+{
+    if (widget) pieces_.append({widget, anchors, widget->geometry()});
+}
+
+void GrowingLayout::apply(const QSize &windowSize) const
+{
+    const int dx = std::max(windowSize.width() - design_.width(), 0);
+    const int dy = std::max(windowSize.height() - design_.height(), 0);
+    for (const Piece &p : pieces_) {
+        QRect r = p.design;
+        if (p.anchors & StretchWidth) r.setWidth(r.width() + dx);
+        if (p.anchors & StretchHeight) r.setHeight(r.height() + dy);
+        if (p.anchors & FollowRight) r.translate(dx, 0);
+        if (p.anchors & FollowBottom) r.translate(0, dy);
+        if (p.widget->geometry() != r) p.widget->setGeometry(r);
+    }
 }
 
 } // namespace vl

@@ -5,6 +5,10 @@
 
 #include <QStringList>
 
+#include <QList>
+#include <QRect>
+#include <QSize>
+
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -42,5 +46,29 @@ void CloseEditorWindow(QWidget *window);
 // Key filter of the number boxes: control characters and 127 pass, of the
 // printable characters only digits and "."; returns the code, or 0 when dropped.
 int NumberKeyFilter(int keyAscii);
+
+// A window laid out in twips that may still grow: the form's positions are
+// its layout at the design size, and what the window gains beyond that goes
+// to the pieces registered here. A grid Stretches (with the frames around
+// it); a panel beside or below it Follows the grid's right or bottom edge.
+class GrowingLayout {
+public:
+    enum Anchor { StretchWidth = 0x1, StretchHeight = 0x2, Stretch = 0x3, FollowRight = 0x4, FollowBottom = 0x8 };
+    // The design geometry is taken now: register once the window is built.
+    void add(QWidget *widget, int anchors);
+    void setDesignSize(const QSize &size) { design_ = size; }
+    QSize designSize() const { return design_; }
+    // Lays the registered pieces out for the window size (never below the design).
+    void apply(const QSize &windowSize) const;
+
+private:
+    struct Piece {
+        QWidget *widget;
+        int anchors;
+        QRect design;
+    };
+    QList<Piece> pieces_;
+    QSize design_;
+};
 
 } // namespace vl

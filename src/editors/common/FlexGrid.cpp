@@ -1,5 +1,7 @@
 #include "editors/common/FlexGrid.h"
 
+#include "editors/common/EditorKit.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -112,6 +114,30 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString &text)
     if (auto *it = cell(row, col); it && it->text() != text) it->setText(text);
 }
 
+void FlexGrid::SetColWidth(int col, int px)
+{
+    if (col < 0 || col >= columnCount()) return;
+    if (designWidths_.size() < columnCount()) designWidths_.resize(columnCount(), -1);
+    designWidths_[col] = px;
+    applyColumnWidths();
+}
+
+void FlexGrid::SetSpareWidth(int px)
+{
+    spare_ = std::max(px, 0);
+    applyColumnWidths();
+}
+
+void FlexGrid::applyColumnWidths()
+{
+    const int dataCols = columnCount() - 1;
+    for (int c = 0; c < designWidths_.size() && c < columnCount(); ++c) {
+        if (designWidths_[c] < 0) continue;
+        const int share = c == 0 || dataCols < 1 ? 0 : spare_ / dataCols + (c <= spare_ % dataCols ? 1 : 0);
+        if (columnWidth(c) != designWidths_[c] + share) setColumnWidth(c, designWidths_[c] + share);
+    }
+}
+
 int FlexGrid::CellHeight() const
 {
     return currentRow() >= 0 ? rowHeight(currentRow()) : verticalHeader()->defaultSectionSize();
@@ -133,6 +159,12 @@ void FlexGrid::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    const int code = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ? -1 : KeyAsciiOf(e);
+    if (code >= 32 && code <= 126) {
+        emit GridKeyPress(code);
+        e->accept();
+        return;
+    }
     QTableWidget::keyPressEvent(e);
 }
 
@@ -145,8 +177,9 @@ void FlexGrid::focusInEvent(QFocusEvent *e)
 void FlexGrid::mousePressEvent(QMouseEvent *e)
 {
     const QModelIndex idx = indexAt(e->position().toPoint());
-    if (idx.isValid() && idx.column() == 0) { // the fixed column is never current
+    if (idx.isValid() && idx.column() == 0) { // the fixed column is never current: its row is chosen
         setFocus(Qt::MouseFocusReason);
+        setCurrentCell(idx.row(), std::max(currentColumn(), 1));
         e->accept();
         return;
     }

@@ -30,7 +30,10 @@ public:
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString &text);
 
-    void SetColWidth(int col, int px) { setColumnWidth(col, px); }
+    // The form's width of a column; the data columns share any spare width on top.
+    void SetColWidth(int col, int px);
+    // Width the grid gained over the form's layout, shared by the data columns.
+    void SetSpareWidth(int px);
     int CellHeight() const; // height of the current row (or of a default row)
     // Geometry of a cell in the coordinates of the grid's parent widget.
     QRect CellRect(int row, int col) const;
@@ -38,7 +41,8 @@ public:
 signals:
     void EnterCell();
     void GridDblClick();
-    void GridKeyPress(int keyAscii); // Enter only: other keys move the current cell
+    // Enter (13) and printable characters (32..126); other keys move the current cell.
+    void GridKeyPress(int keyAscii);
     void GridGotFocus();
 
 protected:
@@ -47,9 +51,14 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // Typed characters belong to the cell editors, never to a search for a row.
+    void keyboardSearch(const QString &) override {}
 
 private:
     QTableWidgetItem *cell(int row, int col) const;
+    void applyColumnWidths();
+    QList<int> designWidths_;
+    int spare_ = 0;
 };
 
 } // namespace vl

@@ -216,9 +216,11 @@ void FrmTVCH::MSFlexGrid1_DblClick()
 void FrmTVCH::MSFlexGrid1_KeyPress(int keyAscii)
 {
     try {
-        if (keyAscii != 13) return;
+        const bool typedFrequency = IsCellStartKey(keyAscii) && MSFlexGrid1->Col() == 1;
+        if (keyAscii != 13 && !typedFrequency) return;
         Save_TVChannel();
         OpenCellEditor(MSFlexGrid1->Row(), MSFlexGrid1->Col());
+        if (typedFrequency && Text1->isVisibleTo(this)) StartWithTypedKey(Text1, keyAscii);
     } catch (const std::exception &) {
         fail("FrmTVCH_MSFlexGrid1_KeyPress");
     }

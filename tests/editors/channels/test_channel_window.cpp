@@ -115,6 +115,7 @@ private slots:
         AppendChannel(state->doc, 61, HAM, 1, QStringLiteral("28.2"));
         channel(HAM, 1, 41)->TxFreq = "FFFFFFFF";
         channel(HAM, 1, 42)->TxFreq = "28300000";
+        channel(HAM, 1, 43)->TxFreq = "00000000"; // how a read brings an empty one back
         QVERIFY(open());
         QVERIFY(w->Ready);
         QVERIFY(w->WindowLoaded);
@@ -131,6 +132,7 @@ private slots:
         QCOMPARE(g->TextArray(41 * 3 + 1), QStringLiteral("28.0150"));
         QCOMPARE(g->TextArray(41 * 3 + 2), QString());                  // FFFFFFFF
         QCOMPARE(g->TextArray(42 * 3 + 2), QStringLiteral("28.3000"));
+        QCOMPARE(g->TextArray(43 * 3 + 2), QString());
         QCOMPARE(g->TextArray(46 * 3 + 1), QStringLiteral("28.0250"));
         for (int r : {2, 40, 47, 60}) QCOMPARE(g->TextArray(r * 3 + 1), QString());
         // The selected row (SelectedChannel 1) is current and its channel is in the panel.
@@ -387,20 +389,24 @@ private slots:
         QVERIFY(!channel(HAM, 1, 5));
         QCOMPARE(w->MSFlexGrid1->TextMatrix(5, 1), QString());
 
-        // Enter in a filled editor moves to column 2 and keeps the editor open;
-        // a second Enter moves to the next row and commits.
+        // Enter in a filled editor commits it and moves to column 2; there,
+        // Enter in the empty editor goes on to the next row.
         QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
         QVERIFY(e->isVisible());
         QTest::keyClicks(e, QStringLiteral("28.6"));
         QTest::keyClick(e, Qt::Key_Return);
-        QVERIFY(e->isVisible());
-        QCOMPARE(w->MSFlexGrid1->Col(), 2);
-        QTest::keyClick(e, Qt::Key_Return);
         QVERIFY(!e->isVisible());
-        QCOMPARE(w->MSFlexGrid1->Row(), 6);
-        QCOMPARE(w->MSFlexGrid1->Col(), 1);
         QVERIFY(channel(HAM, 1, 5));
         QCOMPARE(w->MSFlexGrid1->TextMatrix(5, 1), QStringLiteral("28.6000"));
+        QCOMPARE(w->MSFlexGrid1->Row(), 5);
+        QCOMPARE(w->MSFlexGrid1->Col(), 2);
+        QVERIFY(w->MSFlexGrid1->hasFocus());
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
+        QVERIFY(w->Text2->isVisible());
+        QTest::keyClick(w->Text2, Qt::Key_Return);
+        QCOMPARE(w->MSFlexGrid1->Row(), 6);
+        QVERIFY(!w->Text2->isVisible());
+        w->MSFlexGrid1->SetCol(1);
 
         // Enter in an empty editor goes to the next row.
         QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
@@ -416,6 +422,101 @@ private slots:
         QCOMPARE(w->MSFlexGrid1->Row(), 8);
         QCOMPARE(w->MSFlexGrid1->Col(), 1);
         QVERIFY(prompt.asked.isEmpty());
+    }
+
+    // A digit or "." typed on a cell starts its editor with that character;
+    // no key ever searches for another row.
+    void typingOnACellStartsItsEditor()
+    {
+        QVERIFY(open());
+        FlexGrid *g = w->MSFlexGrid1;
+        selectCell(2, 1);
+        QTest::keyClick(g, Qt::Key_2);
+        QVERIFY(w->Text1->isVisible());
+        QCOMPARE(w->Text1->text(), QStringLiteral("2"));
+        QTest::keyClicks(w->Text1, QStringLiteral("8.125"));
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("28.1250"));
+        QVERIFY(channel(HAM, 1, 2));
+        QCOMPARE(stored(channel(HAM, 1, 2)->RxFreq), QStringLiteral("281250"));
+        QCOMPARE(w->EditRow, 2);
+
+        selectCell(42, 2);
+        QTest::keyClick(g, Qt::Key_Period);
+        QVERIFY(w->Text2->isVisible());
+        QCOMPARE(w->Text2->text(), QStringLiteral("."));
+        QTest::keyClick(w->Text2, Qt::Key_Escape);
+
+        selectCell(5, 1);
+        for (Qt::Key k : {Qt::Key_X, Qt::Key_4, Qt::Key_Space}) {
+            if (k == Qt::Key_4) { // an open editor takes the key itself
+                QTest::keyClick(g, k);
+                QTest::keyClick(w->Text1, Qt::Key_Escape);
+                continue;
+            }
+            QTest::keyClick(g, k);
+            QVERIFY(!w->Text1->isVisible());
+        }
+        QCOMPARE(g->Row(), 5);
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
+    // A refused value is said at its commit, once, and the cell keeps its text.
+    void enterCommitsAndSaysARefusedValueOnce()
+    {
+        QVERIFY(open());
+        const QString before = w->MSFlexGrid1->TextMatrix(43, 1);
+        selectCell(43, 1);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Return);
+        w->Text1->selectAll();
+        QTest::keyClicks(w->Text1, QStringLiteral("27"));
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QCOMPARE(prompt.texts(), QStringList{kOutOfRange});
+        QVERIFY(!w->Text1->isVisible());
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(43, 1), before);
+        w->Combo8[10]->setFocus(); // leaving for another control says nothing more
+        w->MSFlexGrid1->setFocus();
+        QCOMPARE(prompt.asked.size(), 1);
+    }
+
+    void clickOnAChannelNumberSelectsItsRow()
+    {
+        QVERIFY(open());
+        FlexGrid *g = w->MSFlexGrid1;
+        const QModelIndex number = g->model()->index(41 - 1, 0);
+        g->scrollTo(number);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(number).center());
+        QCOMPARE(g->Row(), 41);
+        QCOMPARE(g->Col(), 1);
+        QCOMPARE(w->Frame2->title(), QStringLiteral("More Information -- CH 41"));
+    }
+
+    // An enlarged window gives the grid its room; the panels keep their places beside it.
+    void enlargedWindowGrowsTheGrid()
+    {
+        QVERIFY(open());
+        FlexGrid *g = w->MSFlexGrid1;
+        const QRect grid = g->geometry();
+        const QRect panel = w->Frame2->geometry();
+        const QRect group = w->Combo1[0]->geometry();
+        const QRect close = w->CommandClose->geometry();
+        const int numberWidth = g->columnWidth(0);
+        const int frequencyWidth = g->columnWidth(1);
+        QCOMPARE(frequencyWidth, 84); // 1260 twips
+        const int rowsShown = g->rowAt(g->viewport()->height() - 1);
+        w->resize(w->width() + 200, w->height() + 300);
+        QCOMPARE(g->geometry(), grid.adjusted(0, 0, 200, 300));
+        QCOMPARE(w->Frame2->geometry(), panel.translated(200, 0));
+        QCOMPARE(w->Combo1[0]->geometry(), group);
+        QCOMPARE(w->CommandClose->geometry(), close.translated(200, 300));
+        QCOMPARE(g->columnWidth(0), numberWidth); // the data columns share the width
+        QCOMPARE(g->columnWidth(1), frequencyWidth + 100);
+        QCOMPARE(g->columnWidth(2), frequencyWidth + 100);
+        QVERIFY(g->rowAt(g->viewport()->height() - 1) >= rowsShown + 300 / g->rowHeight(0) - 1);
+        // Never below the form's size.
+        w->resize(100, 100);
+        QCOMPARE(g->geometry(), grid);
+        QCOMPARE(g->columnWidth(1), frequencyWidth);
     }
 
     void doubleClickOpensOnlyDataCells()

@@ -1,0 +1,19 @@
+#pragma once
+// Texts of the shell's desktop conveniences: status-bar notes, the cancelled
+// write, the recent-files list and the message for a missing display.
+
+#include "document/ModMsg.h"
+
+namespace vl::Cap {
+
+inline constexpr Caption StatusSaved{u"Saved %1", u"已保存 %1"};
+inline constexpr Caption StatusReadDone{u"Read completed", u"读取完成"};
+inline constexpr Caption StatusWriteDone{u"Write completed", u"写入完成"};
+inline constexpr Caption StatusWriteCancelled{u"Write cancelled", u"写入已取消"};
+inline constexpr Caption WriteCancelled{
+    u"The write was cancelled. The radio now holds an incomplete write: write it again before using it.",
+    u"写入已取消。对讲机中的数据不完整：使用前请重新写入。"};
+inline constexpr Caption ProgressCancel{u"Cancel", u"取消"};
+inline constexpr Caption mnuRecentFiles{u"Recent &Files", u"最近的文件(&F)"};
+
+} // namespace vl::Cap
