@@ -62,7 +62,7 @@ class TestUndo : public QObject {
     // The input events of an action are over once the event loop has run.
     bool settled(int steps)
     {
-        QTest::qWaitFor([&] { return history().count() == steps; }, 2000);
+        (void)QTest::qWaitFor([&] { return history().count() == steps; }, 2000);
         if (history().count() != steps) qWarning("%d steps, %d expected", history().count(), steps);
         return history().count() == steps;
     }
