@@ -7,6 +7,7 @@
 #include "link/TraceReplay.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,6 +86,7 @@ private slots:
     void replayAnswersAfterTheRecordedDelays();
     void replayReportsTheFirstUnexpectedSend_data();
     void replayReportsTheFirstUnexpectedSend();
+    void mangledTracesAreRefusedOrReplayed();
 };
 
 void TestTrace::lineText_data()
@@ -470,6 +472,36 @@ void TestTrace::replayReportsTheFirstUnexpectedSend()
     const int matched = r.framesMatched();
     r.receive(QByteArray(1, '\x02'), now + 1000);
     QCOMPARE(r.framesMatched(), matched);
+}
+
+void TestTrace::mangledTracesAreRefusedOrReplayed()
+{
+    // A hand-edited trace may hold anything: every byte flip either is refused
+    // with a reason or loads and replays without harm.
+    QRandomGenerator rng(20);
+    const QByteArray good = kReplayTrace;
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text = good;
+        for (int flips = 1 + int(rng.bounded(4)); flips > 0; --flips)
+            text[rng.bounded(int(text.size()))] = char(rng.bounded(256));
+        QList<TraceLine> lines;
+        QList<int> numbers;
+        QString why;
+        TraceReplay r;
+        if (!ReadTrace(text, lines, &why, &numbers) || !r.load(lines, numbers, &why)) {
+            QVERIFY(!why.isEmpty());
+            ++refused;
+            continue;
+        }
+        QCOMPARE(numbers.size(), lines.size());
+        for (qint64 now = 0; now < 20; ++now) {
+            r.receive(QByteArray(1 + int(rng.bounded(8)), char(rng.bounded(256))), now * 100000);
+            r.takeDue(now * 100000);
+        }
+        QVERIFY(!r.summary().isEmpty());
+    }
+    QVERIFY(refused > 0 && refused < 3000);
 }
 
 QTEST_GUILESS_MAIN(TestTrace)
