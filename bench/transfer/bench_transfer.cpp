@@ -1,17 +1,21 @@
 // Full read and full write against vl6200-radio-sim paced at a given baud
-// rate; reports each time and its ratio to the wire time of the same bytes.
+// rate; reports each time and its ratio to the wire time of the same bytes,
+// plain and while a trace of the transfer is recorded, the two taking turns.
 //
-//   bench_transfer [--baud N] [--fast]      (--fast: 115200 baud)
+//   bench_transfer [--baud N] [--fast] [--repeat N]   (--fast: 115200 baud)
 
 #include "document/ModInitV.h"
 #include "document/ModVerionMana.h"
 #include "link/ModComm.h"
 #include "link/SerialLink.h"
+#include "link/TraceRecorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -85,16 +89,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int baud = 9600;
+    int repeat = 1;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--fast") baud = 115200;
         else if (args[i] == "--baud" && i + 1 < args.size()) baud = args[++i].toInt();
+        else if (args[i] == "--repeat" && i + 1 < args.size()) repeat = args[++i].toInt();
         else {
-            std::fprintf(stderr, "usage: bench_transfer [--baud N] [--fast]\n");
+            std::fprintf(stderr, "usage: bench_transfer [--baud N] [--fast] [--repeat N]\n");
             return 2;
         }
     }
-    if (baud <= 0) return 2;
+    if (baud <= 0 || repeat < 1) return 2;
 
     QTemporaryDir tmp;
     QProcess sim;
@@ -114,7 +120,9 @@ int main(int argc, char **argv)
     versions.Firm = {{"V200", "V200"}};
     vl::Settings settings;
     vl::SerialLinkPort serial;
-    TimedPort port(serial);
+    // Timed below the tracing port, so the reaction time includes the trace's own work.
+    TimedPort timed(serial);
+    vl::TracingPort port(timed);
     vl::QtReplyTimer timer;
     vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
     link.devicePath = tmp.filePath("radio");
@@ -123,23 +131,52 @@ int main(int argc, char **argv)
 
     std::printf("baud %d\n", baud);
     int rc = 0;
-    for (vl::LinkOperation op : {vl::LinkOperation::Read, vl::LinkOperation::Write}) {
-        if (!link.PrepareOperation(op)) return 1;
-        port.reactionNs = 0;
-        port.reactions = 0;
-        QElapsedTimer t;
-        t.start();
-        link.StartOperation();
-        loop.exec();
-        const double seconds = t.nsecsElapsed() / 1e9;
+    // [traced][read, write]: every run's whole time and engine reaction time.
+    QList<double> seconds[2][2], reactionMs[2][2];
+    for (int o = 0; o < 2; ++o) {
+        const vl::LinkOperation op = o == 0 ? vl::LinkOperation::Read : vl::LinkOperation::Write;
         const double wire = wireBytes(op) * 10.0 / baud;
-        std::printf("%-5s %s: %8.3f s, wire time %8.3f s, ratio %.4f\n",
-                    op == vl::LinkOperation::Read ? "read" : "write", link.lastSucceeded() ? "ok" : "FAILED", seconds,
-                    wire, seconds / wire);
-        std::printf("      engine reaction (receive event to next frame): %ld frames, mean %.1f us, total %.1f ms = %.4f of the wire time\n",
-                    port.reactions, port.reactions ? port.reactionNs / 1e3 / port.reactions : 0.0, port.reactionNs / 1e6,
-                    port.reactionNs / 1e9 / wire);
-        if (!link.lastSucceeded()) rc = 1;
+        // Plain and traced take turns, so a change in the machine's load falls on both.
+        for (int run = 0; run < 2 * repeat; ++run) {
+            const int traced = run % 2;
+            vl::TraceSession trace(port, link);
+            const QString tracePath = tmp.filePath(QStringLiteral("trace-%1.jsonl").arg(o));
+            if (traced && !trace.start(tracePath, op, QStringLiteral("bench_transfer"))) return 1;
+            if (!link.PrepareOperation(op)) return 1;
+            timed.reactionNs = 0;
+            timed.reactions = 0;
+            QElapsedTimer t;
+            t.start();
+            link.StartOperation();
+            loop.exec();
+            const double s = t.nsecsElapsed() / 1e9;
+            const bool traceOk = !traced || trace.stop();
+            seconds[traced][o] << s;
+            reactionMs[traced][o] << timed.reactionNs / 1e6;
+            std::printf("%-5s %-7s %s: %8.3f s, wire time %8.3f s, ratio %.4f\n", o == 0 ? "read" : "write",
+                        traced ? "traced" : "plain", link.lastSucceeded() && traceOk ? "ok" : "FAILED", s, wire,
+                        s / wire);
+            std::printf("      engine reaction (receive event to next frame): %ld frames, mean %.1f us, total %.1f ms = %.4f of the wire time\n",
+                        timed.reactions, timed.reactions ? timed.reactionNs / 1e3 / timed.reactions : 0.0,
+                        timed.reactionNs / 1e6, timed.reactionNs / 1e9 / wire);
+            if (traced) std::printf("      trace: %lld bytes\n", static_cast<long long>(QFileInfo(tracePath).size()));
+            if (!link.lastSucceeded() || !traceOk) rc = 1;
+        }
+    }
+    // The trace's cost is what it adds to the engine's reaction time (it
+    // works only between a receive event and the next frame); the difference
+    // of the whole times carries the run-to-run noise of the machine as well.
+    auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    for (int o = 0; o < 2; ++o) {
+        const double plain = median(seconds[0][o]), traced = median(seconds[1][o]);
+        const double added = median(reactionMs[1][o]) - median(reactionMs[0][o]);
+        std::printf("recording cost, %-5s: reaction +%.1f ms = %.3f %% of the transfer time; median whole time %.3f s "
+                    "plain, %.3f s traced (%+.2f %%)\n",
+                    o == 0 ? "read" : "write", added, 100.0 * added / 1e3 / plain, plain, traced,
+                    100.0 * (traced - plain) / plain);
     }
     sim.terminate();
     sim.waitForFinished();

@@ -2,9 +2,12 @@
 
 #include "app/MainCaptions.h"
 #include "app/ModMain.h"
+#include "link/TraceRecorder.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +16,10 @@
 #include <exception>
 
 namespace vl {
+
+namespace {
+constexpr Caption kCheckTrace{u"Record a trace of the next transfer", u"记录下一次传输的跟踪"};
+} // namespace
 
 FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     : QDialog(parent), settings_(settings), ports_(std::move(ports))
@@ -29,6 +36,10 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     Combo1->setMinimumWidth(100);
     LabelDevice = new QLabel(this);
     LabelDevice->setObjectName(QStringLiteral("LabelDevice"));
+    CheckTrace = new QCheckBox(kCheckTrace(L), this);
+    CheckTrace->setObjectName(QStringLiteral("CheckTrace"));
+    CheckTrace->setChecked(settings_.TraceNextTransfer);
+    CheckTrace->setToolTip(QDir::toNativeSeparators(TraceFolder()));
     QDialogButtonBox *buttons = OkCancelButtons(*this, "CommandOK", CommandOK, "CommandCancel", CommandCancel);
     CaptionDialogButtons(*this, 1, L);
 
@@ -36,7 +47,8 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     grid->addWidget(Label1, 0, 0, Qt::AlignRight);
     grid->addWidget(Combo1, 0, 1);
     grid->addWidget(LabelDevice, 0, 2);
-    grid->addWidget(buttons, 1, 0, 1, 3);
+    grid->addWidget(CheckTrace, 1, 0, 1, 3);
+    grid->addWidget(buttons, 2, 0, 1, 3);
 
     ReShowComPortTimer = new QTimer(this);
     ReShowComPortTimer->setObjectName(QStringLiteral("ReShowComPortTimer"));
@@ -117,6 +129,7 @@ void FrmComSet::Combo1_Click()
 void FrmComSet::CommandOK_Click()
 {
     try {
+        settings_.TraceNextTransfer = CheckTrace->isChecked();
         if (Combo1->currentIndex() < 0) {
             settings_.ComPortNumber = 0;
         } else {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -30,6 +31,7 @@ public:
     QComboBox *Combo1;
     QLabel *Label1;
     QLabel *LabelDevice;
+    QCheckBox *CheckTrace; // record a trace of the next transfer (TraceNextTransfer)
     QPushButton *CommandOK;
     QPushButton *CommandCancel;
     QTimer *ReShowComPortTimer;

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -189,7 +190,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     connect(TimerWrite, &QTimer::timeout, this, &frmMain::TimerWrite_Timer);
 
     link_ = std::make_unique<LinkEngine>(
-        MSComm1, WaitTimer,
+        tracePort_, WaitTimer,
         LinkContext{state_.doc, state_.image, state_.messages, prompt_, state_.versions, state_.settings,
                     state_.executableName});
     wireLink();
@@ -1127,7 +1128,12 @@ void frmMain::wireLink()
         Undo->Reset();
     };
     h.beforeSwitchingVersion = [this] { return confirmSwitchToOtherVersion(); };
+    h.finalNote = [this] {
+        return trace_ ? TraceSavedNote(state_.settings.LanguageIndex).arg(QDir::toNativeSeparators(trace_->path()))
+                      : QString();
+    };
     h.finished = [this](bool success) {
+        endTrace(success);
         const LinkOperation op = runningOperation_;
         const bool cancelled = writeCancelledByUser_;
         runningOperation_ = LinkOperation::None;
@@ -1152,7 +1158,13 @@ void frmMain::wireLink()
 void frmMain::startLinkOperation(LinkOperation op)
 {
     if (link_->running() || progress_) return;
-    if (!link_->PrepareOperation(op)) return;
+    startTrace(op);
+    if (!link_->PrepareOperation(op)) {
+        // Nothing was transferred: the check box stays for the next transfer.
+        if (trace_) trace_->discard();
+        trace_.reset();
+        return;
+    }
     auto *dlg = new FrmProgress(int(op), state_.settings.LanguageIndex, this);
     progress_ = dlg;
     runningOperation_ = op;
@@ -1164,6 +1176,32 @@ void frmMain::startLinkOperation(LinkOperation op)
         link_->Cancel();
     };
     dlg->show();
+}
+
+void frmMain::startTrace(LinkOperation op)
+{
+    trace_.reset();
+    if (!state_.settings.TraceNextTransfer) return;
+    trace_ = std::make_unique<TraceSession>(tracePort_, *link_);
+    QString why;
+    const QString path = NewTracePath(TraceFolder(), op, QDateTime::currentDateTime());
+    if (!trace_->start(path, op, QCoreApplication::applicationName(), &why)) {
+        trace_.reset();
+        prompt_.tell(why, Icon::Warning);
+    }
+}
+
+void frmMain::endTrace(bool success)
+{
+    if (!trace_) return;
+    QString why;
+    const bool complete = trace_->stop(&why);
+    const QString path = QDir::toNativeSeparators(trace_->path());
+    trace_.reset();
+    state_.settings.TraceNextTransfer = false;
+    // A successful transfer named the file in its final message.
+    if (!complete) prompt_.tell(why, Icon::Warning);
+    else if (!success) prompt_.tell(TraceSavedNote(state_.settings.LanguageIndex).arg(path));
 }
 
 void frmMain::mnuReadFromRadio_Click()

@@ -7,6 +7,7 @@
 #include "app/FrmComSet.h"
 #include "app/FrmProgress.h"
 #include "link/SerialLink.h"
+#include "link/TraceRecorder.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -183,6 +184,9 @@ private:
     static void rememberFolder(const QString &file);
     int runDialog(QDialog &dlg);
     void startLinkOperation(LinkOperation op);
+    // A trace of the transfer when the port dialog asked for one; ended with the transfer.
+    void startTrace(LinkOperation op);
+    void endTrace(bool success);
     void wireLink();
     void wireUndo(); // frmMainUndo.cpp
     template <typename F> void guarded(const char *what, F &&f);
@@ -191,7 +195,9 @@ private:
     Prompt &prompt_;
     ChildFactory childFactory_;
     PortLister portLister_;
+    TracingPort tracePort_{MSComm1}; // the link's port: MSComm1, noted while a trace records
     std::unique_ptr<LinkEngine> link_;
+    std::unique_ptr<TraceSession> trace_; // gone before the engine it hooks into
     QPointer<FrmProgress> progress_;
     int languageApplied_ = 1;
     bool moveTree_ = false;

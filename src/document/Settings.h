@@ -24,6 +24,8 @@ public:
     static constexpr int kDefaultBlockResends = 2;
     static constexpr int kMaxBlockResends = 5;
     int BlockResends = kDefaultBlockResends;
+    // The port dialog's choice to record a trace of the next transfer (never stored in the file).
+    bool TraceNextTransfer = false;
 
     QString settingsFilePath() const; // <base>/language/mysetup.ini
 

@@ -38,11 +38,18 @@ std::int16_t LinkEngine::blockState() const
 
 void LinkEngine::armTimer() { timer_.start(kReplyTimeoutMs); }
 
+void LinkEngine::note(LinkEvent::Kind kind, std::int16_t state, const QString &text, int value)
+{
+    if (hooks.event) hooks.event({kind, op_, state, text, value});
+}
+
 Answer LinkEngine::ask(const PromptRequest &req)
 {
+    note(LinkEvent::Kind::Question, state(), req.text, int(req.buttons));
     asking_ = true;
     const Answer a = ctx_.prompt.ask(req);
     asking_ = false;
+    note(LinkEvent::Kind::Answer, state(), {}, int(a));
     // A port that failed while the question was open leaves nothing to retry.
     return portFailure_.isEmpty() ? a : Answer::Cancel;
 }
@@ -53,6 +60,7 @@ bool LinkEngine::PrepareOperation(LinkOperation op)
     op_ = op;
     readState_ = 0;
     writeState_ = 0;
+    notedState_ = -1;
     portFailure_.clear();
     if (!OpenPort()) {
         op_ = LinkOperation::None;
@@ -112,6 +120,11 @@ void LinkEngine::Cancel()
 void LinkEngine::SendFrame(const QByteArray &bytes, int threshold)
 {
     threshold_ = threshold;
+    // Every state change is followed by a send, so this sees them all.
+    if (running() && state() != notedState_) {
+        notedState_ = state();
+        note(LinkEvent::Kind::State, notedState_);
+    }
     if (running() && (!portFailure_.isEmpty() || !port_.isOpen())) {
         EndOperation(false);
         return;
@@ -149,6 +162,7 @@ void LinkEngine::OnReplyTimeout()
     if (!running() || asking_ || ending_) return;
     timer_.stop();
     const std::int16_t st = state();
+    note(LinkEvent::Kind::Timeout, st);
     if (st == LinkState::HandshakeSent) {
         resendOnceThenAsk(win_.HandshakeRetry, &LinkEngine::StartOperation);
     } else if (st == LinkState::IdentityRequested) {
@@ -358,6 +372,7 @@ void LinkEngine::EndOperation(bool success)
     if (hooks.closeProgress) hooks.closeProgress();
     timer_.stop();
     if (port_.isOpen()) port_.close();
+    for (const QString &m : ctx_.messages.texts()) note(LinkEvent::Kind::Message, state(), m);
     ctx_.messages.ShowPendingMessages(ctx_.prompt);
     const int lang = ctx_.settings.LanguageIndex;
     if (success && op == LinkOperation::Read) {
@@ -369,9 +384,12 @@ void LinkEngine::EndOperation(bool success)
         ctx_.doc.DocumentState = -1;
         if (hooks.documentReady) hooks.documentReady();
     }
-    if (success)
-        ctx_.prompt.ask({op == LinkOperation::Write ? Msg::WriteFinished(lang) : Msg::ReadFinished(lang),
-                         Buttons::OK, Icon::None, {}, {}});
+    if (success) {
+        const QString text = op == LinkOperation::Write ? Msg::WriteFinished(lang) : Msg::ReadFinished(lang);
+        note(LinkEvent::Kind::Message, state(), text);
+        ctx_.prompt.ask({text, Buttons::OK, Icon::None, {}, hooks.finalNote ? hooks.finalNote() : QString()});
+    }
+    note(LinkEvent::Kind::Finished, state(), {}, success ? 1 : 0);
     op_ = LinkOperation::None;
     readState_ = 0;
     writeState_ = 0;

@@ -117,6 +117,16 @@ struct LinkContext {
     ProcessStarter startProcess = DetachedProcessStarter;
 };
 
+// What the engine did, for a trace of the transfer.
+struct LinkEvent {
+    enum class Kind { State, Timeout, Question, Answer, Message, Finished };
+    Kind kind = Kind::State;
+    LinkOperation operation = LinkOperation::None;
+    std::int16_t state = 0; // State: the state entered; Timeout: the state whose reply did not come
+    QString text;           // Question, Message
+    int value = 0;          // Question: Buttons; Answer: Answer; Finished: 1 for success
+};
+
 struct LinkHooks {
     std::function<void(int percent)> progress;      // SetProgressValue(percent) + "<percent>%"
     std::function<void()> closeProgress;            // unload the progress window
@@ -126,6 +136,8 @@ struct LinkHooks {
     std::function<void(bool success)> finished;     // the operation is over and the state reset
     std::function<bool()> beforeSwitchingVersion;   // before starting another version; false: do not switch
     std::function<void()> exitRequested;            // another installed version started: end now
+    std::function<void(const LinkEvent &)> event;   // state changes, time-outs, questions, answers, messages
+    std::function<QString()> finalNote;             // detail shown with the final success message
 };
 
 class LinkEngine {
@@ -189,6 +201,7 @@ private:
     void sendCurrentBlock();
     void resendOnceThenAsk(std::int16_t &retries, void (LinkEngine::*resend)());
     Answer ask(const PromptRequest &req);
+    void note(LinkEvent::Kind kind, std::int16_t state = 0, const QString &text = {}, int value = 0);
 
     LinkPort &port_;
     ReplyTimer &timer_;
@@ -199,6 +212,7 @@ private:
     TransferWindow win_;
     RadioIdentity identity_;
     int threshold_ = 1;
+    std::int16_t notedState_ = -1; // last state given to hooks.event
     bool asking_ = false;  // a question is open: events wait
     bool ending_ = false;  // EndOperation in progress
     bool lastSuccess_ = false;

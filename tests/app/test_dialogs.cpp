@@ -9,6 +9,7 @@
 #include "app/GuiPrompt.h"
 #include "app/frmAbout.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -103,6 +104,34 @@ private slots:
         QCOMPARE(ReadAll(stage->settingsFile()), before);
     }
 
+    void portDialogTraceCheckBox()
+    {
+        // Off by default; only OK takes the choice, and it is never written to the settings file.
+        const QByteArray before = ReadAll(stage->settingsFile());
+        {
+            FrmComSet dlg(state->settings, lister());
+            QCOMPARE(dlg.CheckTrace->text(), QStringLiteral("Record a trace of the next transfer"));
+            QVERIFY(!dlg.CheckTrace->isChecked());
+            dlg.CheckTrace->click();
+            dlg.CommandCancel->click();
+        }
+        QVERIFY(!state->settings.TraceNextTransfer);
+        {
+            FrmComSet dlg(state->settings, lister());
+            dlg.CheckTrace->click();
+            dlg.CommandOK->click();
+        }
+        QVERIFY(state->settings.TraceNextTransfer);
+        {
+            FrmComSet dlg(state->settings, lister());
+            QVERIFY(dlg.CheckTrace->isChecked());
+            dlg.CheckTrace->click();
+            dlg.CommandOK->click();
+        }
+        QVERIFY(!state->settings.TraceNextTransfer);
+        QCOMPARE(ReadAll(stage->settingsFile()), before);
+    }
+
     void portThatDisappearsWhileOpen()
     {
         ports = {{3, "/dev/ttyUSB0"}, {7, "/dev/ttyUSB1"}, {9, "/dev/ttyUSB2"}};
@@ -144,6 +173,7 @@ private slots:
         FrmComSet dlg(state->settings, lister());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("通信端口"));
         QCOMPARE(dlg.Label1->text(), QStringLiteral("通信口"));
+        QCOMPARE(dlg.CheckTrace->text(), QStringLiteral("记录下一次传输的跟踪"));
         QCOMPARE(dlg.CommandOK->text(), QStringLiteral("确定(&O)"));
         QCOMPARE(dlg.CommandCancel->text(), QStringLiteral("取消(&C)"));
     }

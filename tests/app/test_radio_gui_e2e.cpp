@@ -6,6 +6,7 @@
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
 #include "link/ModCommFun.h"
+#include "link/TraceFormat.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -136,6 +137,60 @@ private slots:
         QVERIFY(!w.MSComm1.isOpen());
         QCOMPARE(w.windowTitle(), before);
         QVERIFY(!IsDocumentChanged(state->doc));
+    }
+
+    void tracedTransfersNameTheirFile()
+    {
+        QTemporaryDir dataHome;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+        const QString folder = dataHome.path() + "/test_radio_gui_e2e/traces/";
+        const QString readQuestion = "Read data from radio.\r\nDo you wish continue?";
+        QVERIFY(startSim({}));
+        ScriptedPrompt prompt;
+        auto state = stage.start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+
+        // What the port dialog's check box sets.
+        state->settings.TraceNextTransfer = true;
+        w.mnuReadFromRadio_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 60000);
+        QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files[0].endsWith("-read.jsonl"), qPrintable(files[0]));
+        QCOMPARE(prompt.texts(), (QStringList{readQuestion, "Read Data Completed."}));
+        QCOMPARE(prompt.asked[1].detail, "A trace of this transfer was saved to " + folder + files[0]);
+        QVERIFY(!state->settings.TraceNextTransfer); // the next transfer only
+        QList<TraceLine> lines;
+        QString why;
+        QVERIFY2(ReadTraceFile(folder + files[0], lines, &why), qPrintable(why));
+        QCOMPARE(std::get<TraceHeader>(lines.first()).program, QStringLiteral("test_radio_gui_e2e"));
+        QCOMPARE(std::get<TraceEnd>(lines.last()).ok, true);
+
+        // A confirmation answered Cancel transfers nothing: no file, and the choice stays.
+        state->settings.TraceNextTransfer = true;
+        prompt.asked.clear();
+        prompt.answers = {Answer::Cancel};
+        w.mnuReadFromRadio_Click();
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        QVERIFY(state->settings.TraceNextTransfer);
+
+        // A failed transfer has no final message: the file is named after its last question.
+        QVERIFY(startSim({"--silent-handshakes", "2"}));
+        prompt.asked.clear();
+        prompt.answers = {Answer::OK, Answer::Cancel};
+        w.mnuReadFromRadio_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 10000);
+        files = QDir(folder).entryList(QDir::Files, QDir::Time | QDir::Reversed);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(prompt.texts(), (QStringList{readQuestion, "Check Connection. Retry or Cancel?",
+                                              "A trace of this transfer was saved to " + folder + files[1]}));
+        QVERIFY(!state->settings.TraceNextTransfer);
+        QVERIFY2(ReadTraceFile(folder + files[1], lines, &why), qPrintable(why));
+        QCOMPARE(std::get<TraceEnd>(lines.last()).ok, false);
+        CopyToSavedImage(state->doc); // close without the modified question
+        qunsetenv("XDG_DATA_HOME");
     }
 
     void cancelledConfirmationLeavesEverything()

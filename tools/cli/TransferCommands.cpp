@@ -11,6 +11,7 @@
 #include "document/Settings.h"
 #include "link/ModComm.h"
 #include "link/SerialLink.h"
+#include "link/TraceRecorder.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -33,14 +34,17 @@ struct TransferArgs {
     QString image;         // read: also keep the raw image here
     QString baseImage;     // write: start from this raw image
     QString baseFolder;    // where language/mysetup.ini and ports/ are looked up
+    QString trace;         // record a trace of the transfer here
     bool yes = false;
     int retries = 0;
 };
 
 const char *kReadUsage =
-    "Usage: vl6200-cli read (--port N | --device PATH) -o OUT.dat [--image RAW] [--yes] [--retries N] [--base-folder DIR]\n";
+    "Usage: vl6200-cli read (--port N | --device PATH) -o OUT.dat [--image RAW] [--yes] [--retries N] [--base-folder DIR]\n"
+    "       [--trace FILE]\n";
 const char *kWriteUsage =
-    "Usage: vl6200-cli write (--port N | --device PATH) IN.dat [--base-image RAW] [--yes] [--retries N] [--base-folder DIR]\n";
+    "Usage: vl6200-cli write (--port N | --device PATH) IN.dat [--base-image RAW] [--yes] [--retries N] [--base-folder DIR]\n"
+    "       [--trace FILE]\n";
 
 bool parse(const QStringList &args, bool reading, TransferArgs &out)
 {
@@ -65,6 +69,7 @@ bool parse(const QStringList &args, bool reading, TransferArgs &out)
             out.retries = v.toInt(&ok);
             ok = ok && out.retries >= 0;
         } else if (a == "--base-folder") ok = value(out.baseFolder);
+        else if (a == "--trace") ok = value(out.trace);
         else if (reading && (a == "-o" || a == "--output")) ok = value(out.output);
         else if (reading && a == "--image") ok = value(out.image);
         else if (!reading && a == "--base-image") ok = value(out.baseImage);
@@ -221,7 +226,8 @@ int transfer(const QStringList &argList, bool reading)
         }
     }
 
-    vl::SerialLinkPort port;
+    vl::SerialLinkPort serial;
+    vl::TracingPort port(serial);
     vl::QtReplyTimer timer;
     vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
     link.devicePath = args.device;
@@ -231,7 +237,25 @@ int transfer(const QStringList &argList, bool reading)
     link.hooks.finished = [&](bool) { loop.quit(); };
     link.hooks.exitRequested = [&] { loop.quit(); };
 
-    if (!link.PrepareOperation(reading ? vl::LinkOperation::Read : vl::LinkOperation::Write)) return 1;
+    const vl::LinkOperation op = reading ? vl::LinkOperation::Read : vl::LinkOperation::Write;
+    vl::TraceSession trace(port, link);
+    QString why;
+    if (!args.trace.isEmpty() && !trace.start(args.trace, op, QStringLiteral("vl6200-cli"), &why)) {
+        std::fprintf(stderr, "vl6200-cli: cannot record the trace: %s\n", qPrintable(why));
+        return 1;
+    }
+    // Said last, whatever the outcome: the trace matters most when the transfer failed.
+    auto endTrace = [&] {
+        if (!trace.recording()) return;
+        if (trace.stop(&why)) std::fprintf(stderr, "%s\n", qPrintable(vl::TraceSavedNote(1).arg(trace.path())));
+        else std::fprintf(stderr, "vl6200-cli: the trace is incomplete: %s\n", qPrintable(why));
+    };
+    struct AtExit {
+        std::function<void()> f;
+        ~AtExit() { f(); }
+    } traceNote{endTrace};
+
+    if (!link.PrepareOperation(op)) return 1;
     prompt.bar(0);
     link.StartOperation();
     if (link.running()) loop.exec();

@@ -2,6 +2,7 @@
 // for tests, benchmarks and trying the application without a radio.
 
 #include "link/Frames.h"
+#include "link/TraceReplay.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -47,6 +48,11 @@ const char *kUsage =
     "  --fault-repeat N       the three faults above happen the first N times, not once\n"
     "  --latency-ms N         hold each reply back as a USB adapter's latency timer of N ms does\n"
     "  --low-latency          the adapter's driver was asked for low latency: hold nothing back\n"
+    "  --replay TRACE         answer as the radio in a recorded trace did: the same bytes after\n"
+    "                         the same delays; reports on stderr the first thing the program\n"
+    "                         sends that the trace does not expect, then stays silent. Exit\n"
+    "                         status 0 when the whole trace was replayed (with --exit-after-end:\n"
+    "                         exits as soon as it was)\n"
     "ADDR may be decimal or 0x-prefixed hexadecimal.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -64,6 +70,7 @@ struct Options {
     int faultRepeat = 1; // times each block fault happens at its address
     int latencyMs = 0;    // a USB adapter's latency timer holding replies back
     bool lowLatency = false; // the driver was asked for low latency: nothing held back
+    QString replay;      // trace file
 };
 
 struct Sim {
@@ -136,6 +143,46 @@ struct Sim {
     }
 
     int silentLeft = 0, badChecksumLeft = 0, strayLeft = 0;
+    vl::TraceReplay replay;
+
+    static qint64 nowUs()
+    {
+        const timespec t = now();
+        return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    }
+
+    // Reads what the program sends and answers from the trace on time.
+    int runReplay()
+    {
+        pollfd p{master, POLLIN, 0};
+        bool reported = false;
+        while (!g_stop) {
+            const qint64 due = replay.nextDueUs();
+            const qint64 waitUs = due < 0 ? 500000 : std::clamp<qint64>(due - nowUs(), 0, 500000);
+            const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
+            const int r = ::ppoll(&p, 1, &timeout, nullptr);
+            if (r < 0 && errno != EINTR) break;
+            if (r > 0) {
+                char buf[512];
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0) {
+                    replay.receive(QByteArray(buf, int(n)), nowUs());
+                } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                    usleep(20000); // no one has the terminal open right now
+                    continue;
+                }
+            }
+            const QByteArray out = replay.takeDue(nowUs());
+            if (!out.isEmpty()) reply(out);
+            if (replay.mismatched() && !reported) {
+                std::fprintf(stderr, "vl6200-radio-sim: %s\n", qPrintable(replay.mismatch()));
+                reported = true;
+            }
+            if (replay.complete() && opt.exitAfterEnd) break;
+        }
+        std::fprintf(stderr, "vl6200-radio-sim: %s\n", qPrintable(replay.summary()));
+        return replay.complete() ? 0 : 1;
+    }
 
     // A block fault at its address, for its first opt.faultRepeat visits.
     static bool takeFault(int &faultAddress, int &left, int address)
@@ -219,6 +266,7 @@ struct Sim {
 
     int run()
     {
+        if (!opt.replay.isEmpty()) return runReplay();
         pollfd p{master, POLLIN, 0};
         timespec lastInput = now();
         while (!g_stop) {
@@ -298,6 +346,7 @@ int main(int argc, char **argv)
         else if (a == "--fault-repeat") o.faultRepeat = number();
         else if (a == "--latency-ms") o.latencyMs = number();
         else if (a == "--low-latency") o.lowLatency = true;
+        else if (a == "--replay") o.replay = value();
         else {
             std::fprintf(stderr, "vl6200-radio-sim: unknown option %s\n%s", qPrintable(a), kUsage);
             return 2;
@@ -307,6 +356,21 @@ int main(int argc, char **argv)
     if (o.baud > 0) {
         sim.byteNs = 10LL * 1000000000LL / o.baud;
         prctl(PR_SET_TIMERSLACK, 1UL); // wake on time: the pacing is the point
+    }
+
+    if (!o.replay.isEmpty()) {
+        QList<vl::TraceLine> lines;
+        QList<int> numbers;
+        QString error;
+        if (!vl::ReadTraceFile(o.replay, lines, &error, &numbers) || !sim.replay.load(lines, numbers, &error)) {
+            std::fprintf(stderr, "vl6200-radio-sim: %s: %s\n", qPrintable(o.replay), qPrintable(error));
+            return 2;
+        }
+        const vl::TraceHeader &h = sim.replay.header();
+        std::fprintf(stderr, "vl6200-radio-sim: replaying a %s recorded by %s %s at %s: %d frames\n",
+                     qPrintable(h.operation), qPrintable(h.program), qPrintable(h.version), qPrintable(h.started),
+                     sim.replay.framesExpected());
+        prctl(PR_SET_TIMERSLACK, 1UL); // the delays are the point
     }
 
     if (!o.image.isEmpty()) {
