@@ -12,6 +12,7 @@
 #include "link/ModComm.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
@@ -27,6 +28,10 @@ int TablePortNumber(const QString &devicePath);
 QString PortDevice(int number, const QString &baseFolder);
 // A character device that is a terminal (true too when it cannot be opened to tell).
 bool IsTerminalDevice(const QString &path);
+
+// The numbers bound in ports/ and what each link names (absolute), whether
+// that exists or not.
+QMap<int, QString> PortBindings(const QString &baseFolder);
 
 struct AvailablePort {
     int number = 0;

@@ -12,5 +12,7 @@ int cmdExport(const QStringList &args);
 int cmdImport(const QStringList &args);
 int cmdRead(const QStringList &args);
 int cmdWrite(const QStringList &args);
+int cmdPorts(const QStringList &args);
+int cmdDoctor(const QStringList &args);
 
 } // namespace vlcli

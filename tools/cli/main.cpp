@@ -19,6 +19,10 @@ const char *kUsage =
     "       [--base-folder DIR]         read the radio into a new document\n"
     "  write [--port N | --device PATH] IN.dat [--base-image RAW] [--yes] [--retries N]\n"
     "       [--base-folder DIR]         write a document into the radio\n"
+    "  ports [--base-folder DIR]        list port numbers, their devices and adapters\n"
+    "  doctor [--port N | --device PATH] [--probe] [--base-folder DIR]\n"
+    "                                   say why a port does not work; --probe also asks\n"
+    "                                   the radio who it is (nothing is read or written)\n"
     "\n"
     "Options of read and write:\n"
     "  --port N           serial port number N (default: comPort of the settings file)\n"
@@ -63,6 +67,8 @@ int main(int argc, char **argv)
     if (cmd == "import") return vlcli::cmdImport(args);
     if (cmd == "read") return vlcli::cmdRead(args);
     if (cmd == "write") return vlcli::cmdWrite(args);
+    if (cmd == "ports") return vlcli::cmdPorts(args);
+    if (cmd == "doctor") return vlcli::cmdDoctor(args);
     std::fprintf(stderr, "vl6200-cli: unknown command '%s'\n%s", qPrintable(cmd), kUsage);
     return 2;
 }
