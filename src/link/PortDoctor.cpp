@@ -301,9 +301,10 @@ struct Diagnoser {
     {
         bool found = false;
         QSet<qint64> named;
-        // The program at the far end of a pseudo-terminal keeps it open by design.
+        // Only a serial port is held against others; the program at the far
+        // end of a pseudo-terminal keeps it open by design.
         const bool pty = (node.canonicalPath.isEmpty() ? device : node.canonicalPath).startsWith(QLatin1String("/dev/pts/"));
-        for (const ProcessInfo &p : pty ? QList<ProcessInfo>{} : processes()) {
+        for (const ProcessInfo &p : pty || !node.isTerminal ? QList<ProcessInfo>{} : processes()) {
             if (!p.openFiles.contains(node.canonicalPath) && !p.openFiles.contains(device)) continue;
             named.insert(p.pid);
             found = true;
@@ -400,7 +401,7 @@ struct Diagnoser {
                 add(Finding::Opened, Severity::Info, QStringLiteral("%1 opens (%2).").arg(shown, lineSettings()));
             } else if (!held) {
                 add(Finding::OpenFailed, Severity::Problem, QStringLiteral("%1 does not open: %2").arg(shown, openFailure),
-                    node.isCharDevice ? QStringLiteral("A program this user cannot see may hold it: sudo fuser -v %1 names it.")
+                    node.isTerminal ? QStringLiteral("A program this user cannot see may hold it: sudo fuser -v %1 names it.")
                                             .arg(node.canonicalPath.isEmpty() ? device : node.canonicalPath)
                                       : QStringLiteral("Choose a serial port (or bind the number to one)."));
             }

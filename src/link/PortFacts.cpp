@@ -86,6 +86,7 @@ DeviceNode SystemPortFacts::node(const QString &path)
     n.mode = st.st_mode;
     n.owner = userName(st.st_uid);
     n.group = groupName(st.st_gid);
+    n.isTerminal = n.isCharDevice && IsTerminalDevice(path);
     return n;
 }
 

@@ -32,6 +32,7 @@ struct DeviceNode {
     uint mode = 0;         // st_mode: type and permission bits
     QString owner;         // user name (or number) of the owner
     QString group;         // group name (or number) of the group
+    bool isTerminal = false; // a serial port or other terminal
 };
 
 struct UserAccount {

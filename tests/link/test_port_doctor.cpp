@@ -210,7 +210,7 @@ void TestPortDoctor::diagnosis()
     FakePortFacts facts;
     facts.adapterList = {ftdi(exists ? "/dev/ttyUSB0" : "/dev/ttyUSB1")};
     const QString present = exists ? "/dev/ttyUSB0" : "/dev/ttyUSB1";
-    facts.nodes[present] = {true, true, present, mode ? mode : uint(S_IFCHR | 0660), "root", "dialout"};
+    facts.nodes[present] = {true, true, present, mode ? mode : uint(S_IFCHR | 0660), "root", "dialout", true};
     if (accessible) facts.accessiblePaths << "/dev/ttyUSB0";
     facts.account = {"alice", false, sessionGroups, accountGroups};
     for (const QString &p : processes) {
@@ -252,6 +252,17 @@ void TestPortDoctor::unassignedNumberAndMissingBinding()
     d = DiagnosePort(s, facts);
     QCOMPARE(findingNames(d), (QStringList{"Port", "Missing"}));
     QVERIFY2(d.text().contains("COM5 is bound to " + byId + ", which does not exist now"), qPrintable(d.text()));
+
+    // A device that is no serial port: the programs that have it open are no holders.
+    facts.nodes["/dev/null"] = {true, true, "/dev/null", S_IFCHR | 0666, "root", "root", false};
+    facts.accessiblePaths << "/dev/null";
+    facts.processList = {{77, "bash", true, {"/dev/null"}}};
+    facts.openFailure = "/dev/null is not a serial port.";
+    s.devicePath = "/dev/null";
+    d = DiagnosePort(s, facts);
+    QCOMPARE(findingNames(d), QStringList{"OpenFailed"});
+    QCOMPARE(d.text(), QStringLiteral("/dev/null does not open: /dev/null is not a serial port.\n"
+                                      "    Choose a serial port (or bind the number to one)."));
 }
 
 void TestPortDoctor::probeByHand_data()
