@@ -9,7 +9,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGridLayout>
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -40,15 +43,51 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     CheckTrace->setObjectName(QStringLiteral("CheckTrace"));
     CheckTrace->setChecked(settings_.TraceNextTransfer);
     CheckTrace->setToolTip(QDir::toNativeSeparators(TraceFolder()));
+    LabelIdentity = new QLabel(this);
+    LabelIdentity->setObjectName(QStringLiteral("LabelIdentity"));
+    LabelIdentity->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    CommandTest = new QPushButton(Cap::ComSetTest(L), this);
+    CommandTest->setObjectName(QStringLiteral("CommandTest"));
+    CommandTest->setToolTip(Cap::ComSetTestTip(L));
+    CommandTest->setAutoDefault(false);
+    CommandBind = new QPushButton(Cap::ComSetBind(L), this);
+    CommandBind->setObjectName(QStringLiteral("CommandBind"));
+    CommandBind->setToolTip(Cap::ComSetBindTip(L));
+    CommandBind->setAutoDefault(false);
+    TextDiagnosis = new QPlainTextEdit(this);
+    TextDiagnosis->setObjectName(QStringLiteral("TextDiagnosis"));
+    TextDiagnosis->setReadOnly(true);
+    TextDiagnosis->setVisible(false);
     QDialogButtonBox *buttons = OkCancelButtons(*this, "CommandOK", CommandOK, "CommandCancel", CommandCancel);
     CaptionDialogButtons(*this, 1, L);
 
     auto *grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetMinimumSize); // every text stays whole, whatever the font scale
     grid->addWidget(Label1, 0, 0, Qt::AlignRight);
     grid->addWidget(Combo1, 0, 1);
     grid->addWidget(LabelDevice, 0, 2);
-    grid->addWidget(CheckTrace, 1, 0, 1, 3);
-    grid->addWidget(buttons, 2, 0, 1, 3);
+    grid->addWidget(LabelIdentity, 1, 1, 1, 2);
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(CommandTest);
+    actions->addWidget(CommandBind);
+    actions->addStretch(1);
+    grid->addLayout(actions, 2, 1, 1, 2);
+    grid->addWidget(TextDiagnosis, 3, 0, 1, 3);
+    grid->addWidget(CheckTrace, 4, 0, 1, 3);
+    grid->addWidget(buttons, 5, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    // The title bar shows the caption whole only when the window is wider than it.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + 140);
+
+    tester_ = [this](int number) {
+        PortSettings s;
+        s.ComPortNumber = number;
+        s.Handshaking = settings_.Handshaking;
+        s.StopBits = settings_.StopBits;
+        s.baseFolder = settings_.baseFolder;
+        SystemPortFacts facts;
+        return DiagnosePort(s, facts, ProbeRadio).text();
+    };
 
     ReShowComPortTimer = new QTimer(this);
     ReShowComPortTimer->setObjectName(QStringLiteral("ReShowComPortTimer"));
@@ -57,6 +96,8 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     connect(CommandOK, &QPushButton::clicked, this, &FrmComSet::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &FrmComSet::CommandCancel_Click);
     connect(Combo1, &QComboBox::activated, this, &FrmComSet::Combo1_Click);
+    connect(CommandTest, &QPushButton::clicked, this, &FrmComSet::CommandTest_Click);
+    connect(CommandBind, &QPushButton::clicked, this, &FrmComSet::CommandBind_Click);
     connect(ReShowComPortTimer, &QTimer::timeout, this, &FrmComSet::ReShowComPortTimer_Timer);
 
     try {
@@ -105,7 +146,44 @@ void FrmComSet::selectPort(int wanted, const QList<PortEntry> &ports)
 void FrmComSet::showDevice()
 {
     const int i = Combo1->currentIndex();
-    LabelDevice->setText(i >= 0 && i < listed_.size() ? listed_[i].device : QString());
+    const bool valid = i >= 0 && i < listed_.size();
+    LabelDevice->setText(valid ? listed_[i].device : QString());
+    QStringList identity;
+    bool bindable = false;
+    if (valid) {
+        const PortEntry &p = listed_[i];
+        const int L = settings_.LanguageIndex;
+        if (p.listed) {
+            const QString what = DescribeAdapter(p.adapter);
+            if (!what.isEmpty()) identity << what;
+        }
+        if (p.bound) {
+            QString line = Cap::ComSetBoundIn(L).arg(p.number);
+            if (p.listed && p.adapter.device != p.device) line += QStringLiteral(" \u2192 ") + p.adapter.device;
+            identity << line;
+        } else if (p.listed && !p.adapter.byId.isEmpty()) {
+            identity << Cap::ComSetStableName(L).arg(p.adapter.byId);
+        }
+        bindable = p.listed && !p.adapter.byId.isEmpty() && !(p.bound && p.device == p.adapter.byId);
+    }
+    LabelIdentity->setText(identity.join(QLatin1Char('\n')));
+    LabelIdentity->setVisible(!identity.isEmpty());
+    for (int r = 0; r < listed_.size() && r < Combo1->count(); ++r) {
+        const PortEntry &p = listed_[r];
+        const QString what = p.listed ? DescribeAdapter(p.adapter) : QString();
+        Combo1->setItemData(r, what.isEmpty() ? p.device : p.device + QStringLiteral("\n") + what, Qt::ToolTipRole);
+    }
+    CommandTest->setEnabled(valid && bool(tester_));
+    CommandBind->setEnabled(bindable);
+}
+
+void FrmComSet::showResult(const QString &text)
+{
+    TextDiagnosis->setPlainText(text);
+    if (!TextDiagnosis->isVisible()) {
+        TextDiagnosis->setVisible(true);
+        adjustSize();
+    }
 }
 
 void FrmComSet::ReShowComPortTimer_Timer()
@@ -148,6 +226,58 @@ void FrmComSet::CommandOK_Click()
 void FrmComSet::CommandCancel_Click()
 {
     reject();
+}
+
+void FrmComSet::CommandTest_Click()
+{
+    try {
+        if (PortID < 1 || !tester_) return;
+        QString text;
+        {
+            // The probe waits up to two seconds for the radio: nothing else may be touched meanwhile.
+            struct Busy {
+                QWidget *w;
+                explicit Busy(QWidget *window) : w(window)
+                {
+                    w->setEnabled(false);
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                }
+                ~Busy()
+                {
+                    QApplication::restoreOverrideCursor();
+                    w->setEnabled(true);
+                }
+            } busy(this);
+            text = tester_(PortID);
+        }
+        showResult(text);
+    } catch (const std::exception &) {
+    }
+}
+
+void FrmComSet::CommandBind_Click()
+{
+    try {
+        const int i = Combo1->currentIndex();
+        if (i < 0 || i >= listed_.size() || !listed_[i].listed || listed_[i].adapter.byId.isEmpty()) return;
+        const PortEntry p = listed_[i];
+        QString why;
+        if (!BindPort(p.number, p.adapter.byId, settings_.baseFolder, &why)) {
+            showResult(why);
+            return;
+        }
+        showResult(Cap::ComSetBindDone(settings_.LanguageIndex).arg(p.number).arg(p.adapter.byId));
+        selectPort(p.number, systemPorts());
+    } catch (const std::exception &) {
+    }
+}
+
+QList<PortEntry> PortEntries(const QList<PortListing> &ports)
+{
+    QList<PortEntry> out;
+    for (const PortListing &p : ports)
+        if (p.present) out.append({p.number, p.device, p.bound, p.listed, p.adapter});
+    return out;
 }
 
 void FrmComSet::done(int r)

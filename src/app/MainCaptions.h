@@ -48,6 +48,16 @@ inline constexpr Caption PortLabel{u"COM", u"通信口"};
 
 // FrmComSet.
 inline constexpr Caption ComSetCaption{u"Communication Port", u"通信端口"};
+inline constexpr Caption ComSetTest{u"&Test", u"测试(&T)"};
+inline constexpr Caption ComSetTestTip{u"Check the port and ask the radio who it is (nothing is read or written)",
+                                       u"检查端口并询问对讲机的型号（不读取也不写入数据）"};
+inline constexpr Caption ComSetBind{u"&Bind", u"绑定(&B)"};
+inline constexpr Caption ComSetBindTip{u"Bind this number to the adapter's stable name: the number then follows the "
+                                       u"adapter into any USB socket",
+                                       u"将此端口号绑定到适配器的固定名称：适配器插在任何 USB 接口上都使用此端口号"};
+inline constexpr Caption ComSetStableName{u"Stable name: %1", u"固定名称：%1"};
+inline constexpr Caption ComSetBoundIn{u"Bound in ports/COM%1", u"已绑定：ports/COM%1"};
+inline constexpr Caption ComSetBindDone{u"COM%1 now follows the adapter %2.", u"COM%1 现在跟随适配器 %2。"};
 
 // FrmProgress.
 inline constexpr Caption ProgressRead{u"Read data from radio", u"从对讲机读取数据"};

@@ -12,6 +12,7 @@
 #include "document/ModFreFile.h"
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
+#include "link/PortDoctor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,9 +145,8 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     childFactory_ = DefaultChildFactory(state_, prompt_, this);
     const QString base = state_.settings.baseFolder;
     portLister_ = [base] {
-        QList<PortEntry> out;
-        for (const AvailablePort &p : ListAvailablePorts(base)) out.append({p.number, p.devicePath});
-        return out;
+        SystemPortFacts facts;
+        return PortEntries(ListPorts(base, facts));
     };
 
     MdiArea = new QMdiArea(this);
@@ -1147,6 +1147,10 @@ void frmMain::wireLink()
             prompt_.tell(Cap::WriteCancelled(L), Icon::Warning);
         }
         refreshModifiedMarker();
+    };
+    h.describeOpenFailure = [](const PortSettings &s, const QString &) {
+        SystemPortFacts facts;
+        return DiagnosePort(s, facts).text();
     };
     h.exitRequested = [this] {
         closingAccepted_ = true;

@@ -56,7 +56,7 @@ Answer LinkEngine::ask(const PromptRequest &req)
 
 bool LinkEngine::PrepareOperation(LinkOperation op)
 {
-    if (running() || op == LinkOperation::None) return false;
+    if (running() || op == LinkOperation::None || op == LinkOperation::Probe) return false;
     op_ = op;
     readState_ = 0;
     writeState_ = 0;
@@ -84,24 +84,49 @@ bool LinkEngine::OpenPort()
     win_ = TransferWindow{};
     threshold_ = 1;
     if (port_.isOpen()) port_.close();
-    PortSettings s;
-    s.ComPortNumber = ctx_.settings.ComPortNumber;
-    s.Handshaking = ctx_.settings.Handshaking;
-    s.StopBits = ctx_.settings.StopBits;
-    s.baseFolder = ctx_.settings.baseFolder;
-    s.devicePath = devicePath;
+    const PortSettings s = portSettings();
     QString reason;
     if (!port_.open(s, &reason)) {
+        if (hooks.describeOpenFailure) reason = hooks.describeOpenFailure(s, reason);
         ctx_.prompt.ask({Msg::PortError(ctx_.settings.LanguageIndex), Buttons::OK, Icon::Critical, {}, reason});
         return false;
     }
     return true;
 }
 
+PortSettings LinkEngine::portSettings() const
+{
+    PortSettings s;
+    s.ComPortNumber = ctx_.settings.ComPortNumber;
+    s.Handshaking = ctx_.settings.Handshaking;
+    s.StopBits = ctx_.settings.StopBits;
+    s.baseFolder = ctx_.settings.baseFolder;
+    s.devicePath = devicePath;
+    return s;
+}
+
+bool LinkEngine::StartProbe(QString *reason)
+{
+    if (running()) return false;
+    win_ = TransferWindow{};
+    threshold_ = 1;
+    identity_ = {};
+    portFailure_.clear();
+    if (port_.isOpen()) port_.close();
+    QString why;
+    if (!port_.open(portSettings(), &why)) {
+        if (reason) *reason = why;
+        return false;
+    }
+    op_ = LinkOperation::Probe;
+    StartOperation();
+    return true;
+}
+
 void LinkEngine::StartOperation()
 {
     if (!running()) return;
-    if (op_ == LinkOperation::Read) {
+    if (op_ != LinkOperation::Write) {
         readState_ = LinkState::HandshakeSent;
         writeState_ = LinkState::Idle;
     } else {
@@ -180,7 +205,7 @@ void LinkEngine::OnReplyTimeout()
     } else if (st == LinkState::EndSent) {
         // A read has all its data; a write the radio never confirmed may not
         // have been taken, so it is sent END once more and otherwise fails.
-        if (op_ == LinkOperation::Read) {
+        if (op_ != LinkOperation::Write) {
             EndOperation(true);
         } else if (win_.EndRetry < 1) {
             ++win_.EndRetry;
@@ -200,7 +225,8 @@ void LinkEngine::resendOnceThenAsk(std::int16_t &retries, void (LinkEngine::*res
 {
     if (retries >= 1) {
         retries = 0;
-        AskRetryHandshake();
+        if (op_ == LinkOperation::Probe) EndOperation(false); // a probe asks nothing
+        else AskRetryHandshake();
     } else {
         ++retries;
         (this->*resend)();
@@ -234,6 +260,10 @@ void LinkEngine::AdvanceOperation()
     if (st == LinkState::HandshakeSent) {
         state() = LinkState::IdentityRequested;
         sendIdentityRequest();
+    } else if (st == LinkState::IdentityRequested && op_ == LinkOperation::Probe) {
+        // The radio has named itself: leave programming mode without touching its memory.
+        state() = LinkState::EndSent;
+        SendEnd();
     } else if (st == LinkState::IdentityRequested) {
         if (!reading) {
             packWarnings_.clear();
@@ -384,7 +414,7 @@ void LinkEngine::EndOperation(bool success)
         ctx_.doc.DocumentState = -1;
         if (hooks.documentReady) hooks.documentReady();
     }
-    if (success) {
+    if (success && op != LinkOperation::Probe) {
         const QString text = op == LinkOperation::Write ? Msg::WriteFinished(lang) : Msg::ReadFinished(lang);
         note(LinkEvent::Kind::Message, state(), text);
         ctx_.prompt.ask({text, Buttons::OK, Icon::None, {}, hooks.finalNote ? hooks.finalNote() : QString()});

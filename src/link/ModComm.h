@@ -82,7 +82,7 @@ public:
     std::function<void()> onExpired;
 };
 
-enum class LinkOperation : std::int16_t { None = 0, Read = 1, Write = 2 };
+enum class LinkOperation : std::int16_t { None = 0, Read = 1, Write = 2, Probe = 3 };
 
 // ReadState / WriteState values.
 namespace LinkState {
@@ -138,6 +138,9 @@ struct LinkHooks {
     std::function<void()> exitRequested;            // another installed version started: end now
     std::function<void(const LinkEvent &)> event;   // state changes, time-outs, questions, answers, messages
     std::function<QString()> finalNote;             // detail shown with the final success message
+    // When set, its text replaces the port's own reason as the detail of the
+    // "cannot open" message (a diagnosis of the port).
+    std::function<QString(const PortSettings &, const QString &reason)> describeOpenFailure;
 };
 
 class LinkEngine {
@@ -161,6 +164,11 @@ public:
     void StartOperation();
     // Ends a running operation as failed (progress window closed by hand).
     void Cancel();
+    // Handshake and identity request, then END: nothing is read or written
+    // and nothing is asked. false when the port did not open (*reason says
+    // why). Otherwise hooks.finished tells the outcome: true when the radio
+    // named itself (RadioModel, DataVersionText), false when it stayed silent.
+    bool StartProbe(QString *reason = nullptr);
 
     bool running() const { return op_ != LinkOperation::None; }
     LinkOperation operation() const { return op_; }
@@ -194,6 +202,7 @@ public:
     void EndOperation(bool success);
 
 private:
+    PortSettings portSettings() const;
     std::int16_t &state();
     std::int16_t blockState() const; // Reading or Writing, by the operation
     void armTimer();

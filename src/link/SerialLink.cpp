@@ -69,18 +69,24 @@ QList<AvailablePort> ListAvailablePorts(const QString &baseFolder)
         const int n = TablePortNumber(info.systemLocation());
         if (n > 0) ports.insert(n, {n, info.systemLocation(), info.description()});
     }
-    if (!baseFolder.isEmpty()) {
-        const QDir dir(PortsFolder(baseFolder));
-        for (const QFileInfo &fi : dir.entryInfoList({QStringLiteral("COM*")}, QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-            bool ok = false;
-            const int n = fi.fileName().mid(3).toInt(&ok);
-            if (!ok || n < 1 || fi.fileName().mid(3) != QString::number(n)) continue;
-            const QString target = fi.isSymLink() ? fi.symLinkTarget() : fi.absoluteFilePath();
-            if (!QFileInfo::exists(target)) continue;
-            ports.insert(n, {n, target, QStringLiteral("bound")});
-        }
-    }
+    const QMap<int, QString> bound = PortBindings(baseFolder);
+    for (auto it = bound.begin(); it != bound.end(); ++it)
+        if (QFileInfo::exists(it.value())) ports.insert(it.key(), {it.key(), it.value(), QStringLiteral("bound")});
     return ports.values();
+}
+
+QMap<int, QString> PortBindings(const QString &baseFolder)
+{
+    QMap<int, QString> out;
+    if (baseFolder.isEmpty()) return out;
+    const QDir dir(PortsFolder(baseFolder));
+    for (const QFileInfo &fi : dir.entryInfoList({QStringLiteral("COM*")}, QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int n = fi.fileName().mid(3).toInt(&ok);
+        if (!ok || n < 1 || fi.fileName().mid(3) != QString::number(n)) continue;
+        out.insert(n, fi.isSymLink() ? fi.symLinkTarget() : fi.absoluteFilePath());
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "link/ModComm.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
@@ -28,6 +29,10 @@ int TablePortNumber(const QString &devicePath);
 QString PortDevice(int number, const QString &baseFolder);
 // A character device that is a terminal (true too when it cannot be opened to tell).
 bool IsTerminalDevice(const QString &path);
+
+// The numbers bound in ports/ and what each link names (absolute), whether
+// that exists or not.
+QMap<int, QString> PortBindings(const QString &baseFolder);
 
 struct AvailablePort {
     int number = 0;

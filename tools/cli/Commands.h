@@ -22,5 +22,7 @@ int cmdBeep(const QStringList &args);
 // Reads a data file pair after the checks of an open (force: show what a
 // refused pair holds anyway); false with a message for the user in error.
 bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error);
+int cmdPorts(const QStringList &args);
+int cmdDoctor(const QStringList &args);
 
 } // namespace vlcli

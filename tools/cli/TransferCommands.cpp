@@ -10,6 +10,7 @@
 #include "document/RadioDocument.h"
 #include "document/Settings.h"
 #include "link/ModComm.h"
+#include "link/PortDoctor.h"
 #include "link/SerialLink.h"
 #include "link/TraceRecorder.h"
 
@@ -236,6 +237,10 @@ int transfer(const QStringList &argList, bool reading)
     link.hooks.closeProgress = [&] { prompt.endBar(); };
     link.hooks.finished = [&](bool) { loop.quit(); };
     link.hooks.exitRequested = [&] { loop.quit(); };
+    link.hooks.describeOpenFailure = [](const vl::PortSettings &s, const QString &) {
+        vl::SystemPortFacts facts;
+        return QStringLiteral("\n") + vl::DiagnosePort(s, facts).text();
+    };
 
     const vl::LinkOperation op = reading ? vl::LinkOperation::Read : vl::LinkOperation::Write;
     vl::TraceSession trace(port, link);

@@ -23,6 +23,10 @@ const char *kUsage =
     "                                   write a document into the radio\n"
     "  beep FILE.dat N -o OUT.wav       roger-beep pattern N (1..8) as a WAV file\n"
     "                                   (16-bit mono, 44.1 kHz), as the preview plays it\n"
+    "  ports [--base-folder DIR]        list port numbers, their devices and adapters\n"
+    "  doctor [--port N | --device PATH] [--probe] [--base-folder DIR]\n"
+    "                                   say why a port does not work; --probe also asks\n"
+    "                                   the radio who it is (nothing is read or written)\n"
     "\n"
     "Options of read and write:\n"
     "  --port N           serial port number N (default: comPort of the settings file)\n"
@@ -70,6 +74,8 @@ int main(int argc, char **argv)
     if (cmd == "read") return vlcli::cmdRead(args);
     if (cmd == "write") return vlcli::cmdWrite(args);
     if (cmd == "beep") return vlcli::cmdBeep(args);
+    if (cmd == "ports") return vlcli::cmdPorts(args);
+    if (cmd == "doctor") return vlcli::cmdDoctor(args);
     std::fprintf(stderr, "vl6200-cli: unknown command '%s'\n%s", qPrintable(cmd), kUsage);
     return 2;
 }

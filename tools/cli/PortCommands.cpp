@@ -1,0 +1,113 @@
+// ports / doctor: which adapter is behind each port number, and why a port
+// does not work.
+#include "Commands.h"
+
+#include "document/ModFun.h"
+#include "document/Settings.h"
+#include "link/PortDoctor.h"
+#include "link/SerialLink.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace vlcli {
+
+namespace {
+
+const char *kPortsUsage = "Usage: vl6200-cli ports [--base-folder DIR]\n";
+const char *kDoctorUsage = "Usage: vl6200-cli doctor [--port N | --device PATH] [--probe] [--base-folder DIR]\n";
+
+QString baseFolderOr(const QString &given)
+{
+    return given.isEmpty() ? vl::BaseFolder(QCoreApplication::applicationDirPath()) : given;
+}
+
+} // namespace
+
+int cmdPorts(const QStringList &args)
+{
+    QString base;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--base-folder" && i + 1 < args.size()) {
+            base = args[++i];
+        } else if (args[i] == "--help" || args[i] == "-h") {
+            std::fputs(kPortsUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "vl6200-cli: bad argument '%s'\n%s", qPrintable(args[i]), kPortsUsage);
+            return 2;
+        }
+    }
+    base = baseFolderOr(base);
+    vl::SystemPortFacts facts;
+    const QList<vl::PortListing> ports = vl::ListPorts(base, facts);
+    if (ports.isEmpty()) {
+        std::fputs("No serial port found.\n", stderr);
+        return 0;
+    }
+    for (const vl::PortListing &p : ports) {
+        QString head = QStringLiteral("COM%1").arg(p.number).leftJustified(7) + p.device;
+        if (p.bound)
+            head += QStringLiteral("  [bound in ports/COM%1%2]")
+                        .arg(p.number)
+                        .arg(p.present ? QString() : QStringLiteral(", device missing"));
+        std::printf("%s\n", qPrintable(head));
+        if (!p.listed) continue;
+        QString what = vl::DescribeAdapter(p.adapter);
+        if (p.adapter.device != p.device) what += (what.isEmpty() ? "" : " ") + QStringLiteral("(%1)").arg(p.adapter.device);
+        if (!what.isEmpty()) std::printf("       %s\n", qPrintable(what));
+        if (!p.adapter.byId.isEmpty() && p.adapter.byId != p.device)
+            std::printf("       stable name: %s\n", qPrintable(p.adapter.byId));
+    }
+    return 0;
+}
+
+int cmdDoctor(const QStringList &args)
+{
+    int port = 0;
+    QString device, base;
+    bool probe = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        bool ok = true;
+        if (a == "--port" && i + 1 < args.size()) {
+            port = args[++i].toInt(&ok);
+            ok = ok && port >= 1;
+        } else if (a == "--device" && i + 1 < args.size()) {
+            device = args[++i];
+        } else if (a == "--base-folder" && i + 1 < args.size()) {
+            base = args[++i];
+        } else if (a == "--probe") {
+            probe = true;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kDoctorUsage, stdout);
+            return 0;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "vl6200-cli: bad argument '%s'\n%s", qPrintable(a), kDoctorUsage);
+            return 2;
+        }
+    }
+    if (port > 0 && !device.isEmpty()) {
+        std::fprintf(stderr, "vl6200-cli: give --port or --device, not both\n%s", kDoctorUsage);
+        return 2;
+    }
+    base = baseFolderOr(base);
+    const vl::Settings settings(base); // read, never written, from here
+    auto key = [&](const char *name, int fallback) { return vl::NumberOr(settings.readKey(QLatin1String(name)), fallback); };
+    vl::PortSettings s;
+    s.ComPortNumber = port > 0 ? port : key("comPort", 1);
+    s.Handshaking = key("Handshaking", 0);
+    s.StopBits = key("StopBit", 1);
+    s.baseFolder = base;
+    s.devicePath = device;
+
+    vl::SystemPortFacts facts;
+    const vl::PortDiagnosis d = vl::DiagnosePort(s, facts, probe ? vl::RadioProbe(vl::ProbeRadio) : vl::RadioProbe());
+    std::printf("%s\n", qPrintable(d.text()));
+    return d.ok() ? 0 : 1;
+}
+
+} // namespace vlcli
