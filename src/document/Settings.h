@@ -24,6 +24,11 @@ public:
     static constexpr int kDefaultBlockResends = 2;
     static constexpr int kMaxBlockResends = 5;
     int BlockResends = kDefaultBlockResends;
+    // Backups kept before the oldest are removed (key BackupsKept, 1..1000; optional).
+    static constexpr int kDefaultBackupsKept = 50;
+    int BackupsKept = kDefaultBackupsKept;
+    // Read the memory back after every write (key VerifyAfterWrite, 0/1; optional).
+    bool VerifyAfterWrite = false;
 
     QString settingsFilePath() const; // <base>/language/mysetup.ini
 

@@ -60,7 +60,9 @@ bool LinkEngine::PrepareOperation(LinkOperation op)
     }
     const int lang = ctx_.settings.LanguageIndex;
     const QString question = op == LinkOperation::Read ? Msg::ReadQuestion(lang) : Msg::WriteQuestion(lang);
-    if (ask({question, Buttons::OKCancel, Icon::Question, {}, {}}) != Answer::OK) {
+    const QString detail =
+        op == LinkOperation::Write && hooks.writeConfirmationDetail ? hooks.writeConfirmationDetail() : QString();
+    if (ask({question, Buttons::OKCancel, Icon::Question, {}, detail}) != Answer::OK) {
         port_.close();
         op_ = LinkOperation::None;
         portFailure_.clear();
@@ -228,6 +230,7 @@ void LinkEngine::AdvanceOperation()
         const bool pass = CheckRadioIdentity();
         if (!running()) return; // another version took over
         if (pass) {
+            if (!reading && hooks.imageAboutToBeWritten) hooks.imageAboutToBeWritten();
             state() = blockState();
             reading ? RequestNextBlock() : SendNextBlock();
         } else {

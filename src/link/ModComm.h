@@ -126,6 +126,8 @@ struct LinkHooks {
     std::function<void(bool success)> finished;     // the operation is over and the state reset
     std::function<bool()> beforeSwitchingVersion;   // before starting another version; false: do not switch
     std::function<void()> exitRequested;            // another installed version started: end now
+    std::function<void()> imageAboutToBeWritten;    // write: the radio passed its check, the packed image goes next
+    std::function<QString()> writeConfirmationDetail; // write: shown with the confirmation (what will change)
 };
 
 class LinkEngine {

@@ -12,5 +12,7 @@ int cmdExport(const QStringList &args);
 int cmdImport(const QStringList &args);
 int cmdRead(const QStringList &args);
 int cmdWrite(const QStringList &args);
+int cmdDiff(const QStringList &args);
+int cmdBackups(const QStringList &args);
 
 } // namespace vlcli

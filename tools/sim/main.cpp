@@ -45,6 +45,7 @@ const char *kUsage =
     "  --silent-at ADDR       ignore the first read request or data frame for ADDR\n"
     "  --stray-at ADDR        follow the first answer for ADDR with a stray byte\n"
     "  --fault-repeat N       the three faults above happen the first N times, not once\n"
+    "  --stuck-at ADDR        the memory byte at ADDR keeps its value whatever is written\n"
     "ADDR may be decimal or 0x-prefixed hexadecimal.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -60,6 +61,7 @@ struct Options {
     bool silentEnd = false;
     int badChecksumAt = -1, silentAt = -1, strayAt = -1;
     int faultRepeat = 1; // times each block fault happens at its address
+    int stuckAt = -1;    // a memory cell that ignores writes
 };
 
 struct Sim {
@@ -200,7 +202,10 @@ struct Sim {
             if (!ok) return consume(1), true; // not a frame here: resynchronise
             consume(vl::kDataFrameSize);
             if (takeFault(opt.silentAt, silentLeft, address)) return true;
+            const int stuck = opt.stuckAt;
+            const std::uint8_t kept = stuck >= 0 && stuck < vl::kImageSize ? memory.bytes[std::size_t(stuck)] : 0;
             vl::StoreBlock(f, memory, address);
+            if (stuck >= 0 && stuck < vl::kImageSize) memory.bytes[std::size_t(stuck)] = kept;
             QByteArray ack(1, vl::kAck);
             if (takeFault(opt.strayAt, strayLeft, address)) ack.append('\x55');
             reply(ack);
@@ -289,6 +294,7 @@ int main(int argc, char **argv)
         else if (a == "--silent-at") o.silentAt = number();
         else if (a == "--stray-at") o.strayAt = number();
         else if (a == "--fault-repeat") o.faultRepeat = number();
+        else if (a == "--stuck-at") o.stuckAt = number();
         else {
             std::fprintf(stderr, "vl6200-radio-sim: unknown option %s\n%s", qPrintable(a), kUsage);
             return 2;
