@@ -111,7 +111,11 @@ BackupResult StoreBackup(const QString &root, const BackupRequest &req, int keep
         QString why;
         const QByteArray raw(reinterpret_cast<const char *>(req.image.bytes.data()), kImageSize);
         bool ok = writeFile(folder + QLatin1Char('/') + kRaw, raw, &why)
-            && WriteDataPair(folder + QLatin1Char('/') + kDat, req.rec, req.channels, &why)
+            && [&] {
+                   RadioDocument copy = req.doc;
+                   CopyToSavedImage(copy);
+                   return WriteDataPair(folder + QLatin1Char('/') + kDat, copy.savedRec, copy.savedChannels, &why);
+               }()
             // info.json last: a folder without it is an unfinished backup.
             && writeFile(folder + QLatin1Char('/') + kInfo,
                          QJsonDocument(BackupInfoToJson(info)).toJson(QJsonDocument::Indented), &why);

@@ -50,8 +50,7 @@ struct BackupResult {
 
 struct BackupRequest {
     const MemoryImage &image;
-    const DocumentRecord &rec;
-    const ChannelTable &channels;
+    const RadioDocument &doc; // stored as a save of it would be
     QString model;
     QString firmware;
     QString port;

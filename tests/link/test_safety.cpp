@@ -36,9 +36,8 @@ QStringList texts(const QList<DiffRow> &rows)
 BackupResult store(const QString &root, const MemoryImage &img, const QDateTime &when, int keep = 50,
                    const QString &model = kAppModelCode)
 {
-    static const DocumentRecord rec;
-    static const ChannelTable channels;
-    return StoreBackup(root, {img, rec, channels, model, "V200", "port 5", BackupKind::Read, when}, keep);
+    static const RadioDocument doc;
+    return StoreBackup(root, {img, doc, model, "V200", "port 5", BackupKind::Read, when}, keep);
 }
 
 const QDateTime kStart(QDate(2026, 12, 12), QTime(20, 41, 7));

@@ -210,7 +210,7 @@ void storeBackup(const TransferArgs &args, const vl::Settings &settings, const v
 {
     if (args.noBackup) return;
     const vl::BackupResult r = vl::StoreBackup(vl::DefaultBackupRoot(),
-                                               {image, doc.rec, doc.channels, model, firmware,
+                                               {image, doc, model, firmware,
                                                 portLabel(args, settings), kind},
                                                settings.BackupsKept);
     if (r.ok) std::fprintf(stderr, "Backup stored in %s\n", qPrintable(r.folder));
