@@ -60,9 +60,9 @@ bool LinkEngine::PrepareOperation(LinkOperation op)
     }
     const int lang = ctx_.settings.LanguageIndex;
     const QString question = op == LinkOperation::Read ? Msg::ReadQuestion(lang) : Msg::WriteQuestion(lang);
-    const QString detail =
-        op == LinkOperation::Write && hooks.writeConfirmationDetail ? hooks.writeConfirmationDetail() : QString();
-    if (ask({question, Buttons::OKCancel, Icon::Question, {}, detail}) != Answer::OK) {
+    PromptRequest confirmation{question, Buttons::OKCancel, Icon::Question, {}, {}};
+    if (op == LinkOperation::Write && hooks.decorateWriteConfirmation) hooks.decorateWriteConfirmation(confirmation);
+    if (ask(confirmation) != Answer::OK) {
         port_.close();
         op_ = LinkOperation::None;
         portFailure_.clear();
@@ -367,6 +367,7 @@ void LinkEngine::EndOperation(bool success)
         if (hooks.beforeDocumentReplaced) hooks.beforeDocumentReplaced();
         ImageToDocument(ctx_.image, ctx_.doc);
         ctx_.doc.ModelCode = kAppModelCode; // the radio it came from
+        if (hooks.imageRead) hooks.imageRead();
         if (hooks.afterDocumentReplaced) hooks.afterDocumentReplaced();
         ctx_.doc.DocumentPath = QStringLiteral("new.dat");
         ctx_.doc.DocumentState = -1;

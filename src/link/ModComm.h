@@ -127,7 +127,8 @@ struct LinkHooks {
     std::function<bool()> beforeSwitchingVersion;   // before starting another version; false: do not switch
     std::function<void()> exitRequested;            // another installed version started: end now
     std::function<void()> imageAboutToBeWritten;    // write: the radio passed its check, the packed image goes next
-    std::function<QString()> writeConfirmationDetail; // write: shown with the confirmation (what will change)
+    std::function<void()> imageRead;                // read succeeded: image and document hold what the radio sent
+    std::function<void(PromptRequest &)> decorateWriteConfirmation; // write: add what will change to the question
 };
 
 class LinkEngine {
