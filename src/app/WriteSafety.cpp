@@ -16,7 +16,8 @@ void DescribeWrite(const AppState &state, PromptRequest &req)
         req.detail = QStringLiteral("No earlier image of this radio is known: the whole memory will be overwritten.");
         return;
     }
-    const QList<DiffRow> rows = DiffImages(state.referenceImage, ImageToWrite(state.doc, state.referenceImage));
+    const QList<DiffRow> rows =
+        DiffImages(state.referenceImage, ImageToWrite(state.doc, state.referenceImage), state.doc);
     req.detail = rows.isEmpty() ? QStringLiteral("Nothing changes compared with %1.").arg(state.referenceName)
                                 : QStringLiteral("%1 change(s) compared with %2:")
                                       .arg(rows.size())

@@ -53,9 +53,9 @@ const std::vector<bool> &PackedAddresses()
     return mask;
 }
 
-QList<DiffRow> DiffImages(const MemoryImage &a, const MemoryImage &b)
+QList<DiffRow> DiffImages(const MemoryImage &a, const MemoryImage &b, const RadioDocument &start)
 {
-    RadioDocument da, db;
+    RadioDocument da = start, db = start;
     ImageToDocument(a, da);
     ImageToDocument(b, db);
     QList<DiffRow> rows = DiffDocuments(da, db);

@@ -13,8 +13,9 @@ namespace vl {
 // true for every address of the transferred range that a packer writes.
 const std::vector<bool> &PackedAddresses();
 
-// Rows that turn image a into image b.
-QList<DiffRow> DiffImages(const MemoryImage &a, const MemoryImage &b);
+// Rows that turn image a into image b. Both are unpacked over `start`: some
+// fields read back relative to what the document already holds.
+QList<DiffRow> DiffImages(const MemoryImage &a, const MemoryImage &b, const RadioDocument &start = RadioDocument());
 
 // The image a write of `doc` sends when it starts from `base`.
 MemoryImage ImageToWrite(const RadioDocument &doc, const MemoryImage &base, QStringList *warnings = nullptr);

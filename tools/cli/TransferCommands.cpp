@@ -288,7 +288,7 @@ int transfer(const QStringList &argList, bool reading)
             // Nothing is opened or sent: the rows compare the base with what a write would send.
             if (args.baseImage.isEmpty())
                 std::printf("No earlier image of this radio is known: the whole memory would be overwritten.\n");
-            const QList<vl::DiffRow> rows = vl::DiffImages(image, vl::ImageToWrite(doc, image));
+            const QList<vl::DiffRow> rows = vl::DiffImages(image, vl::ImageToWrite(doc, image), doc);
             for (const vl::DiffRow &r : rows) std::printf("%s\n", qPrintable(r.text()));
             std::printf("%lld change(s)\n", qlonglong(rows.size()));
             return 0;
@@ -342,7 +342,7 @@ int transfer(const QStringList &argList, bool reading)
             std::fputs("The radio did not answer the verification read; the write itself finished.\n", stderr);
             return 0;
         }
-        const QList<vl::DiffRow> rows = vl::DiffImages(sent, back);
+        const QList<vl::DiffRow> rows = vl::DiffImages(sent, back, doc);
         if (rows.isEmpty()) {
             std::puts("Verified: the radio holds what was written.");
             return 0;
