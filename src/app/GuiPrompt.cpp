@@ -33,7 +33,14 @@ Answer GuiPrompt::ask(const PromptRequest &req)
     QString text = req.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box.setText(text);
-    if (!req.detail.isEmpty()) box.setInformativeText(req.detail);
+    // A long detail (a list) unfolds on demand: its first paragraph stays in view.
+    const int listStart = req.detail.indexOf(QStringLiteral("\n\n"));
+    if (listStart > 0 && req.detail.count(QLatin1Char('\n')) > 8) {
+        box.setInformativeText(req.detail.left(listStart));
+        box.setDetailedText(req.detail.mid(listStart + 2));
+    } else if (!req.detail.isEmpty()) {
+        box.setInformativeText(req.detail);
+    }
     box.setIcon(boxIcon(req.icon));
     switch (req.buttons) {
     case Buttons::OK: box.setStandardButtons(QMessageBox::Ok); break;

@@ -2,6 +2,8 @@
 
 #include "app/DesktopCaptions.h"
 #include "app/FrmAbout2.h"
+#include "app/FrmBackups.h"
+#include "app/WriteSafety.h"
 #include "app/FrmProgress.h"
 #include "app/FrmSetLanguage.h"
 #include "app/MainCaptions.h"
@@ -194,6 +196,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
         LinkContext{state_.doc, state_.image, state_.messages, prompt_, state_.versions, state_.settings,
                     state_.executableName});
     wireLink();
+    WireWriteSafety(*link_, state_, [this](const QString &text) { statusBar()->showMessage(text, 15000); });
 
     state_.doc.onCaptionChanged = [this] { RebuildCaption(); };
     languageApplied_ = state_.settings.LanguageIndex;
@@ -233,6 +236,8 @@ void frmMain::buildMenus()
     mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     item(mnuFile, mnuFileSaveAs, "mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click);
     mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    item(mnuFile, mnuFileBackups, "mnuFileBackups", &frmMain::mnuFileBackups_Click);
+    mnuFileBackups->setText(QStringLiteral("Backups\u2026"));
     item(mnuFile, mnuFileExit, "mnuFileExit", &frmMain::mnuFileExit_Click);
     mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mnuRecentFiles = new QMenu(mnuFile);
@@ -814,6 +819,35 @@ void frmMain::mnuFileNew_Click()
     guarded("mnuFileNew_Click", [&] {
         const int L = state_.settings.LanguageIndex;
         if (prompt_.ask(Msg::ClearWarning(L), Buttons::OKCancel, Icon::Warning) == Answer::OK) LoadNewDoc();
+    });
+}
+
+void frmMain::mnuFileBackups_Click()
+{
+    guarded("mnuFileBackups_Click", [&] {
+        FrmBackups dlg(state_, prompt_, this, this);
+        dlg.onOpenDocument = [this](const QString &dataPath) {
+            commitPendingEdits();
+            if (IsDocumentChanged(state_.doc)) {
+                const int L = state_.settings.LanguageIndex;
+                const Answer a = prompt_.ask(Msg::ModifiedQuestion(L), Buttons::YesNoCancel, Icon::Warning);
+                if (a == Answer::Cancel || (a == Answer::Yes && !saveForQuestion())) return;
+            }
+            const QString previous = state_.doc.DocumentPath;
+            state_.doc.DocumentPath = dataPath;
+            CloseAllChildren();
+            OpenContext ctx{state_.versions, prompt_, state_.settings.LanguageIndex, state_.settings.baseFolder,
+                            state_.executableName, [](const QString &) { return false; }};
+            const bool opened = OpenDataFile(state_.doc, ctx) == OpenResult::Opened;
+            // Never saved back into the backup: the document belongs to no file.
+            state_.doc.DocumentPath = opened ? QStringLiteral("new.dat") : previous;
+            if (opened) state_.doc.DocumentState = -1;
+            ShowChild(kChannelWindow);
+            RebuildCaption();
+            Change_Language();
+            Cascade();
+        };
+        dlg.exec();
     });
 }
 

@@ -88,6 +88,7 @@ public:
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuFileExit_Click();
+    void mnuFileBackups_Click();
     void mnuChannelInfo_Click();
     void mnuTVChannel_Click();
     void mnuOptFeature_Click();
@@ -111,6 +112,7 @@ public:
     // Controls (names as objectName too).
     QMenu *mnuFile, *mnuEdit, *mnuProgram, *mnuSet, *mnuView, *mnuWindow, *mnuHelp;
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileSave, *mnuFileSaveAs, *mnuFileExit;
+    QAction *mnuFileBackups; // "Backups…": stored images of reads and writes
     QAction *mnuChannelInfo, *mnuTVChannel, *mnuOptFeature, *mnuToneTips;
     QAction *mnuReadFromRadio, *mnuWriteToRadio;
     QAction *mnuComm, *mnuLanguage, *MnuInitial;

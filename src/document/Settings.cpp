@@ -69,6 +69,18 @@ void Settings::load(Prompt &prompt)
         if (ParseInteger(resends, v) && v >= 0 && v <= kMaxBlockResends) BlockResends = v;
         else bad << QStringLiteral("BlockResends");
     }
+    BackupsKept = kDefaultBackupsKept;
+    const QString kept = readKey(QStringLiteral("BackupsKept"));
+    if (!kept.isNull()) {
+        if (ParseInteger(kept, v) && v >= 1 && v <= 1000) BackupsKept = v;
+        else bad << QStringLiteral("BackupsKept");
+    }
+    VerifyAfterWrite = false;
+    const QString verify = readKey(QStringLiteral("VerifyAfterWrite"));
+    if (!verify.isNull()) {
+        if (ParseInteger(verify, v) && (v == 0 || v == 1)) VerifyAfterWrite = v == 1;
+        else bad << QStringLiteral("VerifyAfterWrite");
+    }
 
     if (firstRun) writeKey(QStringLiteral("IsFirstRun"), QStringLiteral("0"));
     writeKey(QStringLiteral("comPort"), QString::number(ComPortNumber));

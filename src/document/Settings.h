@@ -26,6 +26,11 @@ public:
     int BlockResends = kDefaultBlockResends;
     // The port dialog's choice to record a trace of the next transfer (never stored in the file).
     bool TraceNextTransfer = false;
+    // Backups kept before the oldest are removed (key BackupsKept, 1..1000; optional).
+    static constexpr int kDefaultBackupsKept = 50;
+    int BackupsKept = kDefaultBackupsKept;
+    // Read the memory back after every write (key VerifyAfterWrite, 0/1; optional).
+    bool VerifyAfterWrite = false;
 
     QString settingsFilePath() const; // <base>/language/mysetup.ini
 

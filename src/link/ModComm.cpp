@@ -68,7 +68,9 @@ bool LinkEngine::PrepareOperation(LinkOperation op)
     }
     const int lang = ctx_.settings.LanguageIndex;
     const QString question = op == LinkOperation::Read ? Msg::ReadQuestion(lang) : Msg::WriteQuestion(lang);
-    if (ask({question, Buttons::OKCancel, Icon::Question, {}, {}}) != Answer::OK) {
+    PromptRequest confirmation{question, Buttons::OKCancel, Icon::Question, {}, {}};
+    if (op == LinkOperation::Write && hooks.decorateWriteConfirmation) hooks.decorateWriteConfirmation(confirmation);
+    if (ask(confirmation) != Answer::OK) {
         port_.close();
         op_ = LinkOperation::None;
         portFailure_.clear();
@@ -272,6 +274,7 @@ void LinkEngine::AdvanceOperation()
         const bool pass = CheckRadioIdentity();
         if (!running()) return; // another version took over
         if (pass) {
+            if (!reading && hooks.imageAboutToBeWritten) hooks.imageAboutToBeWritten();
             state() = blockState();
             reading ? RequestNextBlock() : SendNextBlock();
         } else {
@@ -409,6 +412,7 @@ void LinkEngine::EndOperation(bool success)
         if (hooks.beforeDocumentReplaced) hooks.beforeDocumentReplaced();
         ImageToDocument(ctx_.image, ctx_.doc);
         ctx_.doc.ModelCode = kAppModelCode; // the radio it came from
+        if (hooks.imageRead) hooks.imageRead();
         if (hooks.afterDocumentReplaced) hooks.afterDocumentReplaced();
         ctx_.doc.DocumentPath = QStringLiteral("new.dat");
         ctx_.doc.DocumentState = -1;

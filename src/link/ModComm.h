@@ -141,6 +141,9 @@ struct LinkHooks {
     // When set, its text replaces the port's own reason as the detail of the
     // "cannot open" message (a diagnosis of the port).
     std::function<QString(const PortSettings &, const QString &reason)> describeOpenFailure;
+    std::function<void()> imageAboutToBeWritten;    // write: the radio passed its check, the packed image goes next
+    std::function<void()> imageRead;                // read succeeded: image and document hold what the radio sent
+    std::function<void(PromptRequest &)> decorateWriteConfirmation; // write: add what will change to the question
 };
 
 class LinkEngine {

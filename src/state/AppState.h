@@ -8,6 +8,8 @@
 #include "document/Settings.h"
 #include "link/MemoryImage.h"
 
+#include <QString>
+
 namespace vl {
 
 struct AppState {
@@ -18,6 +20,10 @@ struct AppState {
     MemoryImage image;          // kept for the whole run: a write after a read sends back the bytes no packer writes
     QString executableFolder;   // folder of the running executable (Init/, PIC/ live here)
     QString executableName;     // own file name, for starting another installed version
+    // The image a write is compared with: the last read of this run or a backup chosen as base.
+    MemoryImage referenceImage;
+    QString referenceName;      // empty: no reference
+    QString backupRoot;         // empty: the per-user default
 };
 
 } // namespace vl

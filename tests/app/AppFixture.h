@@ -53,6 +53,7 @@ struct Stage {
     {
         auto state = std::make_unique<AppState>();
         Startup(*state, prompt, bin(), QStringLiteral("vl6200"));
+        state->backupRoot = base() + QStringLiteral("/backups"); // never the user's own folder
         return state;
     }
 };

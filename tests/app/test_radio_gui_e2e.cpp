@@ -5,6 +5,7 @@
 #include "app/frmMain.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
+#include "link/Backups.h"
 #include "link/ModCommFun.h"
 #include "link/TraceFormat.h"
 
@@ -19,6 +20,9 @@
 using namespace vl;
 using vl::test::ReadAll;
 using vl::test::ScriptedPrompt;
+using vl::BackupEntry;
+using vl::ListBackups;
+using vl::LoadBackupImage;
 using vl::test::Stage;
 
 namespace {
@@ -81,6 +85,12 @@ private slots:
         QCOMPARE(w.MdiArea->subWindowList().size(), 1);
         QCOMPARE(w.MdiArea->subWindowList()[0]->widget()->objectName(), QStringLiteral("frmCommChInfo"));
         QCOMPARE(transferBytes(state->image), transferBytes(radio));
+        const QList<BackupEntry> backups = ListBackups(path("backups"));
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(backups[0].info.Kind, QStringLiteral("read"));
+        MemoryImage backedUp;
+        QVERIFY(LoadBackupImage(backups[0].folder, backedUp, nullptr));
+        QCOMPARE(transferBytes(backedUp), transferBytes(radio));
 
         // The document equals the simulator's image unpacked: same file pair when saved.
         RadioDocument expected;
@@ -108,6 +118,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(prompt.texts().contains("Write Data Completed."), 60000);
         QTRY_VERIFY(!w.link().running() && !w.progressWindow());
         QCOMPARE(prompt.texts(), (QStringList{"Write data to radio.\r\nDo you wish continue?", "Write Data Completed."}));
+        // The confirmation said what changes against the read (gain 7 reads back as the radio's 80).
+        QCOMPARE(prompt.asked[0].detail,
+                 QStringLiteral("1 change(s) compared with the last read:\n\nSetup.MicGain: 80 -> 11"));
+        QCOMPARE(ListBackups(path("backups")).size(), 2);
+        QCOMPARE(ListBackups(path("backups"))[0].info.Kind, QStringLiteral("written"));
         QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path("saved.raw")).left(kTransferEnd), transferBytes(wanted), 5000);
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Write completed"));
         // A write changes neither the file name nor the windows.

@@ -68,6 +68,8 @@ struct Base {
         }
     }
     QString path(const QString &name) const { return dir.filePath(name); }
+    QString backups() const { return dir.filePath("data/vl6200/backups"); }
+    QString lastOut; // stdout of the last cli()
     // Starts the simulator bound as port 5; false when it did not come up.
     bool startSim(QStringList args)
     {
@@ -85,6 +87,10 @@ struct Base {
     {
         QProcess p;
         args << "--port" << "5" << "--base-folder" << dir.path() << "--yes";
+        // Backups land in the test's folder, never in the user's.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        p.setProcessEnvironment(env);
         p.start(stageBin() + "/vl6200-cli", args);
         if (!p.waitForFinished(30000)) {
             p.kill();
@@ -92,9 +98,26 @@ struct Base {
             return -1;
         }
         if (err) *err = QString::fromUtf8(p.readAllStandardError());
+        lastOut = QString::fromUtf8(p.readAllStandardOutput());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 };
+
+RadioDocument documentWithChannel()
+{
+    RadioDocument doc = sampleDocument();
+    for (int g = 1; g <= 14; ++g) doc.rec.ChannelCount(0, g) = 0;
+    doc.rec.ChannelCount(0, 1) = 1;
+    ChannelRecord &c = doc.Channel(0, 1, 1);
+    c = ChannelRecord{};
+    c.ChannelNo = 1;
+    c.ChannelUsed = 1;
+    c.RxFreq = "27185000";
+    c.RxFreqCopy = "27185000";
+    c.TxFreq = "27185000";
+    c.RxTone = 3;
+    return doc;
+}
 
 } // namespace
 
@@ -106,6 +129,11 @@ private slots:
     void faults_data();
     void faults();
     void readThatCannotBeSavedSaysOnlyTheError();
+    void readStoresABackupOfTheImage();
+    void writeWithoutABaseRefusesAndReadBaseKeepsTheRadiosBytes();
+    void dryRunSendsNothing();
+    void verifyReportsTheRegionThatDiffers();
+    void diffPrintsOneRowPerDifference();
 };
 
 void TestLinkE2E::readYieldsTheDocumentTheImageHolds()
@@ -216,7 +244,7 @@ void TestLinkE2E::faults()
         doc.DocumentPath = b.path("in.dat");
         test::ScriptedPrompt prompt;
         QVERIFY(SaveDataFile(doc, prompt, 1));
-        args << b.path("in.dat");
+        args << b.path("in.dat") << "--blind";
     }
     args << "--retries" << QString::number(retries);
     QString err;
@@ -236,6 +264,134 @@ void TestLinkE2E::readThatCannotBeSavedSaysOnlyTheError()
     QCOMPARE(b.cli({"read", "-o", b.path("no/such/folder/out.dat")}, &err), 1);
     QVERIFY2(err.contains("file error. " + b.path("no/such/folder/out.dat") + ": No such file or directory"), qPrintable(err));
     QVERIFY2(!err.contains("Read Data Completed."), qPrintable(err));
+}
+
+void TestLinkE2E::readStoresABackupOfTheImage()
+{
+    Base b;
+    MemoryImage radio = packed(sampleDocument());
+    for (int a = 0x6361; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a * 3);
+    writeBytes(b.path("radio.raw"), imageBytes(radio));
+    QVERIFY(b.startSim({"--image", b.path("radio.raw")}));
+    QString err;
+    QCOMPARE(b.cli({"read", "-o", b.path("out.dat")}, &err), 0);
+    const QStringList folders = QDir(b.backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    QVERIFY(folders[0].endsWith("_ZM6200"));
+    const QString folder = b.backups() + "/" + folders[0];
+    QVERIFY2(err.contains("Backup stored in " + folder), qPrintable(err));
+    QCOMPARE(fileBytes(folder + "/radio.raw").left(kTransferEnd), imageBytes(radio).left(kTransferEnd));
+    QCOMPARE(fileBytes(folder + "/radio.dat"), fileBytes(b.path("out.dat")));
+    QVERIFY(fileBytes(folder + "/info.json").contains("\"kind\": \"read\""));
+
+    QCOMPARE(b.cli({"read", "-o", b.path("again.dat"), "--no-backup"}, &err), 0);
+    QCOMPARE(QDir(b.backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+void TestLinkE2E::writeWithoutABaseRefusesAndReadBaseKeepsTheRadiosBytes()
+{
+    Base b;
+    MemoryImage radio = packed(sampleDocument());
+    for (int a = 0x6361; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a ^ 0xA5);
+    writeBytes(b.path("radio.raw"), imageBytes(radio));
+    RadioDocument doc = documentWithChannel();
+    doc.DocumentPath = b.path("in.dat");
+    test::ScriptedPrompt prompt;
+    QVERIFY(SaveDataFile(doc, prompt, 1));
+    QVERIFY(b.startSim({"--image", b.path("radio.raw"), "--save", b.path("after.raw")}));
+
+    QString err;
+    QCOMPARE(b.cli({"write", b.path("in.dat")}, &err), 1);
+    QVERIFY2(err.contains("no base image") && err.contains("--read-base"), qPrintable(err));
+    QCOMPARE(b.cli({"write", b.path("in.dat"), "--read-base"}, &err), 0);
+    QVERIFY2(err.contains("Write Data Completed."), qPrintable(err));
+    b.stopSim();
+    const QByteArray after = fileBytes(b.path("after.raw"));
+    // Two stretches no packer writes.
+    QCOMPARE(after.mid(0x6386, 0x6400 - 0x6386), imageBytes(radio).mid(0x6386, 0x6400 - 0x6386));
+    QCOMPARE(after.mid(0x658A, kTransferEnd - 0x658A), imageBytes(radio).mid(0x658A, kTransferEnd - 0x658A));
+    // One backup of the read, one of the image written.
+    const QStringList kinds = [&] {
+        QStringList k;
+        for (const QString &f : QDir(b.backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            k << (fileBytes(b.backups() + "/" + f + "/info.json").contains("written") ? "written" : "read");
+        return k;
+    }();
+    QCOMPARE(kinds, QStringList({"read", "written"}));
+}
+
+void TestLinkE2E::dryRunSendsNothing()
+{
+    Base b; // no simulator at all: opening the port would fail
+    RadioDocument doc = documentWithChannel();
+    doc.DocumentPath = b.path("in.dat");
+    test::ScriptedPrompt prompt;
+    QVERIFY(SaveDataFile(doc, prompt, 1));
+    RadioDocument other = documentWithChannel();
+    other.Channel(0, 1, 1).RxTone = 5;
+    writeBytes(b.path("base.raw"), imageBytes(packed(other)));
+    QString err;
+    QCOMPARE(b.cli({"write", b.path("in.dat"), "--dry-run", "--base-image", b.path("base.raw")}, &err), 0);
+    QCOMPARE(b.lastOut, QStringLiteral("HF A channel 1: RxTone 5 -> 3\n1 change(s)\n"));
+    QVERIFY(!QDir(b.backups()).exists());
+}
+
+void TestLinkE2E::verifyReportsTheRegionThatDiffers()
+{
+    Base b;
+    RadioDocument doc = documentWithChannel();
+    doc.DocumentPath = b.path("in.dat");
+    test::ScriptedPrompt prompt;
+    QVERIFY(SaveDataFile(doc, prompt, 1));
+    MemoryImage base = packed(doc);
+    for (int a = 0x658A; a < kTransferEnd; ++a) base.bytes[a] = 0x42;
+    writeBytes(b.path("base.raw"), imageBytes(base));
+
+    QVERIFY(b.startSim({}));
+    QString err;
+    QCOMPARE(b.cli({"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--verify"}, &err), 0);
+    QCOMPARE(b.lastOut, QStringLiteral("Verified: the radio holds what was written.\n"));
+    b.stopSim();
+
+    // A memory cell that keeps its old value in the unmapped tail, then one in the channel's entry.
+    QVERIFY(b.startSim({"--stuck-at", "0x65A0"}));
+    QCOMPARE(b.cli({"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--verify"}, &err), 1);
+    QVERIFY2(err.contains("Verifying"), qPrintable(err));
+    QCOMPARE(b.lastOut, QStringLiteral("The radio does not hold what was written in these places:\n"
+                                       "  Memory 0x65A0: 1 byte(s) differ\nWrite the radio again.\n"));
+    b.stopSim();
+    const int tone = ChannelEntryAddress(0, 1, 1);
+    QVERIFY(tone >= 0);
+    QVERIFY(b.startSim({"--stuck-at", QString::number(tone)}));
+    QCOMPARE(b.cli({"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--verify"}, &err), 1);
+    QVERIFY2(b.lastOut.contains("HF A channel 1"), qPrintable(b.lastOut));
+    QVERIFY2(!b.lastOut.contains("Memory 0x"), qPrintable(b.lastOut));
+}
+
+void TestLinkE2E::diffPrintsOneRowPerDifference()
+{
+    Base b;
+    test::ScriptedPrompt prompt;
+    RadioDocument one = documentWithChannel();
+    one.DocumentPath = b.path("one.dat");
+    QVERIFY(SaveDataFile(one, prompt, 1));
+    RadioDocument two = documentWithChannel();
+    two.Channel(0, 1, 1).RxTone = 7;
+    two.rec.Setup.KeyBeep = I16(one.rec.Setup.KeyBeep == 0 ? 1 : 0);
+    two.DocumentPath = b.path("two.dat");
+    QVERIFY(SaveDataFile(two, prompt, 1));
+
+    QProcess p;
+    p.start(stageBin() + "/vl6200-cli", {"diff", b.path("one.dat"), b.path("two.dat")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+             QStringLiteral("HF A channel 1: RxTone 3 -> 7\nSetup.KeyBeep: %1 -> %2\n")
+                 .arg(one.rec.Setup.KeyBeep).arg(two.rec.Setup.KeyBeep));
+    p.start(stageBin() + "/vl6200-cli", {"diff", b.path("one.dat"), b.path("one.dat")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(p.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLinkE2E)

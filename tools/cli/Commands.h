@@ -24,5 +24,7 @@ int cmdBeep(const QStringList &args);
 bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error);
 int cmdPorts(const QStringList &args);
 int cmdDoctor(const QStringList &args);
+int cmdDiff(const QStringList &args);
+int cmdBackups(const QStringList &args);
 
 } // namespace vlcli

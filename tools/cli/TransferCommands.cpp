@@ -9,6 +9,8 @@
 #include "document/ModVerionMana.h"
 #include "document/RadioDocument.h"
 #include "document/Settings.h"
+#include "link/Backups.h"
+#include "link/ImageDiff.h"
 #include "link/ModComm.h"
 #include "link/PortDoctor.h"
 #include "link/SerialLink.h"
@@ -38,14 +40,19 @@ struct TransferArgs {
     QString trace;         // record a trace of the transfer here
     bool yes = false;
     int retries = 0;
+    bool noBackup = false;
+    bool readBase = false; // write: read the radio first and keep its bytes
+    bool blind = false;    // write: go on without any base image
+    bool dryRun = false;   // write: only say what would change
+    bool verify = false;   // write: read back and compare
 };
 
 const char *kReadUsage =
     "Usage: vl6200-cli read (--port N | --device PATH) -o OUT.dat [--image RAW] [--yes] [--retries N] [--base-folder DIR]\n"
-    "       [--trace FILE]\n";
+    "       [--no-backup] [--trace FILE]\n";
 const char *kWriteUsage =
-    "Usage: vl6200-cli write (--port N | --device PATH) IN.dat [--base-image RAW] [--yes] [--retries N] [--base-folder DIR]\n"
-    "       [--trace FILE]\n";
+    "Usage: vl6200-cli write (--port N | --device PATH) IN.dat (--base-image RAW | --read-base | --blind)\n"
+    "       [--dry-run] [--verify] [--yes] [--retries N] [--base-folder DIR] [--no-backup] [--trace FILE]\n";
 
 bool parse(const QStringList &args, bool reading, TransferArgs &out)
 {
@@ -74,6 +81,11 @@ bool parse(const QStringList &args, bool reading, TransferArgs &out)
         else if (reading && (a == "-o" || a == "--output")) ok = value(out.output);
         else if (reading && a == "--image") ok = value(out.image);
         else if (!reading && a == "--base-image") ok = value(out.baseImage);
+        else if (a == "--no-backup") out.noBackup = true;
+        else if (!reading && a == "--read-base") out.readBase = true;
+        else if (!reading && a == "--blind") out.blind = true;
+        else if (!reading && a == "--dry-run") out.dryRun = true;
+        else if (!reading && a == "--verify") out.verify = true;
         else if (a == "--help" || a == "-h") {
             std::fputs(usage, stdout);
             std::exit(0);
@@ -90,6 +102,10 @@ bool parse(const QStringList &args, bool reading, TransferArgs &out)
     }
     if (reading ? out.output.isEmpty() : out.input.isEmpty()) {
         std::fputs(usage, stderr);
+        return false;
+    }
+    if (!out.baseImage.isEmpty() + out.readBase + out.blind > 1) {
+        std::fprintf(stderr, "vl6200-cli: give one of --base-image, --read-base and --blind\n%s", usage);
         return false;
     }
     return true;
@@ -188,6 +204,51 @@ bool readRaw(const QString &path, vl::MemoryImage &img)
     return true;
 }
 
+QString portLabel(const TransferArgs &args, const vl::Settings &settings)
+{
+    return args.device.isEmpty() ? QStringLiteral("port %1").arg(settings.ComPortNumber) : args.device;
+}
+
+void storeBackup(const TransferArgs &args, const vl::Settings &settings, const vl::MemoryImage &image,
+                 const vl::RadioDocument &doc, const QString &model, const QString &firmware, vl::BackupKind kind)
+{
+    if (args.noBackup) return;
+    const vl::BackupResult r = vl::StoreBackup(vl::DefaultBackupRoot(),
+                                               {image, doc, model, firmware,
+                                                portLabel(args, settings), kind},
+                                               settings.BackupsKept);
+    if (r.ok) std::fprintf(stderr, "Backup stored in %s\n", qPrintable(r.folder));
+    else std::fprintf(stderr, "warning: %s\n", qPrintable(r.error));
+}
+
+// A read session of its own (reading a base or reading back): the document it
+// fills is a scratch one, never the user's.
+bool readSession(const TransferArgs &args, const vl::Settings &settings, const vl::VersionList &versions,
+                 TransferPrompt &prompt, vl::MemoryImage &image, vl::RadioDocument &doc)
+{
+    vl::MessageQueue messages;
+    vl::SerialLinkPort port;
+    vl::QtReplyTimer timer;
+    vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
+    link.devicePath = args.device;
+    QEventLoop loop;
+    link.hooks.progress = [&](int pct) { prompt.bar(pct); };
+    link.hooks.closeProgress = [&] { prompt.endBar(); };
+    link.hooks.finished = [&](bool) { loop.quit(); };
+    link.hooks.exitRequested = [&] { loop.quit(); };
+    if (!link.PrepareOperation(vl::LinkOperation::Read)) return false;
+    link.StartOperation();
+    if (link.running()) loop.exec();
+    if (link.lastSucceeded()) storeBackup(args, settings, image, doc, link.RadioModel(), link.DataVersionText(), vl::BackupKind::Read);
+    return link.lastSucceeded();
+}
+
+const char *kNoBaseText =
+    "vl6200-cli: no base image. The radio keeps bytes that no document field covers; a write\n"
+    "sends them from a base image, and without one it sends zeros there. Give --read-base\n"
+    "(read the radio first, recommended), --base-image RAW (for example radio.raw of a backup,\n"
+    "see 'vl6200-cli backups'), or --blind to write zeros there anyway.\n";
+
 int transfer(const QStringList &argList, bool reading)
 {
     TransferArgs args;
@@ -204,6 +265,8 @@ int transfer(const QStringList &argList, bool reading)
     settings.BlockResends = std::clamp(key("BlockResends", vl::Settings::kDefaultBlockResends), 0,
                                        vl::Settings::kMaxBlockResends);
     settings.LanguageIndex = 1;
+    settings.BackupsKept = std::clamp(key("BackupsKept", vl::Settings::kDefaultBackupsKept), 1, 1000);
+    args.verify = args.verify || key("VerifyAfterWrite", 0) == 1;
     vl::VersionList versions;
     versions.load(base);
 
@@ -225,6 +288,27 @@ int transfer(const QStringList &argList, bool reading)
             std::fprintf(stderr, "vl6200-cli: %s is not a radio image\n", qPrintable(args.baseImage));
             return 1;
         }
+        if (args.dryRun) {
+            // Nothing is opened or sent: the rows compare the base with what a write would send.
+            if (args.baseImage.isEmpty())
+                std::printf("No earlier image of this radio is known: the whole memory would be overwritten.\n");
+            const QList<vl::DiffRow> rows = vl::DiffImages(image, vl::ImageToWrite(doc, image), doc);
+            for (const vl::DiffRow &r : rows) std::printf("%s\n", qPrintable(r.text()));
+            std::printf("%lld change(s)\n", qlonglong(rows.size()));
+            return 0;
+        }
+        if (args.baseImage.isEmpty() && !args.readBase && !args.blind) {
+            std::fputs(kNoBaseText, stderr);
+            return 1;
+        }
+        if (args.readBase) {
+            vl::RadioDocument scratch = doc;
+            std::fputs("Reading the radio first to keep its own bytes.\n", stderr);
+            if (!readSession(args, settings, versions, prompt, image, scratch)) {
+                std::fputs("vl6200-cli: the radio could not be read first; nothing was written\n", stderr);
+                return 1;
+            }
+        }
     }
 
     vl::SerialLinkPort serial;
@@ -240,6 +324,9 @@ int transfer(const QStringList &argList, bool reading)
     link.hooks.describeOpenFailure = [](const vl::PortSettings &s, const QString &) {
         vl::SystemPortFacts facts;
         return QStringLiteral("\n") + vl::DiagnosePort(s, facts).text();
+    };
+    link.hooks.imageAboutToBeWritten = [&] {
+        storeBackup(args, settings, image, doc, link.RadioModel(), link.DataVersionText(), vl::BackupKind::Written);
     };
 
     const vl::LinkOperation op = reading ? vl::LinkOperation::Read : vl::LinkOperation::Write;
@@ -270,7 +357,30 @@ int transfer(const QStringList &argList, bool reading)
         std::fprintf(stderr, "vl6200-cli: %s failed\n", reading ? "read" : "write");
         return 1;
     }
+    if (!reading && args.verify) {
+        const vl::MemoryImage sent = image;
+        vl::MemoryImage back;
+        vl::RadioDocument scratch = doc;
+        std::fputs("Verifying\n", stderr);
+        TransferArgs quiet = args;
+        quiet.noBackup = true; // the read-back is not a backup of its own
+        back.bytes[vl::kTransferEnd] = sent.bytes[vl::kTransferEnd]; // never travels
+        if (!readSession(quiet, settings, versions, prompt, back, scratch)) {
+            std::fputs("The radio did not answer the verification read; the write itself finished.\n", stderr);
+            return 0;
+        }
+        const QList<vl::DiffRow> rows = vl::DiffImages(sent, back, doc);
+        if (rows.isEmpty()) {
+            std::puts("Verified: the radio holds what was written.");
+            return 0;
+        }
+        std::puts("The radio does not hold what was written in these places:");
+        for (const vl::DiffRow &r : rows) std::printf("  %s\n", qPrintable(r.text()));
+        std::puts("Write the radio again.");
+        return 1;
+    }
     if (reading) {
+        storeBackup(args, settings, image, doc, link.RadioModel(), link.DataVersionText(), vl::BackupKind::Read);
         if (!args.image.isEmpty() && !writeRaw(args.image, image)) {
             std::fprintf(stderr, "vl6200-cli: cannot write %s\n", qPrintable(args.image));
             return 1;

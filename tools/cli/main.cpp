@@ -16,10 +16,11 @@ const char *kUsage =
     "                                   export the document pair as JSON (stdout without -o)\n"
     "  import IN.json OUT.dat           build a document pair from JSON\n"
     "  read [--port N | --device PATH] -o OUT.dat [--image RAW] [--yes] [--retries N]\n"
-    "       [--base-folder DIR] [--trace FILE]\n"
+    "       [--base-folder DIR] [--no-backup] [--trace FILE]\n"
     "                                   read the radio into a new document\n"
-    "  write [--port N | --device PATH] IN.dat [--base-image RAW] [--yes] [--retries N]\n"
-    "       [--base-folder DIR] [--trace FILE]\n"
+    "  write [--port N | --device PATH] IN.dat (--base-image RAW | --read-base | --blind)\n"
+    "       [--dry-run] [--verify] [--yes] [--retries N] [--base-folder DIR] [--no-backup]\n"
+    "       [--trace FILE]\n"
     "                                   write a document into the radio\n"
     "  beep FILE.dat N -o OUT.wav       roger-beep pattern N (1..8) as a WAV file\n"
     "                                   (16-bit mono, 44.1 kHz), as the preview plays it\n"
@@ -27,6 +28,9 @@ const char *kUsage =
     "  doctor [--port N | --device PATH] [--probe] [--base-folder DIR]\n"
     "                                   say why a port does not work; --probe also asks\n"
     "                                   the radio who it is (nothing is read or written)\n"
+    "  diff A B                         print what differs between two documents (.dat pair,\n"
+    "                                   raw image or JSON export); exit 1 when they differ\n"
+    "  backups                          list the stored backups, newest first\n"
     "\n"
     "Options of read and write:\n"
     "  --port N           serial port number N (default: comPort of the settings file)\n"
@@ -34,6 +38,11 @@ const char *kUsage =
     "  -o, --output FILE  (read) the data file to save; its channel file is written beside it\n"
     "  --image RAW        (read) also keep the raw memory image in RAW\n"
     "  --base-image RAW   (write) start from the raw memory image RAW\n"
+    "  --read-base        (write) read the radio first and keep the bytes no document field covers\n"
+    "  --blind            (write) send zeros where no document field covers the memory\n"
+    "  --dry-run          (write) print what the write would change and send nothing\n"
+    "  --verify           (write) read the memory back and compare it with what was sent\n"
+    "  --no-backup        do not store a backup of the image read or written\n"
     "  -y, --yes          answer the confirmation question with yes\n"
     "  --retries N        answer the connection question with retry N times (default 0)\n"
     "  --base-folder DIR  folder holding language/mysetup.ini, Version.ini and ports/\n"
@@ -76,6 +85,8 @@ int main(int argc, char **argv)
     if (cmd == "beep") return vlcli::cmdBeep(args);
     if (cmd == "ports") return vlcli::cmdPorts(args);
     if (cmd == "doctor") return vlcli::cmdDoctor(args);
+    if (cmd == "diff") return vlcli::cmdDiff(args);
+    if (cmd == "backups") return vlcli::cmdBackups(args);
     std::fprintf(stderr, "vl6200-cli: unknown command '%s'\n%s", qPrintable(cmd), kUsage);
     return 2;
 }

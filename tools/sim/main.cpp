@@ -53,6 +53,7 @@ const char *kUsage =
     "                         sends that the trace does not expect, then stays silent. Exit\n"
     "                         status 0 when the whole trace was replayed (with --exit-after-end:\n"
     "                         exits as soon as it was)\n"
+    "  --stuck-at ADDR        the memory byte at ADDR keeps its value whatever is written\n"
     "ADDR may be decimal or 0x-prefixed hexadecimal.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -71,6 +72,7 @@ struct Options {
     int latencyMs = 0;    // a USB adapter's latency timer holding replies back
     bool lowLatency = false; // the driver was asked for low latency: nothing held back
     QString replay;      // trace file
+    int stuckAt = -1;    // a memory cell that ignores writes
 };
 
 struct Sim {
@@ -254,7 +256,10 @@ struct Sim {
             if (!ok) return consume(1), true; // not a frame here: resynchronise
             consume(vl::kDataFrameSize);
             if (takeFault(opt.silentAt, silentLeft, address)) return true;
+            const int stuck = opt.stuckAt;
+            const std::uint8_t kept = stuck >= 0 && stuck < vl::kImageSize ? memory.bytes[std::size_t(stuck)] : 0;
             vl::StoreBlock(f, memory, address);
+            if (stuck >= 0 && stuck < vl::kImageSize) memory.bytes[std::size_t(stuck)] = kept;
             QByteArray ack(1, vl::kAck);
             if (takeFault(opt.strayAt, strayLeft, address)) ack.append('\x55');
             reply(ack);
@@ -347,6 +352,7 @@ int main(int argc, char **argv)
         else if (a == "--latency-ms") o.latencyMs = number();
         else if (a == "--low-latency") o.lowLatency = true;
         else if (a == "--replay") o.replay = value();
+        else if (a == "--stuck-at") o.stuckAt = number();
         else {
             std::fprintf(stderr, "vl6200-radio-sim: unknown option %s\n%s", qPrintable(a), kUsage);
             return 2;

@@ -1,0 +1,213 @@
+// Backups on disk and the difference rows, without a radio.
+
+#include "document/DocumentDiff.h"
+#include "link/Backups.h"
+#include "link/ImageDiff.h"
+#include "link/ModCommFun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vl;
+
+namespace {
+
+void addChannel(DocumentRecord &rec, ChannelTable &t, int bank, int group, int number, const char *rx, int tone)
+{
+    const int slot = ++rec.ChannelCount(bank, group);
+    ChannelRecord &c = t.at(bank, slot, group);
+    c.ChannelNo = I16(number);
+    c.ChannelUsed = 1;
+    c.RxFreq = rx;
+    c.RxFreqCopy = rx;
+    c.TxFreq = rx;
+    c.RxTone = I16(tone);
+}
+
+QStringList texts(const QList<DiffRow> &rows)
+{
+    QStringList out;
+    for (const DiffRow &r : rows) out << r.text();
+    return out;
+}
+
+BackupResult store(const QString &root, const MemoryImage &img, const QDateTime &when, int keep = 50,
+                   const QString &model = kAppModelCode)
+{
+    static const RadioDocument doc;
+    return StoreBackup(root, {img, doc, model, "V200", "port 5", BackupKind::Read, when}, keep);
+}
+
+const QDateTime kStart(QDate(2026, 12, 12), QTime(20, 41, 7));
+
+} // namespace
+
+class TestSafety : public QObject {
+    Q_OBJECT
+private slots:
+    void backupHoldsImagePairAndInfo();
+    void oldestBackupsBeyondTheLimitGo();
+    void damagedAndForeignBackupsAreListedNotOffered();
+    void unwritableFolderFailsWithAMessage();
+    void diffDocuments_data();
+    void diffDocuments();
+    void diffImagesNamesFieldsAndLooseBytes();
+};
+
+void TestSafety::backupHoldsImagePairAndInfo()
+{
+    QTemporaryDir dir;
+    MemoryImage img;
+    for (int a = 0; a < kImageSize; ++a) img.bytes[a] = std::uint8_t(a * 7);
+    const BackupResult r = store(dir.path(), img, kStart);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(QFileInfo(r.folder).fileName(), QStringLiteral("2026-12-12_20-41-07_ZM6200"));
+    for (const char *name : {"radio.raw", "radio.dat", "radio.fre", "info.json"})
+        QVERIFY2(QFile::exists(r.folder + '/' + name), name);
+
+    MemoryImage back;
+    QString error;
+    QVERIFY(LoadBackupImage(r.folder, back, &error));
+    QVERIFY(back.bytes == img.bytes);
+    const QList<BackupEntry> list = ListBackups(dir.path());
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0].info.Model, QStringLiteral("ZM6200"));
+    QCOMPARE(list[0].info.Firmware, QStringLiteral("V200"));
+    QCOMPARE(list[0].info.Kind, QStringLiteral("read"));
+    QCOMPARE(list[0].label(), QStringLiteral("2026-12-12 20:41:07  ZM6200  read"));
+    QVERIFY(list[0].offerAsBase());
+
+    // A second backup in the same second gets a folder of its own.
+    const BackupResult again = store(dir.path(), img, kStart);
+    QCOMPARE(QFileInfo(again.folder).fileName(), QStringLiteral("2026-12-12_20-41-07_ZM6200-2"));
+    QCOMPARE(ListBackups(dir.path()).first().folder, again.folder);
+}
+
+void TestSafety::oldestBackupsBeyondTheLimitGo()
+{
+    QTemporaryDir dir;
+    MemoryImage img;
+    for (int i = 0; i < 51; ++i) QVERIFY(store(dir.path(), img, kStart.addSecs(i * 60)).ok);
+    const QList<BackupEntry> list = ListBackups(dir.path());
+    QCOMPARE(list.size(), 50);
+    QCOMPARE(QFileInfo(list.last().folder).fileName(), QStringLiteral("2026-12-12_20-42-07_ZM6200"));
+    QVERIFY(!QDir(dir.filePath("2026-12-12_20-41-07_ZM6200")).exists());
+    // Folders that are no backups are never removed.
+    QVERIFY(QDir(dir.path()).mkdir("mine"));
+    QVERIFY(store(dir.path(), img, kStart.addDays(1), 3).ok);
+    QCOMPARE(ListBackups(dir.path()).size(), 3);
+    QVERIFY(QDir(dir.filePath("mine")).exists());
+}
+
+void TestSafety::damagedAndForeignBackupsAreListedNotOffered()
+{
+    QTemporaryDir dir;
+    MemoryImage img;
+    const BackupResult mine = store(dir.path(), img, kStart);
+    const BackupResult other = store(dir.path(), img, kStart.addSecs(60), 50, "XY9000");
+    const BackupResult broken = store(dir.path(), img, kStart.addSecs(120));
+    QFile raw(broken.folder + "/radio.raw");
+    QVERIFY(raw.resize(100));
+    QFile info(other.folder + "/info.json");
+    QVERIFY(info.exists());
+
+    const QList<BackupEntry> list = ListBackups(dir.path());
+    QCOMPARE(list.size(), 3);
+    QVERIFY(!list[0].usable());
+    QVERIFY(!list[0].offerAsBase());
+    QVERIFY(list[1].usable());
+    QVERIFY(!list[1].offerAsBase()); // another model: a document, never a base
+    QVERIFY(list[2].offerAsBase());
+    QCOMPARE(NewestBackupOf(dir.path(), kAppModelCode).folder, mine.folder);
+    MemoryImage back;
+    QString error;
+    QVERIFY(!LoadBackupImage(broken.folder, back, &error));
+    QVERIFY(error.contains("wrong size"));
+
+    // Garbage in info.json: listed with its problem.
+    QFile garbage(mine.folder + "/info.json");
+    QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    garbage.write("{not json");
+    garbage.close();
+    QCOMPARE(ListBackups(dir.path()).last().problem, QStringLiteral("info.json is damaged"));
+}
+
+void TestSafety::unwritableFolderFailsWithAMessage()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const BackupResult r = store(dir.filePath("file/backups"), MemoryImage{}, kStart);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains("cannot be created"), qPrintable(r.error));
+}
+
+void TestSafety::diffDocuments_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("equal") << 0 << QStringList{};
+    QTest::newRow("tone and option") << 1
+        << QStringList{"HF A channel 1: RxTone 3 -> 5", "Setup.MicGain: 1 -> 2"};
+    QTest::newRow("frequency and mode") << 2
+        << QStringList{"HF A channel 1: RxFreq 27.1850 -> 27.2050", "HF A channel 1: ChannelMode FM -> AM"};
+    QTest::newRow("added and removed") << 3
+        << QStringList{"HF A channel 1 removed (was 27.1850 MHz)", "HAM B channel 7 added: 28.5000 MHz"};
+    QTest::newRow("weather and roger beep") << 4
+        << QStringList{"RogerBeep[2].Tone[3].ToneFreq: 0 -> 120", "BroadcastChannel[5].InUse: 0 -> 1"};
+}
+
+void TestSafety::diffDocuments()
+{
+    QFETCH(int, change);
+    QFETCH(QStringList, rows);
+    DocumentRecord a;
+    ChannelTable ta;
+    a.Setup.MicGain = 1;
+    addChannel(a, ta, 0, 1, 1, "27185000", 3);
+    DocumentRecord b = a;
+    ChannelTable tb = ta;
+    switch (change) {
+    case 1:
+        tb.at(0, 1, 1).RxTone = 5;
+        b.Setup.MicGain = 2;
+        break;
+    case 2:
+        tb.at(0, 1, 1).RxFreq = "27205000";
+        tb.at(0, 1, 1).RxFreqCopy = "27205000";
+        tb.at(0, 1, 1).ChannelMode = 1;
+        break;
+    case 3:
+        b.ChannelCount(0, 1) = 0;
+        addChannel(b, tb, 1, 2, 7, "28500000", 0);
+        break;
+    case 4:
+        b.RogerBeep(2).Tone(3).ToneFreq = 120;
+        b.BroadcastChannel(5).InUse = 1;
+        break;
+    }
+    QCOMPARE(texts(DiffDocuments(a, ta, b, tb)), rows);
+}
+
+void TestSafety::diffImagesNamesFieldsAndLooseBytes()
+{
+    RadioDocument doc;
+    doc.rec.ChannelCount(0, 1) = 0;
+    MemoryImage a;
+    PrefillImage(a);
+    DocumentToImage(doc, a);
+    MemoryImage b = a;
+    QVERIFY(DiffImages(a, b).isEmpty());
+    b.bytes[0x6580] = 0x11;
+    b.bytes[0x6581] = 0x22;
+    b.bytes[0x6500] = 0x33;
+    QCOMPARE(texts(DiffImages(a, b)),
+             QStringList({"Memory 0x6500: 1 byte(s) differ", "Memory 0x6580-0x6581: 2 byte(s) differ"}));
+    QVERIFY(PackedAddresses()[0x0000]);
+}
+
+QTEST_GUILESS_MAIN(TestSafety)
+#include "test_safety.moc"

@@ -1,0 +1,104 @@
+// backups / diff: looking at what the radio held and what a write would change.
+#include "Commands.h"
+
+#include "document/DocumentDiff.h"
+#include "document/DocumentJson.h"
+#include "document/ModFreFile.h"
+#include "link/Backups.h"
+#include "link/ImageDiff.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <cstdio>
+
+namespace vlcli {
+
+namespace {
+
+// A document pair, a raw image or a JSON export, as the user named it.
+struct Side {
+    bool isImage = false;
+    vl::MemoryImage image;
+    vl::RadioDocument doc;
+};
+
+bool loadSide(const QString &path, Side &side, QString &error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = path + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("json")) {
+        if (f.size() > vl::kMaxJsonBytes) {
+            error = path + QStringLiteral(": too large for a JSON export");
+            return false;
+        }
+        QJsonParseError perr{};
+        const QJsonDocument jd = QJsonDocument::fromJson(f.readAll(), &perr);
+        if (!jd.isObject()) {
+            error = path + QStringLiteral(": not a JSON export (") + perr.errorString() + QLatin1Char(')');
+            return false;
+        }
+        QString why;
+        if (!vl::DocumentFromJson(jd.object(), side.doc.rec, side.doc.channels, &why)) {
+            error = path + QStringLiteral(": ") + why;
+            return false;
+        }
+        return true;
+    }
+    if (suffix != QLatin1String("dat") && (f.size() == vl::kImageSize || f.size() == vl::kTransferEnd)) {
+        const QByteArray data = f.readAll();
+        std::copy(data.begin(), data.end(), side.image.bytes.begin());
+        side.isImage = true;
+        vl::ImageToDocument(side.image, side.doc);
+        return true;
+    }
+    f.close();
+    if (vl::ReadDataPair(path, side.doc.rec, side.doc.channels) != vl::PairError::None) {
+        error = path + QStringLiteral(": neither a readable data file pair, a radio image nor a JSON export");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int cmdDiff(const QStringList &args)
+{
+    if (args.size() != 2 || args[0].startsWith('-') || args[1].startsWith('-')) {
+        std::fputs("usage: vl6200-cli diff A B   (each a .dat pair, a raw image or a JSON export)\n", stderr);
+        return 2;
+    }
+    Side a, b;
+    QString error;
+    if (!loadSide(args[0], a, error) || !loadSide(args[1], b, error)) {
+        std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(error));
+        return 2;
+    }
+    const QList<vl::DiffRow> rows =
+        a.isImage && b.isImage ? vl::DiffImages(a.image, b.image) : vl::DiffDocuments(a.doc, b.doc);
+    for (const vl::DiffRow &r : rows) std::printf("%s\n", qPrintable(r.text()));
+    return rows.isEmpty() ? 0 : 1;
+}
+
+int cmdBackups(const QStringList &args)
+{
+    if (!args.isEmpty()) {
+        std::fputs("usage: vl6200-cli backups\n", stderr);
+        return 2;
+    }
+    const QString root = vl::DefaultBackupRoot();
+    const QList<vl::BackupEntry> list = vl::ListBackups(root);
+    if (list.isEmpty()) std::fprintf(stderr, "No backups in %s\n", qPrintable(root));
+    for (const vl::BackupEntry &e : list) {
+        std::printf("%s  %s", qPrintable(e.label()), qPrintable(e.folder));
+        if (!e.usable()) std::printf("  (damaged: %s)", qPrintable(e.problem));
+        std::printf("\n");
+    }
+    return 0;
+}
+
+} // namespace vlcli
