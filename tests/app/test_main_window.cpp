@@ -501,7 +501,8 @@ private slots:
         else w->mnuWriteToRadio_Click();
         QTRY_COMPARE(prompt->asked.size(), 1);
         QCOMPARE(prompt->asked[0].text, QStringLiteral("Cannot Open Communication Port."));
-        QVERIFY2(prompt->asked[0].detail.startsWith("No such device: "), qPrintable(prompt->asked[0].detail));
+        // The detail is the port's diagnosis: the device is not there.
+        QVERIFY2(prompt->asked[0].detail.contains("does not exist"), qPrintable(prompt->asked[0].detail));
         QVERIFY(!w->link().running());
         QVERIFY(!w->progressWindow());
     }

@@ -192,6 +192,7 @@ private slots:
         QVERIFY(state->settings.TraceNextTransfer);
 
         // A failed transfer has no final message: the file is named after its last question.
+        CopyToSavedImage(state->doc); // the read document counts as kept: no modified question first
         QVERIFY(startSim({"--silent-handshakes", "2"}));
         prompt.asked.clear();
         prompt.answers = {Answer::OK, Answer::Cancel};

@@ -121,7 +121,7 @@ void TestTraceE2E::recordedTransfersReplay()
     QVERIFY(writeRadioImage(b.path("radio.raw")));
     QVERIFY(saveDocument(sampleDocument(11), b.path("in.dat")));
     auto args = [&](const QString &out) {
-        return command == "read" ? QStringList{"read", "-o", b.path(out)} : QStringList{"write", b.path("in.dat")};
+        return command == "read" ? QStringList{"read", "-o", b.path(out)} : QStringList{"write", b.path("in.dat"), "--blind"};
     };
 
     QVERIFY(b.startSim({"--image", b.path("radio.raw")}));
@@ -152,12 +152,12 @@ void TestTraceE2E::replayNamesTheFirstDifferingFrame()
     QVERIFY(saveDocument(sampleDocument(7), b.path("recorded.dat")));
     QVERIFY(saveDocument(sampleDocument(11), b.path("changed.dat")));
     QVERIFY(b.startSim({}));
-    QCOMPARE(b.cli({"write", b.path("recorded.dat"), "--trace", b.path("w.jsonl")}), 0);
+    QCOMPARE(b.cli({"write", b.path("recorded.dat"), "--blind", "--trace", b.path("w.jsonl")}), 0);
     b.stopSim();
 
     QVERIFY(b.startSim({"--replay", b.path("w.jsonl")}));
     QString err;
-    QCOMPARE(b.cli({"write", b.path("changed.dat")}, &err), 1);
+    QCOMPARE(b.cli({"write", b.path("changed.dat"), "--blind"}, &err), 1);
     QCOMPARE(b.stopSim(), 1);
     // The microphone gain lives at 0x650A.
     QVERIFY2(b.simErrors.contains("expects the data frame for 0x6500, but the program sent a different data frame for "
