@@ -3,6 +3,8 @@
 // plain and while a trace of the transfer is recorded, the two taking turns.
 //
 //   bench_transfer [--baud N] [--fast] [--repeat N]   (--fast: 115200 baud)
+//   bench_transfer --latency-ms N [--baud N]   a USB adapter that holds replies
+//       back N ms, against the same adapter with its driver in low-latency mode
 
 #include "document/ModInitV.h"
 #include "document/ModVerionMana.h"
@@ -83,6 +85,54 @@ private:
     bool armed_ = false;
 };
 
+// Read and write times through an adapter whose latency timer holds every
+// reply back, and through the same adapter once the link has asked its
+// driver for low latency (which the simulator is told, as a pty has no driver).
+int latencyComparison(int baud, int latencyMs)
+{
+    std::printf("baud %d, adapter latency timer %d ms\n", baud, latencyMs);
+    int rc = 0;
+    for (const bool low : {false, true}) {
+        QTemporaryDir tmp;
+        QProcess sim;
+        QStringList simArgs{"--baud", QString::number(baud), "--spin", "--link", tmp.filePath("radio"),
+                            "--latency-ms", QString::number(latencyMs)};
+        if (low) simArgs << "--low-latency";
+        sim.start(QStringLiteral(VL_STAGE_BIN "/vl6200-radio-sim"), simArgs);
+        if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) return 1;
+        vl::RadioDocument doc;
+        vl::BuildNewDocument(doc, vl::TemplatePath(QStringLiteral(VL_STAGE_BIN)));
+        vl::MemoryImage image;
+        vl::MessageQueue messages;
+        YesPrompt prompt;
+        vl::VersionList versions;
+        versions.Firm = {{"V200", "V200"}};
+        vl::Settings settings;
+        vl::SerialLinkPort port;
+        vl::QtReplyTimer timer;
+        vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
+        link.devicePath = tmp.filePath("radio");
+        QEventLoop loop;
+        link.hooks.finished = [&](bool) { loop.quit(); };
+        for (const vl::LinkOperation op : {vl::LinkOperation::Read, vl::LinkOperation::Write}) {
+            if (!link.PrepareOperation(op)) return 1;
+            QElapsedTimer t;
+            t.start();
+            link.StartOperation();
+            loop.exec();
+            const double wire = wireBytes(op) * 10.0 / baud;
+            const double secs = t.nsecsElapsed() / 1e9;
+            std::printf("%-12s %-5s %s: %8.3f s, wire time %8.3f s, ratio %.3f\n", low ? "low latency" : "batching",
+                        op == vl::LinkOperation::Read ? "read" : "write", link.lastSucceeded() ? "ok" : "FAILED", secs,
+                        wire, secs / wire);
+            if (!link.lastSucceeded()) rc = 1;
+        }
+        sim.terminate();
+        sim.waitForFinished();
+    }
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -90,17 +140,20 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int baud = 9600;
     int repeat = 1;
+    int latencyMs = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--fast") baud = 115200;
         else if (args[i] == "--baud" && i + 1 < args.size()) baud = args[++i].toInt();
         else if (args[i] == "--repeat" && i + 1 < args.size()) repeat = args[++i].toInt();
+        else if (args[i] == "--latency-ms" && i + 1 < args.size()) latencyMs = args[++i].toInt();
         else {
-            std::fprintf(stderr, "usage: bench_transfer [--baud N] [--fast] [--repeat N]\n");
+            std::fprintf(stderr, "usage: bench_transfer [--baud N] [--fast] [--repeat N] [--latency-ms N]\n");
             return 2;
         }
     }
-    if (baud <= 0 || repeat < 1) return 2;
+    if (baud <= 0 || repeat < 1 || latencyMs < 0) return 2;
+    if (latencyMs > 0) return latencyComparison(baud, latencyMs);
 
     QTemporaryDir tmp;
     QProcess sim;

@@ -12,6 +12,8 @@
 #include "document/ModInitV.h"
 #include "document/ModShowFreFun.h"
 
+#include "common/WindowBench.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,22 +27,9 @@
 
 namespace {
 
-class SilentPrompt : public vl::Prompt {
-public:
-    vl::Answer ask(const vl::PromptRequest &) override { return vl::Answer::OK; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-};
-
-struct Stats {
-    double min, median, max;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
+using vlbench::SilentPrompt;
+using vlbench::Stats;
+using vlbench::stats;
 
 QString frequency(int n) { return QStringLiteral("28.%1").arg(1000 + n % 9000, 4, 10, QLatin1Char('0')); }
 

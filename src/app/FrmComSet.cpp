@@ -2,6 +2,7 @@
 
 #include "app/MainCaptions.h"
 #include "app/ModMain.h"
+#include "link/LowLatency.h"
 #include "link/TraceRecorder.h"
 
 #include <QCheckBox>
@@ -164,6 +165,8 @@ void FrmComSet::showDevice()
         } else if (p.listed && !p.adapter.byId.isEmpty()) {
             identity << Cap::ComSetStableName(L).arg(p.adapter.byId);
         }
+        const int latency = AdapterLatencyTimerMs(p.device);
+        if (latency >= 0) identity << Cap::ComSetLatencyTimer(L).arg(latency);
         bindable = p.listed && !p.adapter.byId.isEmpty() && !(p.bound && p.device == p.adapter.byId);
     }
     LabelIdentity->setText(identity.join(QLatin1Char('\n')));

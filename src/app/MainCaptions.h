@@ -56,6 +56,8 @@ inline constexpr Caption ComSetBindTip{u"Bind this number to the adapter's stabl
                                        u"adapter into any USB socket",
                                        u"将此端口号绑定到适配器的固定名称：适配器插在任何 USB 接口上都使用此端口号"};
 inline constexpr Caption ComSetStableName{u"Stable name: %1", u"固定名称：%1"};
+inline constexpr Caption ComSetLatencyTimer{u"Adapter latency timer: %1 ms (the link asks for low latency while it runs)",
+                                           u"适配器延迟计时器：%1 毫秒（通信时请求低延迟）"};
 inline constexpr Caption ComSetBoundIn{u"Bound in ports/COM%1", u"已绑定：ports/COM%1"};
 inline constexpr Caption ComSetBindDone{u"COM%1 now follows the adapter %2.", u"COM%1 现在跟随适配器 %2。"};
 
