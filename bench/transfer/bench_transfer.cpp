@@ -85,6 +85,23 @@ private:
     bool armed_ = false;
 };
 
+// What a link needs around it: the default document, an image, a prompt
+// that confirms, and a version list that accepts the simulator.
+struct LinkContextParts {
+    vl::RadioDocument doc;
+    vl::MemoryImage image;
+    vl::MessageQueue messages;
+    YesPrompt prompt;
+    vl::VersionList versions;
+    vl::Settings settings;
+    LinkContextParts()
+    {
+        vl::BuildNewDocument(doc, vl::TemplatePath(QStringLiteral(VL_STAGE_BIN)));
+        versions.Firm = {{"V200", "V200"}};
+    }
+    vl::LinkContext context() { return {doc, image, messages, prompt, versions, settings}; }
+};
+
 // Read and write times through an adapter whose latency timer holds every
 // reply back, and through the same adapter once the link has asked its
 // driver for low latency (which the simulator is told, as a pty has no driver).
@@ -100,17 +117,10 @@ int latencyComparison(int baud, int latencyMs)
         if (low) simArgs << "--low-latency";
         sim.start(QStringLiteral(VL_STAGE_BIN "/vl6200-radio-sim"), simArgs);
         if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) return 1;
-        vl::RadioDocument doc;
-        vl::BuildNewDocument(doc, vl::TemplatePath(QStringLiteral(VL_STAGE_BIN)));
-        vl::MemoryImage image;
-        vl::MessageQueue messages;
-        YesPrompt prompt;
-        vl::VersionList versions;
-        versions.Firm = {{"V200", "V200"}};
-        vl::Settings settings;
+        LinkContextParts parts;
         vl::SerialLinkPort port;
         vl::QtReplyTimer timer;
-        vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
+        vl::LinkEngine link(port, timer, parts.context());
         link.devicePath = tmp.filePath("radio");
         QEventLoop loop;
         link.hooks.finished = [&](bool) { loop.quit(); };
@@ -164,20 +174,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    vl::RadioDocument doc;
-    vl::BuildNewDocument(doc, vl::TemplatePath(QStringLiteral(VL_STAGE_BIN)));
-    vl::MemoryImage image;
-    vl::MessageQueue messages;
-    YesPrompt prompt;
-    vl::VersionList versions;
-    versions.Firm = {{"V200", "V200"}};
-    vl::Settings settings;
+    LinkContextParts parts;
     vl::SerialLinkPort serial;
     // Timed below the tracing port, so the reaction time includes the trace's own work.
     TimedPort timed(serial);
     vl::TracingPort port(timed);
     vl::QtReplyTimer timer;
-    vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
+    vl::LinkEngine link(port, timer, parts.context());
     link.devicePath = tmp.filePath("radio");
     QEventLoop loop;
     link.hooks.finished = [&](bool) { loop.quit(); };

@@ -221,6 +221,21 @@ void storeBackup(const TransferArgs &args, const vl::Settings &settings, const v
     else std::fprintf(stderr, "warning: %s\n", qPrintable(r.error));
 }
 
+// The hooks every link of the tool has: the progress bar, the end of the
+// wait, and the port's diagnosis when it does not open.
+void wireLink(vl::LinkEngine &link, const TransferArgs &args, TransferPrompt &prompt, QEventLoop &loop)
+{
+    link.devicePath = args.device;
+    link.hooks.progress = [&prompt](int pct) { prompt.bar(pct); };
+    link.hooks.closeProgress = [&prompt] { prompt.endBar(); };
+    link.hooks.finished = [&loop](bool) { loop.quit(); };
+    link.hooks.exitRequested = [&loop] { loop.quit(); };
+    link.hooks.describeOpenFailure = [](const vl::PortSettings &s, const QString &) {
+        vl::SystemPortFacts facts;
+        return QStringLiteral("\n") + vl::DiagnosePort(s, facts).text();
+    };
+}
+
 // A read session of its own (reading a base or reading back): the document it
 // fills is a scratch one, never the user's.
 bool readSession(const TransferArgs &args, const vl::Settings &settings, const vl::VersionList &versions,
@@ -230,12 +245,8 @@ bool readSession(const TransferArgs &args, const vl::Settings &settings, const v
     vl::SerialLinkPort port;
     vl::QtReplyTimer timer;
     vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
-    link.devicePath = args.device;
     QEventLoop loop;
-    link.hooks.progress = [&](int pct) { prompt.bar(pct); };
-    link.hooks.closeProgress = [&] { prompt.endBar(); };
-    link.hooks.finished = [&](bool) { loop.quit(); };
-    link.hooks.exitRequested = [&] { loop.quit(); };
+    wireLink(link, args, prompt, loop);
     if (!link.PrepareOperation(vl::LinkOperation::Read)) return false;
     link.StartOperation();
     if (link.running()) loop.exec();
@@ -315,16 +326,8 @@ int transfer(const QStringList &argList, bool reading)
     vl::TracingPort port(serial);
     vl::QtReplyTimer timer;
     vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
-    link.devicePath = args.device;
     QEventLoop loop;
-    link.hooks.progress = [&](int pct) { prompt.bar(pct); };
-    link.hooks.closeProgress = [&] { prompt.endBar(); };
-    link.hooks.finished = [&](bool) { loop.quit(); };
-    link.hooks.exitRequested = [&] { loop.quit(); };
-    link.hooks.describeOpenFailure = [](const vl::PortSettings &s, const QString &) {
-        vl::SystemPortFacts facts;
-        return QStringLiteral("\n") + vl::DiagnosePort(s, facts).text();
-    };
+    wireLink(link, args, prompt, loop);
     link.hooks.imageAboutToBeWritten = [&] {
         storeBackup(args, settings, image, doc, link.RadioModel(), link.DataVersionText(), vl::BackupKind::Written);
     };
