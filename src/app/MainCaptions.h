@@ -22,7 +22,7 @@ inline constexpr Caption mnuTVChannel{u"&Weather Channel", u"气象信道(&W)"};
 inline constexpr Caption mnuOptFeature{u"&Option Features", u"可选功能(&O)"};
 inline constexpr Caption mnuToneTips{u"&Roger Beep", u"RB音(&R)"};
 inline constexpr Caption mnuEditUndo{u"&Undo", u"撤销(&U)"}; // followed by the step's description
-inline constexpr Caption mnuEditRedo{u"&Redo", u"重做(&R)"};
+inline constexpr Caption mnuEditRedo{u"Re&do", u"重做(&D)"}; // "&R" belongs to the roger-beep entry
 inline constexpr Caption mnuProgram{u"&Program", u"编程(&P)"};
 inline constexpr Caption mnuReadFromRadio{u"&Read from Radio", u"从对讲机读取数据(&R)"};
 inline constexpr Caption mnuWriteToRadio{u"&Write to Radio", u"向对讲机写入数据(&W)"};

@@ -176,7 +176,7 @@ private slots:
             {"mnuFileExit", "E&xit", "退出(&X)", "Ctrl+Q"},
             {"mnuEdit", "&Edit", "编辑(&E)", ""},
             {"mnuEditUndo", "&Undo", "撤销(&U)", "Ctrl+Z"},
-            {"mnuEditRedo", "&Redo", "重做(&R)", "Ctrl+Shift+Z"},
+            {"mnuEditRedo", "Re&do", "重做(&D)", "Ctrl+Shift+Z"},
             {"mnuChannelInfo", "&Channel Information", "信道信息(&C)", ""},
             {"mnuTVChannel", "&Weather Channel", "气象信道(&W)", ""},
             {"mnuOptFeature", "&Option Features", "可选功能(&O)", ""},

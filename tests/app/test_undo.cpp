@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(openChildren(), windows);
         QCOMPARE(channels()->MSFlexGrid1->TextMatrix(5, 1), QStringLiteral("28.5000"));
         QVERIFY(!child<FrmOptFeatures>("FrmOptFeatures")->Check1[9]->isChecked());
-        QCOMPARE(w->mnuEditRedo->text(), QStringLiteral("&Redo"));
+        QCOMPARE(w->mnuEditRedo->text(), QStringLiteral("Re&do"));
     }
 
     // Mode PA off re-checks the channels and the public mode: one step, taken back at once.
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(history().count(), 0);
         QVERIFY(!w->mnuEditUndo->isEnabled());
         QVERIFY(!w->mnuEditRedo->isEnabled());
-        QCOMPARE(w->mnuEditRedo->text(), QStringLiteral("&Redo"));
+        QCOMPARE(w->mnuEditRedo->text(), QStringLiteral("Re&do"));
         QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
         // Opening the windows of the new document is no step either.
         QTest::qWait(20);
