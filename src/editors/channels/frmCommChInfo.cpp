@@ -6,7 +6,7 @@
 #include "document/ModRBPattern.h"
 #include "editors/channels/ChCaptions.h"
 #include "editors/common/FlexGrid.h"
-#include "editors/channels/ModToneTable.h"
+#include "document/ModToneTable.h"
 #include "editors/common/CellEditor.h"
 #include "editors/common/EditorKit.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// QT (sub-audible tone) and DQT (digital code) tables of the channel editor.
+// QT (sub-audible tone) and DQT (digital code) tables of a channel.
 // A channel's tone code is 0 for none, 1..38 for a QT tone and 38 + position
 // for a DQT code, which is also the position in ToneCodeTexts().
 

@@ -1,4 +1,4 @@
-#include "editors/channels/ModToneTable.h"
+#include "document/ModToneTable.h"
 
 namespace vl {
 

@@ -1,7 +1,7 @@
 // Tone tables and the roger-beep pattern-validity rule.
 
 #include "document/ModRBPattern.h"
-#include "editors/channels/ModToneTable.h"
+#include "document/ModToneTable.h"
 
 #include <QtTest>
 
