@@ -36,38 +36,47 @@ bool sameName(const QByteArray &a, const QString &b) { return QString::fromLatin
 
 } // namespace
 
-QString IniReadKey(const QString &path, const QString &section, const QString &key)
+IniFile::IniFile(QString path) : path_(std::move(path))
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    const QByteArrayList lines = f.readAll().split('\n');
+    QFile f(path_);
+    existed_ = f.exists();
+    if (existed_) {
+        if (f.open(QIODevice::ReadOnly)) content_ = f.readAll();
+        else unreadable_ = true;
+    }
+    parse();
+}
+
+void IniFile::parse()
+{
+    entries_.clear();
+    QByteArray section;
     bool inSection = false;
-    for (const QByteArray &line : lines) {
+    for (const QByteArray &line : content_.split('\n')) {
         const QByteArray t = trimmedLine(line);
         QByteArray name, k, v;
         if (isSectionLine(t, &name)) {
-            inSection = sameName(name, section);
-        } else if (inSection && keyLine(t, &k, &v) && sameName(k, key)) {
-            // Values are ASCII in practice; Latin-1 keeps any other byte as it is.
-            return QString::fromLatin1(v);
+            section = name;
+            inSection = true;
+        } else if (inSection && keyLine(t, &k, &v)) {
+            entries_.append({section, k, v});
         }
     }
+}
+
+QString IniFile::value(const QString &section, const QString &key) const
+{
+    for (const Entry &e : entries_)
+        // Values are ASCII in practice; Latin-1 keeps any other byte as it is.
+        if (sameName(e.section, section) && sameName(e.key, key)) return QString::fromLatin1(e.value);
     return QString();
 }
 
-bool IniWriteKey(const QString &path, const QString &section, const QString &key, const QString &value)
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    QByteArray content;
-    {
-        QFile f(path);
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly)) return false;
-            content = f.readAll();
-        }
-    }
-    const QByteArray eol = content.contains("\r\n") || content.isEmpty() ? QByteArray("\r\n") : QByteArray("\n");
-    QByteArrayList lines = content.split('\n');
-    const bool endsWithNewline = content.isEmpty() || content.endsWith('\n');
+    const QByteArray eol = content_.contains("\r\n") || content_.isEmpty() ? QByteArray("\r\n") : QByteArray("\n");
+    QByteArrayList lines = content_.split('\n');
+    const bool endsWithNewline = content_.isEmpty() || content_.endsWith('\n');
     if (endsWithNewline) lines.removeLast(); // the empty piece after the final newline
     const QByteArray cr = eol == "\r\n" ? QByteArray("\r") : QByteArray();
     const QByteArray newLine = key.toLatin1() + '=' + value.toLatin1() + cr;
@@ -100,17 +109,34 @@ bool IniWriteKey(const QString &path, const QString &section, const QString &key
         lines.append('[' + section.toLatin1() + ']' + cr);
         lines.append(newLine);
     }
-    QByteArray out = lines.join('\n');
-    if (endsWithNewline || keyAt < 0) out += '\n';
+    content_ = lines.join('\n');
+    if (endsWithNewline || keyAt < 0) content_ += '\n';
+    parse();
+}
 
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile sf(path);
+bool IniFile::save() const
+{
+    if (unreadable_) return false;
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QSaveFile sf(path_);
     if (!sf.open(QIODevice::WriteOnly)) return false;
-    if (sf.write(out) != out.size()) {
+    if (sf.write(content_) != content_.size()) {
         sf.cancelWriting();
         return false;
     }
     return sf.commit();
+}
+
+QString IniReadKey(const QString &path, const QString &section, const QString &key)
+{
+    return IniFile(path).value(section, key);
+}
+
+bool IniWriteKey(const QString &path, const QString &section, const QString &key, const QString &value)
+{
+    IniFile file(path);
+    file.setValue(section, key, value);
+    return file.save();
 }
 
 } // namespace vl

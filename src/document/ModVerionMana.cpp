@@ -15,7 +15,8 @@ void VersionList::load(const QString &baseFolder)
     Firm.clear();
     complete = false;
     const QString path = QDir(baseFolder).filePath(QStringLiteral("Version.ini"));
-    auto read = [&](const QString &section, const QString &key) { return IniReadKey(path, section, key); };
+    const IniFile file(path);
+    auto read = [&](const QString &section, const QString &key) { return file.value(section, key); };
 
     const QString current = read(QStringLiteral("Version"), QStringLiteral("CurrentVersion"));
     const QString softText = read(QStringLiteral("Version"), QStringLiteral("SoftVersionCount"));

@@ -34,6 +34,9 @@ void Settings::load(Prompt &prompt)
     ComPortNumber = 1;
     LanguageIndex = 1;
     QStringList bad;
+    // One read of the file for every key, one write for the keys start-up sets.
+    IniFile file(settingsFilePath());
+    auto readKey = [&](const QString &key) { return file.value(kSection, key); };
 
     int firstRunValue = 0;
     if (!ParseInteger(readKey(QStringLiteral("IsFirstRun")), firstRunValue)) {
@@ -82,12 +85,14 @@ void Settings::load(Prompt &prompt)
         else bad << QStringLiteral("VerifyAfterWrite");
     }
 
-    if (firstRun) writeKey(QStringLiteral("IsFirstRun"), QStringLiteral("0"));
-    writeKey(QStringLiteral("comPort"), QString::number(ComPortNumber));
+    if (firstRun) file.setValue(kSection, QStringLiteral("IsFirstRun"), QStringLiteral("0"));
+    file.setValue(kSection, QStringLiteral("comPort"), QString::number(ComPortNumber));
+    file.save();
 
     if (!bad.isEmpty()) {
         const QString path = QDir::toNativeSeparators(settingsFilePath());
-        const QString text = QFileInfo::exists(settingsFilePath())
+        // Asked of the file as start-up found it: the write above creates a missing one.
+        const QString text = file.existed()
             ? QStringLiteral("The settings file %1 lacks a valid value for: %2. Default settings are used.")
                   .arg(path, bad.join(QStringLiteral(", ")))
             : QStringLiteral("The settings file %1 was not found. Default settings are used.").arg(path);

@@ -1,5 +1,6 @@
 // The settings file and the version list.
 #include "common/ScriptedPrompt.h"
+#include "document/IniFile.h"
 #include "document/ModVerionMana.h"
 #include "document/Settings.h"
 
@@ -80,6 +81,8 @@ private slots:
         QCOMPARE(s.BlockResends, resends);
         QCOMPARE(s.LanguageIndex, 1);
         QCOMPARE(prompt.asked.size(), message ? 1 : 0);
+        if (message) // a missing file is named as such, though start-up has just created it
+            QCOMPARE(prompt.asked[0].text.contains(QStringLiteral("was not found")), file == "<none>");
         // comPort is written back on every start; the first-run flag is cleared.
         QCOMPARE(s.readKey(QStringLiteral("comPort")), QString::number(port));
         if (firstRun) QCOMPARE(s.readKey(QStringLiteral("IsFirstRun")), QStringLiteral("0"));
@@ -100,6 +103,38 @@ private slots:
         QVERIFY(s.writeKey(QStringLiteral("NewKey"), QStringLiteral("x")));
         expected.replace("CurrentLanguage=1\r\n", "CurrentLanguage=1\r\nNewKey=x\r\n");
         QCOMPARE(readFile(s.settingsFilePath()), expected);
+    }
+
+    void iniFileReadOnceWriteOnce()
+    {
+        // Every key of a file read once, keys set in memory seen at once and
+        // by the next reader after one save, all other bytes as they were.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        const QByteArray before = "top=0\n[A]\nx = 1\n;x=9\n[b]\nX=2\ny=\n[a]\nx=3\nz=4\n";
+        QVERIFY(writeFile(path, before));
+        IniFile f(path);
+        QVERIFY(f.existed());
+        QCOMPARE(f.value("a", "X"), QStringLiteral("1")); // first of the name, case ignored
+        QCOMPARE(f.value("A", "z"), QStringLiteral("4")); // a repeated section counts too
+        QCOMPARE(f.value("B", "x"), QStringLiteral("2"));
+        QCOMPARE(f.value("b", "y"), QStringLiteral(""));
+        QVERIFY(!f.value("b", "y").isNull());
+        QVERIFY(f.value("", "top").isNull()); // keys before any section belong to none
+        QVERIFY(f.value("c", "x").isNull());
+
+        f.setValue("a", "x", "5");
+        f.setValue("B", "w", "6");
+        f.setValue("new", "k", "7");
+        QCOMPARE(f.value("A", "x"), QStringLiteral("5"));
+        QCOMPARE(f.value("b", "w"), QStringLiteral("6"));
+        QCOMPARE(f.value("new", "k"), QStringLiteral("7"));
+        QCOMPARE(readFile(path), before); // nothing written before save()
+        QVERIFY(f.save());
+        QCOMPARE(readFile(path), QByteArray("top=0\n[A]\nx=5\n;x=9\n[b]\nX=2\ny=\nw=6\n[a]\nx=3\nz=4\n[new]\nk=7\n"));
+        QCOMPARE(IniReadKey(path, "b", "w"), QStringLiteral("6"));
+
+        QVERIFY(!IniFile(dir.filePath("none.ini")).existed());
     }
 
     void writeCreatesFileAndSection()
