@@ -354,9 +354,7 @@ void FrmToneTips::PlayPattern()
     steps_ = PlayRepeat > 0 ? PreviewSequence(pattern(PlayingPattern)) : QVector<BeepStep>{};
     nextStep_ = 0;
     if (!tones_) {
-        auto audio = std::make_unique<AudioToneOutput>();
-        audio->onFailure = [this] { showAudioFailure(kNoAudio(lang())); };
-        tones_ = std::move(audio);
+        tones_ = MakeAudioToneOutput([this] { showAudioFailure(kNoAudio(lang())); });
     }
     PlayNextStep();
 }

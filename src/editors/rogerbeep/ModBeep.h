@@ -5,12 +5,10 @@
 
 #include "document/ModRBTone.h"
 
-#include <QAudioDevice>
-#include <QBuffer>
-#include <QObject>
+#include <QString>
+#include <QVector>
 #include <functional>
-
-class QAudioSink;
+#include <memory>
 
 namespace vl {
 
@@ -25,32 +23,13 @@ public:
     virtual void Stop() = 0;
 };
 
-// Tones on an audio output, fed with PCM rendered by RenderTone.
-class AudioToneOutput : public QObject, public ToneOutput {
-    Q_OBJECT
-public:
-    // The default audio output unless another device is given.
-    explicit AudioToneOutput(QObject *parent = nullptr);
-    AudioToneOutput(const QAudioDevice &device, QObject *parent = nullptr);
-    ~AudioToneOutput() override;
-
-    // Told the first time audio cannot be used; later tones stay silent without a word.
-    std::function<void()> onFailure;
-
-    void Beep(int frequencyHz, int durationMs) override;
-    void Silence(int durationMs) override;
-    void Stop() override;
-
-private:
-    bool ensureSink();
-    void fail();
-
-    QAudioDevice device_;
-    bool deviceGiven_ = false;
-    QAudioSink *sink_ = nullptr;
-    QBuffer buffer_;
-    bool failed_ = false;
-};
+// Tones on the default audio output. The audio layer lives in a library of
+// its own beside the executable, loaded when the preview first plays, so that starting
+// the application does not load the multimedia stack. Without it the preview
+// runs in silence and onFailure is told once, at its first tone.
+std::unique_ptr<ToneOutput> MakeAudioToneOutput(std::function<void()> onFailure);
+// The file name of that library; the loader looks for it in `folder`.
+QString AudioLibraryPath(const QString &folder);
 
 // Keeps what it was asked to play, for tests.
 class RecordingToneOutput : public ToneOutput {

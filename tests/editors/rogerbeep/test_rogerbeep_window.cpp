@@ -10,6 +10,7 @@
 #include "editors/common/FlexGrid.h"
 #include "editors/rogerbeep/FrmToneTips.h"
 #include "editors/rogerbeep/ModBeep.h"
+#include "editors/rogerbeep/audio/AudioToneOutput.h"
 #include "editors/rogerbeep/ModRBDraw.h"
 #include "editors/rogerbeep/RogerBeepCaption.h"
 
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLibrary>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -560,6 +562,22 @@ private slots:
         out.Silence(50);
         out.Beep(1000, 50);
         out.Stop();
+        QCOMPARE(reported, 1);
+    }
+
+    // The audio library is found beside the staged application; where it is
+    // missing (beside this test) the preview runs silent and says so once.
+    void audioLibraryLoadedOnDemand()
+    {
+        const QString stageBin = qEnvironmentVariable("VL_STAGE_DIR") + "/bin";
+        QVERIFY(QLibrary(AudioLibraryPath(stageBin)).resolve("vl6200_new_audio_tone_output"));
+        QVERIFY(!QFileInfo::exists(AudioLibraryPath(QCoreApplication::applicationDirPath())));
+        int reported = 0;
+        const auto out = MakeAudioToneOutput([&] { ++reported; });
+        out->Beep(1000, 50);
+        out->Silence(50);
+        out->Beep(1000, 50);
+        out->Stop();
         QCOMPARE(reported, 1);
     }
 };

@@ -1,4 +1,4 @@
-#include "editors/rogerbeep/ModBeep.h"
+#include "editors/rogerbeep/audio/AudioToneOutput.h"
 
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -74,3 +74,10 @@ void AudioToneOutput::Stop()
 }
 
 } // namespace vl
+
+vl::ToneOutput *vl6200_new_audio_tone_output(std::function<void()> onFailure)
+{
+    auto *out = new vl::AudioToneOutput;
+    out->onFailure = std::move(onFailure);
+    return out;
+}
