@@ -9,6 +9,7 @@
 #include "app/MainCaptions.h"
 #include "app/frmAbout.h"
 #include "app/ModMain.h"
+#include "app/StartupMark.h"
 #include "app/DocumentUndo.h"
 #include "app/ModRecent.h"
 #include "document/ModFreFile.h"
@@ -159,10 +160,15 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    StartupTrace("ctor: mdi");
     buildMenus();
+    StartupTrace("ctor: menus");
     wireUndo();
+    StartupTrace("ctor: undo");
     buildToolbar();
+    StartupTrace("ctor: toolbar");
     buildPane();
+    StartupTrace("ctor: pane");
 
     auto *central = new QWidget(this);
     auto *row = new QHBoxLayout(central);
@@ -195,6 +201,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
         tracePort_, WaitTimer,
         LinkContext{state_.doc, state_.image, state_.messages, prompt_, state_.versions, state_.settings,
                     state_.executableName});
+    StartupTrace("ctor: link");
     wireLink();
     WireWriteSafety(*link_, state_, [this](const QString &text) { statusBar()->showMessage(text, 15000); });
 
@@ -402,6 +409,7 @@ void frmMain::Form_Load()
 {
     guarded("Form_Load", [&] {
         restorePosition();
+        StartupTrace("Form_Load: position");
         Change_Language();
         LoadNewDoc();
     });
@@ -591,17 +599,25 @@ void frmMain::BuildTree()
 
 void frmMain::LoadBKPic()
 {
+    // The first frame shows the area's plain background; the picture follows it.
+    if (!firstFramePainted_) return;
     const QString path = state_.executableFolder + QStringLiteral("/PIC/BK_") +
                          QString::number(state_.settings.LanguageIndex) + QStringLiteral(".jpg");
-    const QImage pic(path);
-    const QImage tiled = pic.isNull() ? QImage() : TileBackground(pic, MdiArea->viewport()->size());
+    if (path != bkPicturePath_) {
+        bkPicture_ = QImage(path);
+        bkPicturePath_ = path;
+    }
+    const QImage tiled = bkPicture_.isNull() ? QImage() : TileBackground(bkPicture_, MdiArea->viewport()->size());
     if (tiled.isNull()) MdiArea->setBackground(palette().brush(QPalette::Dark));
     else MdiArea->setBackground(QBrush(QPixmap::fromImage(tiled)));
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == MdiArea->viewport() && e->type() == QEvent::Resize) {
+    if (watched == MdiArea->viewport() && e->type() == QEvent::Paint && !firstFramePainted_) {
+        firstFramePainted_ = true;
+        QMetaObject::invokeMethod(this, [this] { guarded("LoadBKPic", [&] { LoadBKPic(); }); }, Qt::QueuedConnection);
+    } else if (watched == MdiArea->viewport() && e->type() == QEvent::Resize) {
         // The reply timer keeps running: stopping it here would leave a transfer
         // waiting for ever on a radio that has stopped answering.
         LoadBKPic();
@@ -717,11 +733,15 @@ void frmMain::Cascade()
 
 void frmMain::LoadNewDoc()
 {
+    StartupTrace("LoadNewDoc");
     CloseAllChildren();
     // Nothing of the document before survives: no file, no model, no edits.
     ResetToNewDocument(state_.doc, TemplatePath(state_.executableFolder));
+    StartupTrace("LoadNewDoc: reset");
     Change_Language();
+    StartupTrace("LoadNewDoc: language");
     ShowChild(kChannelWindow);
+    StartupTrace("LoadNewDoc: channel window");
     RebuildCaption();
     Cascade();
     Undo->Reset();

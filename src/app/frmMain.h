@@ -9,6 +9,7 @@
 #include "link/SerialLink.h"
 #include "link/TraceRecorder.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QVector>
@@ -209,6 +210,10 @@ private:
     LinkOperation runningOperation_ = LinkOperation::None;
     bool writeCancelledByUser_ = false;
     QTimer *modifiedTimer_ = nullptr;
+    // The background picture as decoded from bkPicturePath_: resizes only tile it again.
+    bool firstFramePainted_ = false;
+    QString bkPicturePath_;
+    QImage bkPicture_;
 public:
     QMenu *mnuRecentFiles = nullptr; // the last files opened or saved, above Exit
 };

@@ -1,5 +1,6 @@
 #include "app/GuiPrompt.h"
 #include "app/ModMain.h"
+#include "app/StartupMark.h"
 #include "app/frmMain.h"
 
 #include <QApplication>
@@ -7,7 +8,9 @@
 
 int main(int argc, char **argv)
 {
+    vl::StartupTrace("main");
     QApplication app(argc, argv);
+    vl::StartupTrace("QApplication");
     QApplication::setApplicationName(QStringLiteral("vl6200"));
     QApplication::setApplicationVersion(QStringLiteral(VL_VERSION_TEXT));
     vl::InstallAppIcon();
@@ -17,11 +20,16 @@ int main(int argc, char **argv)
     vl::GuiPrompt prompt;
     const QFileInfo exe(QApplication::applicationFilePath());
     vl::Startup(state, prompt, exe.absolutePath(), exe.fileName());
-    vl::InstallCjkFont();
+    vl::StartupTrace("Startup");
+    // The CJK font is looked for when Chinese is chosen (the start is always in English).
 
     vl::frmMain w(state, prompt);
     prompt.setParent(&w);
+    vl::StartupTrace("frmMain built");
     w.Form_Load();
+    vl::StartupTrace("Form_Load");
+    vl::InstallStartupMark(w);
     w.show();
+    vl::StartupTrace("shown");
     return app.exec();
 }

@@ -1136,8 +1136,11 @@ private slots:
                 QVERIFY2(s.pixel(x, y) == want, qPrintable(QString("%1,%2").arg(x).arg(y)));
             }
 
-        // The window uses BK_<language>.jpg and shows none without it.
-        QCOMPARE(w->MdiArea->background().style(), Qt::TexturePattern);
+        // The window uses BK_<language>.jpg, once its first frame is drawn, and shows none without it.
+        frmMain hidden(*state, *prompt);
+        hidden.Form_Load();
+        QVERIFY(hidden.MdiArea->background().style() != Qt::TexturePattern);
+        QTRY_COMPARE(w->MdiArea->background().style(), Qt::TexturePattern);
         QFile::remove(stage->bin() + "/PIC/BK_2.jpg");
         state->settings.LanguageIndex = 2;
         w->Change_Language();

@@ -1,0 +1,207 @@
+// Start-up of the application against an empty Qt main window: launch to the
+// first frame of the main window drawn, median of N after a warm-up of each,
+// and the resident size at that moment (the application with its channel
+// window open, as it always starts).
+//
+//   bench_startup [--runs N] [--xvfb] [--trace]
+//     --xvfb   use a private Xvfb even when DISPLAY is set (one is started
+//              anyway when there is no display)
+//     --trace  show the application's VL_STARTUP_TRACE steps of the last run
+//
+// Both programs get VL_STARTUP_MARK=<launch time>: at their first expose they
+// print the time since launch and VmRSS, and exit. The application runs from a
+// copy of the staged install with its own settings, data and cache folders,
+// so nothing of the user's is read or written.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+qint64 MonotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool CopyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + src.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(dst)) return false;
+        } else if (!QFile::copy(src, dst)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A private X server on the first free display number from 90.
+class Xvfb {
+public:
+    ~Xvfb()
+    {
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.terminate();
+            proc_.waitForFinished(3000);
+        }
+    }
+    QString start()
+    {
+        for (int n = 90; n < 200; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            proc_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
+                                                 QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!proc_.waitForStarted(3000)) return {};
+            // Ready once its socket is there.
+            for (int i = 0; i < 100 && proc_.state() == QProcess::Running; ++i) {
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    QThread::msleep(100);
+                    return QStringLiteral(":%1").arg(n);
+                }
+                QThread::msleep(50);
+            }
+            proc_.kill();
+            proc_.waitForFinished(1000);
+        }
+        return {};
+    }
+
+private:
+    QProcess proc_;
+};
+
+struct Sample {
+    double ms = -1;
+    long rssKb = -1;
+};
+
+Sample Launch(const QString &program, QProcessEnvironment env, bool showTrace)
+{
+    QProcess p;
+    if (showTrace) {
+        env.insert(QStringLiteral("VL_STARTUP_TRACE"), QStringLiteral("1"));
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    const qint64 launch = MonotonicNs();
+    env.insert(QStringLiteral("VL_STARTUP_MARK"), QString::number(launch));
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    static const QRegularExpression mark(QStringLiteral("startup-mark ms=([0-9.]+) rss_kb=(-?[0-9]+)"));
+    const auto m = mark.match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    if (!m.hasMatch()) return {};
+    return {m.captured(1).toDouble(), m.captured(2).toLong()};
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    int runs = 5;
+    bool ownX = false, trace = false;
+    const QStringList args = a.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--xvfb")) ownX = true;
+        else if (args[i] == QLatin1String("--trace")) trace = true;
+        else {
+            std::fprintf(stderr, "usage: bench_startup [--runs N] [--xvfb] [--trace]\n");
+            return 2;
+        }
+    }
+
+    const QString stageBin = QStringLiteral(VL_STAGE_BIN);
+    const QString stage = QFileInfo(stageBin).absolutePath();
+    const QString bare = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup_bare"));
+    QTemporaryDir tmp;
+    if (!tmp.isValid() || !CopyTree(stage, tmp.filePath(QStringLiteral("stage")))) {
+        std::fprintf(stderr, "cannot copy %s to a scratch folder\n", qPrintable(stage));
+        return 1;
+    }
+    const QString app = tmp.filePath(QStringLiteral("stage/bin/vl6200"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    Xvfb xvfb;
+    QString display = env.value(QStringLiteral("DISPLAY"));
+    if (ownX || display.isEmpty()) {
+        display = xvfb.start();
+        if (display.isEmpty()) {
+            std::fprintf(stderr, "cannot start Xvfb\n");
+            return 1;
+        }
+    }
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("VL_STARTUP_TRACE"));
+    for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QString dir = tmp.filePath(QString::fromLatin1(var).toLower());
+        QDir().mkpath(dir);
+        env.insert(QLatin1String(var), dir);
+    }
+
+    std::printf("display %s, %d runs after a warm-up of each\n", qPrintable(display), runs);
+    // Warm-up: file caches, the font cache of the scratch folder.
+    if (Launch(app, env, false).ms < 0 || Launch(bare, env, false).ms < 0) {
+        std::fprintf(stderr, "a program did not report its first frame (app %s, bare %s)\n", qPrintable(app),
+                     qPrintable(bare));
+        return 1;
+    }
+    std::vector<double> appMs, bareMs, appRss, bareRss;
+    for (int i = 0; i < runs; ++i) {
+        // Taking turns spreads any drift of the machine over both.
+        const Sample s = Launch(app, env, trace && i == runs - 1);
+        const Sample b = Launch(bare, env, false);
+        if (s.ms < 0 || b.ms < 0) {
+            std::fprintf(stderr, "run %d: a program did not report its first frame\n", i + 1);
+            return 1;
+        }
+        std::printf("run %d: application %7.1f ms %7ld kB   bare window %7.1f ms %7ld kB\n", i + 1, s.ms, s.rssKb,
+                    b.ms, b.rssKb);
+        appMs.push_back(s.ms);
+        bareMs.push_back(b.ms);
+        appRss.push_back(double(s.rssKb));
+        bareRss.push_back(double(b.rssKb));
+    }
+    const double am = Median(appMs), bm = Median(bareMs), ar = Median(appRss), br = Median(bareRss);
+    std::printf("launch to first frame, median: application %.1f ms, bare window %.1f ms, ratio %.2f  "
+                "[target <= 1.30 %s]\n",
+                am, bm, am / bm, am / bm <= 1.3 ? "met" : "MISSED");
+    std::printf("resident at first frame, median: application %.1f MB (channel window open), bare window %.1f MB, "
+                "ratio %.2f  [target <= 1.30 %s]\n",
+                ar / 1024, br / 1024, ar / br, ar / br <= 1.3 ? "met" : "MISSED");
+    return 0;
+}

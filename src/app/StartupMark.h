@@ -1,0 +1,21 @@
+#pragma once
+// Start-up measurement hooks, inert unless their environment variables are set.
+//
+// VL_STARTUP_MARK=<launch time, CLOCK_MONOTONIC nanoseconds>: when the main
+// window's first frame has been drawn and flushed, print
+//   startup-mark ms=<since launch> rss_kb=<VmRSS>
+// on stdout and end the process at once (nothing is stored on the way out).
+// VL_STARTUP_TRACE=1: StartupTrace() prints each step's time on stderr, in ms
+// since launch when VL_STARTUP_MARK carries it, else on the monotonic clock.
+
+class QWidget;
+
+namespace vl {
+
+void InstallStartupMark(QWidget &mainWindow);
+void StartupTrace(const char *step);
+
+// VmRSS of this process in kB from /proc/self/status; -1 when unreadable.
+long ResidentKb();
+
+} // namespace vl
