@@ -31,20 +31,23 @@ qint64 LaunchNs()
 
 double MsSinceLaunch() { return double(MonotonicNs() - LaunchNs()) / 1e6; }
 
-class FirstFrameMark : public QObject {
+// Watches for the window's first expose; the expose handler paints and
+// flushes the frame, and the work queued here follows it.
+class AfterFirstFrame : public QObject {
 public:
-    FirstFrameMark(QWidget &window) : QObject(&window), window_(window) {}
+    AfterFirstFrame(QWidget &window, std::function<void()> work)
+        : QObject(&window), window_(window), work_(std::move(work))
+    {
+    }
 
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (!armed_ && e->type() == QEvent::Expose && watched == window_.windowHandle() &&
-            window_.windowHandle()->isExposed()) {
-            armed_ = true;
-            // The expose handler paints and flushes the frame; the mark follows it.
-            QMetaObject::invokeMethod(this, [] {
-                std::printf("startup-mark ms=%.2f rss_kb=%ld\n", MsSinceLaunch(), ResidentKb());
-                std::fflush(stdout);
-                std::_Exit(0);
+        if (e->type() == QEvent::Expose && watched == window_.windowHandle() && window_.windowHandle()->isExposed()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] {
+                const auto work = std::move(work_);
+                deleteLater();
+                work();
             }, Qt::QueuedConnection);
         }
         return false;
@@ -52,7 +55,7 @@ public:
 
 private:
     QWidget &window_;
-    bool armed_ = false;
+    std::function<void()> work_;
 };
 
 } // namespace
@@ -66,10 +69,20 @@ long ResidentKb()
     return -1;
 }
 
+void RunAfterFirstFrame(QWidget &window, std::function<void()> work)
+{
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::instance()->installEventFilter(new AfterFirstFrame(window, std::move(work)));
+}
+
 void InstallStartupMark(QWidget &mainWindow)
 {
-    if (LaunchNs() == 0 || !QCoreApplication::instance()) return;
-    QCoreApplication::instance()->installEventFilter(new FirstFrameMark(mainWindow));
+    if (LaunchNs() == 0) return;
+    RunAfterFirstFrame(mainWindow, [] {
+        std::printf("startup-mark ms=%.2f rss_kb=%ld\n", MsSinceLaunch(), ResidentKb());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
 }
 
 void StartupTrace(const char *step)

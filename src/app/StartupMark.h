@@ -1,5 +1,6 @@
 #pragma once
-// Start-up measurement hooks, inert unless their environment variables are set.
+// Start-up: work put off until the first frame, and measurement hooks that
+// are inert unless their environment variables are set.
 //
 // VL_STARTUP_MARK=<launch time, CLOCK_MONOTONIC nanoseconds>: when the main
 // window's first frame has been drawn and flushed, print
@@ -8,9 +9,15 @@
 // VL_STARTUP_TRACE=1: StartupTrace() prints each step's time on stderr, in ms
 // since launch when VL_STARTUP_MARK carries it, else on the monotonic clock.
 
+#include <functional>
+
 class QWidget;
 
 namespace vl {
+
+// Runs work once, right after the window's first frame is on the screen:
+// for what start-up need not do before the window shows.
+void RunAfterFirstFrame(QWidget &window, std::function<void()> work);
 
 void InstallStartupMark(QWidget &mainWindow);
 void StartupTrace(const char *step);

@@ -179,6 +179,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     row->addWidget(MdiArea, 1);
     setCentralWidget(central);
 
+    StartupTrace("ctor: central");
     auto *sb = statusBar();
     sb->setObjectName(QStringLiteral("sbStatusBar"));
     sbPanel1 = new QLabel(sb);
@@ -191,6 +192,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     sb->addPermanentWidget(sbPanel2);
     sb->addPermanentWidget(sbPanel3);
 
+    StartupTrace("ctor: status bar");
     TimerWrite = new QTimer(this);
     TimerWrite->setObjectName(QStringLiteral("TimerWrite"));
     TimerWrite->setInterval(20);
@@ -202,6 +204,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
         LinkContext{state_.doc, state_.image, state_.messages, prompt_, state_.versions, state_.settings,
                     state_.executableName});
     StartupTrace("ctor: link");
+    StartupTrace("ctor: engine");
     wireLink();
     WireWriteSafety(*link_, state_, [this](const QString &text) { statusBar()->showMessage(text, 15000); });
 

@@ -13,7 +13,6 @@ int main(int argc, char **argv)
     vl::StartupTrace("QApplication");
     QApplication::setApplicationName(QStringLiteral("vl6200"));
     QApplication::setApplicationVersion(QStringLiteral(VL_VERSION_TEXT));
-    vl::InstallAppIcon();
     QApplication::setDesktopFileName(QStringLiteral("vl6200"));
 
     vl::AppState state;
@@ -28,6 +27,8 @@ int main(int argc, char **argv)
     vl::StartupTrace("frmMain built");
     w.Form_Load();
     vl::StartupTrace("Form_Load");
+    // The icon needs the image plugins: the frame comes first.
+    vl::RunAfterFirstFrame(w, [] { vl::InstallAppIcon(); });
     vl::InstallStartupMark(w);
     w.show();
     vl::StartupTrace("shown");
