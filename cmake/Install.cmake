@@ -64,10 +64,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VL_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not found by shlibdeps: Qt loads its platform plugins at run time.
+# Loaded at run time, so shlibdeps cannot see them: the Wayland platform
+# (X11's comes with libqt6gui6) and the font for the Chinese texts.
 if(VL_BUILD_GUI)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-wqy-microhei")
 endif()
 # The summary above becomes the first line; CPack indents the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

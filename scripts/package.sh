@@ -14,5 +14,5 @@ cd "$build"
 cpack -G DEB >/dev/null
 deb=$(ls -t vl6200_*.deb | head -n 1)
 echo "package.sh: $build/$deb"
-# Tags lintian reports for this package are listed in the README.
+# The information tags lintian still reports are explained in the README.
 lintian --info "$deb" || true
