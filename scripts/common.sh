@@ -1,5 +1,8 @@
 # Sourced by the other scripts: who builds, and whether the build folder is theirs.
 
+# Something in the build folder that user $2 does not own, if any.
+foreign_file() { [[ -e $1 ]] && find "$1" ! -user "$2" -print -quit 2>/dev/null; }
+
 # Under sudo, the rest of the calling script runs again as the user who
 # called sudo, so the build folder stays theirs. Packages are installed
 # before this, as root.
@@ -7,8 +10,8 @@ run_as_caller() {
   if [[ $(id -u) == 0 && -n ${SUDO_USER:-} && $SUDO_USER != root ]]; then
     local build=$1
     shift
-    # A build folder an earlier run left to root goes back to the user.
-    if [[ -e $build && $(stat -c %U "$build") == root ]]; then
+    # What an earlier run as root left in the build folder goes back to the user.
+    if [[ -n $(foreign_file "$build" "$SUDO_USER") ]]; then
       chown -R "$SUDO_USER": "$build"
     fi
     echo "$(basename "$0"): building and running as $SUDO_USER, not root"
@@ -16,11 +19,13 @@ run_as_caller() {
   fi
 }
 
-# One clear line when the build folder belongs to someone else.
+# One clear line when the build folder holds files of someone else.
 check_build_owner() {
-  local build=$1
-  if [[ -e $build && $(id -u) != 0 && ! -O $build ]]; then
-    echo "$(basename "$0"): $build belongs to $(stat -c %U "$build") (an earlier run as root?); give it back with: sudo chown -R $(id -un): $build" >&2
+  local build=$1 other
+  [[ $(id -u) == 0 ]] && return
+  other=$(foreign_file "$build" "$(id -un)")
+  if [[ -n $other ]]; then
+    echo "$(basename "$0"): $other belongs to $(stat -c %U "$other") (an earlier run as root?); give the build folder back with: sudo chown -R $(id -un): $build" >&2
     exit 1
   fi
 }
