@@ -8,7 +8,10 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}
   echo "run-app.sh: no graphical session (DISPLAY/WAYLAND_DISPLAY unset); run it in a desktop session or under a virtual display: xvfb-run -a $0" >&2
   exit 2
 fi
+. "$root/scripts/common.sh"
 "$root/scripts/install-deps.sh"
+run_as_caller "$build" "$@"
+check_build_owner "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 if grep -q '^VL_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
   cmake --build "$build" -j2 --target vl6200

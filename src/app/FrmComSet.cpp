@@ -86,6 +86,7 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
         s.Handshaking = settings_.Handshaking;
         s.StopBits = settings_.StopBits;
         s.baseFolder = settings_.baseFolder;
+        s.userFolder = settings_.userFolder;
         SystemPortFacts facts;
         return DiagnosePort(s, facts, ProbeRadio).text();
     };
@@ -265,7 +266,7 @@ void FrmComSet::CommandBind_Click()
         if (i < 0 || i >= listed_.size() || !listed_[i].listed || listed_[i].adapter.byId.isEmpty()) return;
         const PortEntry p = listed_[i];
         QString why;
-        if (!BindPort(p.number, p.adapter.byId, settings_.baseFolder, &why)) {
+        if (!BindPort(p.number, p.adapter.byId, settings_.baseFolder, &why, settings_.userFolder)) {
             showResult(why);
             return;
         }

@@ -1,5 +1,6 @@
 #include "app/ModMain.h"
 
+#include "document/AppFolders.h"
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
 
@@ -18,7 +19,8 @@ void Startup(AppState &state, Prompt &prompt, const QString &executableFolder, c
 {
     state.executableFolder = executableFolder;
     state.executableName = executableName;
-    const QString base = BaseFolder(executableFolder);
+    const AppFolders folders = ResolveAppFolders(executableFolder, UserConfigFolder());
+    const QString base = folders.base;
 
     state.doc.rec.DataVersion = kAppDataVersion;
     state.versions.load(base);
@@ -28,6 +30,9 @@ void Startup(AppState &state, Prompt &prompt, const QString &executableFolder, c
     QLocale::setDefault(QLocale::c());
 
     state.settings.baseFolder = base;
+    state.settings.userFolder = folders.user;
+    QString why;
+    if (!PrepareUserSettings(folders, &why)) prompt.tell(why, Icon::Warning);
     state.settings.load(prompt);
     state.settings.LanguageIndex = 1;
     if (!state.versions.complete) prompt.tell(VersionListMissingMessage(base), Icon::Warning);

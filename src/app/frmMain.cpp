@@ -12,6 +12,7 @@
 #include "app/StartupMark.h"
 #include "app/DocumentUndo.h"
 #include "app/ModRecent.h"
+#include "document/AppFolders.h"
 #include "document/ModFreFile.h"
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
@@ -147,9 +148,10 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     setContextMenuPolicy(Qt::PreventContextMenu); // toolbar visibility follows the View menu only
     childFactory_ = DefaultChildFactory(state_, prompt_, this);
     const QString base = state_.settings.baseFolder;
-    portLister_ = [base] {
+    const QString user = state_.settings.userFolder;
+    portLister_ = [base, user] {
         SystemPortFacts facts;
-        return PortEntries(ListPorts(base, facts));
+        return PortEntries(ListPorts(base, facts, user));
     };
 
     MdiArea = new QMdiArea(this);
@@ -604,7 +606,7 @@ void frmMain::LoadBKPic()
 {
     // The first frame shows the area's plain background; the picture follows it.
     if (!firstFramePainted_) return;
-    const QString path = state_.executableFolder + QStringLiteral("/PIC/BK_") +
+    const QString path = ResolveAppFolders(state_.executableFolder, {}).resources + QStringLiteral("/PIC/BK_") +
                          QString::number(state_.settings.LanguageIndex) + QStringLiteral(".jpg");
     if (path != bkPicturePath_) {
         bkPicture_ = QImage(path);

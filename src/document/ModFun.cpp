@@ -1,5 +1,7 @@
 #include "document/ModFun.h"
 
+#include "document/AppFolders.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
@@ -35,7 +37,7 @@ QString ParentFolder(const QString &path)
     return i > 0 ? path.left(i) : path;
 }
 
-QString BaseFolder(const QString &executableFolder) { return ParentFolder(executableFolder); }
+QString BaseFolder(const QString &executableFolder) { return ResolveAppFolders(executableFolder, {}).base; }
 
 QString BaseFolder() { return BaseFolder(QCoreApplication::applicationDirPath()); }
 

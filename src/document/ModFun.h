@@ -16,7 +16,8 @@ QString TrimNul(const Text<N> &t) { return TrimNul(t.str()); }
 // Paths are split at "\" and, on this platform, also at "/".
 QString FileNameOf(const QString &path);
 QString ParentFolder(const QString &path);
-// ParentFolder of the folder holding the running executable.
+// The base folder of the running executable (see AppFolders.h): its folder's
+// parent, or <prefix>/share/vl6200 when installed.
 QString BaseFolder();
 QString BaseFolder(const QString &executableFolder);
 

@@ -1,4 +1,5 @@
 #include "document/ModInitV.h"
+#include "document/AppFolders.h"
 
 #include "document/ModFreFile.h"
 
@@ -35,7 +36,7 @@ QString DefaultFrequencyText(int index)
 
 QString TemplatePath(const QString &executableFolder)
 {
-    return QDir(executableFolder).filePath(QStringLiteral("Init/ZM3131N_New.dat"));
+    return QDir(ResolveAppFolders(executableFolder, {}).resources).filePath(QStringLiteral("Init/ZM3131N_New.dat"));
 }
 
 bool AppendDefaultChannel(RadioDocument &doc, int bank, int group, const ChannelWindowHooks *hooks)

@@ -14,7 +14,7 @@ void BuildNewDocument(RadioDocument &doc, const QString &templatePath, const QDa
 // nothing of the document before is kept (without a template pair: the
 // built-in defaults). The caption callback stays.
 void ResetToNewDocument(RadioDocument &doc, const QString &templatePath, const QDate &today = QDate::currentDate());
-QString TemplatePath(const QString &executableFolder); // <exe folder>/Init/ZM3131N_New.dat
+QString TemplatePath(const QString &executableFolder); // <exe folder>/Init/ZM3131N_New.dat (installed: <share>/Init)
 // Appends the default channel of group g (1..10) as channel 1; false when g has none.
 // With hooks (the channel window is loaded), its grid row 1 is redrawn afterwards.
 bool AppendDefaultChannel(RadioDocument &doc, int bank, int group, const ChannelWindowHooks *hooks = nullptr);

@@ -1,5 +1,6 @@
 #include "document/Settings.h"
 
+#include "document/AppFolders.h"
 #include "document/IniFile.h"
 #include "document/ModFun.h"
 
@@ -19,7 +20,10 @@ Settings::Settings(QString base) : baseFolder(std::move(base)) {}
 
 QString Settings::settingsFilePath() const
 {
-    return QDir(baseFolder).filePath(QStringLiteral("language/mysetup.ini"));
+    AppFolders folders;
+    folders.base = baseFolder;
+    folders.user = userFolder;
+    return folders.settingsFile();
 }
 
 QString Settings::readKey(const QString &key) const { return IniReadKey(settingsFilePath(), kSection, key); }

@@ -1,6 +1,6 @@
 #pragma once
-// The settings file <base>/language/mysetup.ini and the start values that
-// go with it. Writing one key keeps every other line of the file as it was.
+// The settings file <base>/language/mysetup.ini (or the user's own, see
+// AppFolders.h) and the start values that go with it. Writing one key keeps every other line of the file as it was.
 
 #include "document/Prompt.h"
 
@@ -10,10 +10,11 @@ namespace vl {
 
 class Settings {
 public:
-    // baseFolder: the parent of the executable's folder (BaseFolder()).
+    // baseFolder: the program's base folder (BaseFolder(), see AppFolders.h).
     explicit Settings(QString baseFolder = {});
 
     QString baseFolder;
+    QString userFolder; // when set, the settings file lives here and its ports/ is searched too
     int ComPortNumber = 1;
     int Handshaking = 0;
     int StopBits = 1;
@@ -32,7 +33,7 @@ public:
     // Read the memory back after every write (key VerifyAfterWrite, 0/1; optional).
     bool VerifyAfterWrite = false;
 
-    QString settingsFilePath() const; // <base>/language/mysetup.ini
+    QString settingsFilePath() const; // <base>/language/mysetup.ini or <user>/mysetup.ini
 
     // Key k of section [language], surrounding spaces removed; null when absent.
     QString readKey(const QString &key) const;

@@ -103,6 +103,7 @@ PortSettings LinkEngine::portSettings() const
     s.Handshaking = ctx_.settings.Handshaking;
     s.StopBits = ctx_.settings.StopBits;
     s.baseFolder = ctx_.settings.baseFolder;
+    s.userFolder = ctx_.settings.userFolder;
     s.devicePath = devicePath;
     return s;
 }

@@ -51,6 +51,7 @@ struct PortSettings {
     int Handshaking = 0;  // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
     int StopBits = 1;
     QString baseFolder;   // where the ports/ binding folder lives
+    QString userFolder;   // the user's folder, whose ports/ is searched too (empty: none)
     QString devicePath;   // when not empty, used instead of ComPortNumber
     // "9600,N,8," followed by StopBits.
     QString lineSettings() const { return QStringLiteral("9600,N,8,") + QString::number(StopBits); }

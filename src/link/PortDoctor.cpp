@@ -50,6 +50,7 @@ ProbeResult ProbeRadio(const PortSettings &s)
     ProbePrompt prompt;
     VersionList versions;
     Settings settings(s.baseFolder);
+    settings.userFolder = s.userFolder;
     settings.ComPortNumber = s.ComPortNumber;
     settings.Handshaking = s.Handshaking;
     settings.StopBits = s.StopBits;
@@ -370,17 +371,17 @@ struct Diagnoser {
 
     void run(const RadioProbe &probe)
     {
-        const QMap<int, QString> bindings = s.devicePath.isEmpty() ? PortBindings(s.baseFolder) : QMap<int, QString>{};
+        const QMap<int, QString> bindings = s.devicePath.isEmpty() ? PortBindings(s.baseFolder, s.userFolder) : QMap<int, QString>{};
         const QString binding = bindings.contains(s.ComPortNumber)
             ? QDir::toNativeSeparators(QStringLiteral("ports/COM%1").arg(s.ComPortNumber))
             : QString();
-        device = s.devicePath.isEmpty() ? PortDevice(s.ComPortNumber, s.baseFolder) : s.devicePath;
+        device = s.devicePath.isEmpty() ? PortDevice(s.ComPortNumber, s.baseFolder, s.userFolder) : s.devicePath;
         shown = s.devicePath.isEmpty() ? QStringLiteral("COM%1").arg(s.ComPortNumber) : s.devicePath;
         d.device = device;
         if (device.isEmpty()) {
             add(Finding::NotAssigned, Severity::Problem, QStringLiteral("No device is assigned to %1.").arg(shown),
                 QStringLiteral("Choose a listed port, or bind the number to a device with a link %1. ")
-                        .arg(QDir::toNativeSeparators(PortsFolder(s.baseFolder) + QStringLiteral("/COM%1").arg(s.ComPortNumber)))
+                        .arg(QDir::toNativeSeparators(PortsFolder(s.userFolder.isEmpty() ? s.baseFolder : s.userFolder) + QStringLiteral("/COM%1").arg(s.ComPortNumber)))
                     + adapterListNow());
             return;
         }
@@ -449,7 +450,7 @@ PortDiagnosis DiagnosePort(const PortSettings &settings, PortFacts &facts, const
 // ---------------------------------------------------------------------------
 // Listing and binding
 
-QList<PortListing> ListPorts(const QString &baseFolder, PortFacts &facts)
+QList<PortListing> ListPorts(const QString &baseFolder, PortFacts &facts, const QString &userFolder)
 {
     QMap<int, PortListing> out;
     const QList<SerialAdapter> adapters = facts.adapters();
@@ -461,7 +462,7 @@ QList<PortListing> ListPorts(const QString &baseFolder, PortFacts &facts)
         const int n = TablePortNumber(a.device);
         if (n > 0) out.insert(n, {n, a.device, false, true, true, a});
     }
-    const QMap<int, QString> bindings = PortBindings(baseFolder);
+    const QMap<int, QString> bindings = PortBindings(baseFolder, userFolder);
     for (auto it = bindings.begin(); it != bindings.end(); ++it) {
         PortListing p{it.key(), it.value(), true, false, false, {}};
         const DeviceNode node = facts.node(p.device);
@@ -476,7 +477,7 @@ QList<PortListing> ListPorts(const QString &baseFolder, PortFacts &facts)
     return out.values();
 }
 
-bool BindPort(int number, const QString &target, const QString &baseFolder, QString *reason)
+bool BindPort(int number, const QString &target, const QString &baseFolder, QString *reason, const QString &userFolder)
 {
     auto fail = [&](const QString &why) {
         if (reason) *reason = why;
@@ -484,7 +485,7 @@ bool BindPort(int number, const QString &target, const QString &baseFolder, QStr
     };
     if (number < 1 || number > 999) return fail(QStringLiteral("COM%1 cannot be bound.").arg(number));
     if (target.isEmpty()) return fail(QStringLiteral("Nothing to bind COM%1 to.").arg(number));
-    const QString folder = PortsFolder(baseFolder);
+    const QString folder = PortsFolder(userFolder.isEmpty() ? baseFolder : userFolder);
     if (!QDir().mkpath(folder)) return fail(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(folder)));
     const QString link = folder + QStringLiteral("/COM%1").arg(number);
     const QFileInfo existing(link);

@@ -80,10 +80,12 @@ struct PortListing {
 };
 // Every number the system's adapters map to through the table, and every
 // bound number (also those whose device is missing); sorted by number.
-QList<PortListing> ListPorts(const QString &baseFolder, PortFacts &facts);
+QList<PortListing> ListPorts(const QString &baseFolder, PortFacts &facts, const QString &userFolder = {});
 
-// Makes ports/COM<number> in the base folder a link to target (replacing the
-// number's binding). false with a reason when it cannot.
-bool BindPort(int number, const QString &target, const QString &baseFolder, QString *reason);
+// Makes ports/COM<number> a link to target (replacing the number's binding),
+// in the user's folder when there is one, else in the base folder. false
+// with a reason when it cannot.
+bool BindPort(int number, const QString &target, const QString &baseFolder, QString *reason,
+              const QString &userFolder = {});
 
 } // namespace vl

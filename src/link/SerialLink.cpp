@@ -52,39 +52,42 @@ int TablePortNumber(const QString &devicePath)
     return 0;
 }
 
-QString PortDevice(int number, const QString &baseFolder)
+QString PortDevice(int number, const QString &baseFolder, const QString &userFolder)
 {
-    if (!baseFolder.isEmpty()) {
-        const QFileInfo binding(bindingPath(number, baseFolder));
+    for (const QString &folder : {userFolder, baseFolder}) {
+        if (folder.isEmpty()) continue;
+        const QFileInfo binding(bindingPath(number, folder));
         if (binding.isSymLink()) return binding.symLinkTarget();
         if (binding.exists()) return binding.absoluteFilePath();
     }
     return TablePortDevice(number);
 }
 
-QList<AvailablePort> ListAvailablePorts(const QString &baseFolder)
+QList<AvailablePort> ListAvailablePorts(const QString &baseFolder, const QString &userFolder)
 {
     QMap<int, AvailablePort> ports;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         const int n = TablePortNumber(info.systemLocation());
         if (n > 0) ports.insert(n, {n, info.systemLocation(), info.description()});
     }
-    const QMap<int, QString> bound = PortBindings(baseFolder);
+    const QMap<int, QString> bound = PortBindings(baseFolder, userFolder);
     for (auto it = bound.begin(); it != bound.end(); ++it)
         if (QFileInfo::exists(it.value())) ports.insert(it.key(), {it.key(), it.value(), QStringLiteral("bound")});
     return ports.values();
 }
 
-QMap<int, QString> PortBindings(const QString &baseFolder)
+QMap<int, QString> PortBindings(const QString &baseFolder, const QString &userFolder)
 {
     QMap<int, QString> out;
-    if (baseFolder.isEmpty()) return out;
-    const QDir dir(PortsFolder(baseFolder));
-    for (const QFileInfo &fi : dir.entryInfoList({QStringLiteral("COM*")}, QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const int n = fi.fileName().mid(3).toInt(&ok);
-        if (!ok || n < 1 || fi.fileName().mid(3) != QString::number(n)) continue;
-        out.insert(n, fi.isSymLink() ? fi.symLinkTarget() : fi.absoluteFilePath());
+    for (const QString &folder : {userFolder, baseFolder}) {
+        if (folder.isEmpty()) continue;
+        const QDir dir(PortsFolder(folder));
+        for (const QFileInfo &fi : dir.entryInfoList({QStringLiteral("COM*")}, QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+            bool ok = false;
+            const int n = fi.fileName().mid(3).toInt(&ok);
+            if (!ok || n < 1 || fi.fileName().mid(3) != QString::number(n) || out.contains(n)) continue;
+            out.insert(n, fi.isSymLink() ? fi.symLinkTarget() : fi.absoluteFilePath());
+        }
     }
     return out;
 }
@@ -124,7 +127,7 @@ bool SerialLinkPort::open(const PortSettings &s, QString *reason)
     };
     close();
 
-    const QString device = s.devicePath.isEmpty() ? PortDevice(s.ComPortNumber, s.baseFolder) : s.devicePath;
+    const QString device = s.devicePath.isEmpty() ? PortDevice(s.ComPortNumber, s.baseFolder, s.userFolder) : s.devicePath;
     if (device.isEmpty())
         return fail(QStringLiteral("No device is assigned to port number %1.").arg(s.ComPortNumber));
     if (!QFileInfo::exists(device)) return fail(QStringLiteral("No such device: %1").arg(device));

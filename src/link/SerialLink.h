@@ -7,7 +7,10 @@
 //   COM33..64 -> /dev/ttyUSB0..31
 //   COM65..96 -> /dev/ttyACM0..31
 // A symlink <base folder>/ports/COM<n> binds number n to whatever it points
-// at (any device, a pseudo-terminal, ...) and overrides the table.
+// at (any device, a pseudo-terminal, ...) and overrides the table. Where the
+// user has a folder of their own (installed program), its ports/ is searched
+// first, so the user's own bindings win.
+// userFolder below: that folder, or empty.
 
 #include "link/LowLatency.h"
 #include "link/ModComm.h"
@@ -26,13 +29,13 @@ QString TablePortDevice(int number);
 // 0 when the device is not in the table.
 int TablePortNumber(const QString &devicePath);
 // The binding in ports/ when there is one, otherwise the table.
-QString PortDevice(int number, const QString &baseFolder);
+QString PortDevice(int number, const QString &baseFolder, const QString &userFolder = {});
 // A character device that is a terminal (true too when it cannot be opened to tell).
 bool IsTerminalDevice(const QString &path);
 
 // The numbers bound in ports/ and what each link names (absolute), whether
 // that exists or not.
-QMap<int, QString> PortBindings(const QString &baseFolder);
+QMap<int, QString> PortBindings(const QString &baseFolder, const QString &userFolder = {});
 
 struct AvailablePort {
     int number = 0;
@@ -41,7 +44,7 @@ struct AvailablePort {
 };
 // Ports the system lists (mapped back through the table) plus every number
 // bound in ports/; sorted by number, a binding wins over the table.
-QList<AvailablePort> ListAvailablePorts(const QString &baseFolder);
+QList<AvailablePort> ListAvailablePorts(const QString &baseFolder, const QString &userFolder = {});
 
 class SerialLinkPort : public QObject, public LinkPort {
     Q_OBJECT

@@ -18,7 +18,7 @@ struct AppState {
     VersionList versions;
     MessageQueue messages;
     MemoryImage image;          // kept for the whole run: a write after a read sends back the bytes no packer writes
-    QString executableFolder;   // folder of the running executable (Init/, PIC/ live here)
+    QString executableFolder;   // folder of the running executable (Init/ and PIC/ are found from it, see AppFolders.h)
     QString executableName;     // own file name, for starting another installed version
     // The image a write is compared with: the last read of this run or a backup chosen as base.
     MemoryImage referenceImage;

@@ -2,6 +2,8 @@
 // Sub-commands of vl6200-cli. Each takes the arguments after its name and
 // returns the process exit code; errors go to stderr.
 
+#include "document/AppFolders.h"
+
 #include <QStringList>
 
 namespace vl {
@@ -26,5 +28,9 @@ int cmdPorts(const QStringList &args);
 int cmdDoctor(const QStringList &args);
 int cmdDiff(const QStringList &args);
 int cmdBackups(const QStringList &args);
+
+// The tool's folders; a --base-folder given keeps its settings and bindings
+// to itself (empty: the folders the executable's place says).
+vl::AppFolders ProgramFolders(const QString &givenBase);
 
 } // namespace vlcli

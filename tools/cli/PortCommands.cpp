@@ -17,11 +17,6 @@ namespace {
 const char *kPortsUsage = "Usage: vl6200-cli ports [--base-folder DIR]\n";
 const char *kDoctorUsage = "Usage: vl6200-cli doctor [--port N | --device PATH] [--probe] [--base-folder DIR]\n";
 
-QString baseFolderOr(const QString &given)
-{
-    return given.isEmpty() ? vl::BaseFolder(QCoreApplication::applicationDirPath()) : given;
-}
-
 } // namespace
 
 int cmdPorts(const QStringList &args)
@@ -38,9 +33,9 @@ int cmdPorts(const QStringList &args)
             return 2;
         }
     }
-    base = baseFolderOr(base);
+    const vl::AppFolders folders = ProgramFolders(base);
     vl::SystemPortFacts facts;
-    const QList<vl::PortListing> ports = vl::ListPorts(base, facts);
+    const QList<vl::PortListing> ports = vl::ListPorts(folders.base, facts, folders.user);
     if (ports.isEmpty()) {
         std::fputs("No serial port found.\n", stderr);
         return 0;
@@ -94,14 +89,16 @@ int cmdDoctor(const QStringList &args)
         std::fprintf(stderr, "vl6200-cli: give --port or --device, not both\n%s", kDoctorUsage);
         return 2;
     }
-    base = baseFolderOr(base);
-    const vl::Settings settings(base); // read, never written, from here
+    const vl::AppFolders folders = ProgramFolders(base);
+    vl::Settings settings(folders.base); // read, never written, from here
+    settings.userFolder = folders.user;
     auto key = [&](const char *name, int fallback) { return vl::NumberOr(settings.readKey(QLatin1String(name)), fallback); };
     vl::PortSettings s;
     s.ComPortNumber = port > 0 ? port : key("comPort", 1);
     s.Handshaking = key("Handshaking", 0);
     s.StopBits = key("StopBit", 1);
-    s.baseFolder = base;
+    s.baseFolder = folders.base;
+    s.userFolder = folders.user;
     s.devicePath = device;
 
     vl::SystemPortFacts facts;

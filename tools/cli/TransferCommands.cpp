@@ -266,9 +266,11 @@ int transfer(const QStringList &argList, bool reading)
     if (!parse(argList, reading, args)) return 2;
 
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    const QString base = args.baseFolder.isEmpty() ? vl::BaseFolder(exeFolder) : args.baseFolder;
+    const vl::AppFolders folders = ProgramFolders(args.baseFolder);
+    const QString base = folders.base;
     // The settings file is read, never written, from here.
     vl::Settings settings(base);
+    settings.userFolder = folders.user;
     auto key = [&](const char *name, int fallback) { return vl::NumberOr(settings.readKey(QLatin1String(name)), fallback); };
     settings.ComPortNumber = args.port > 0 ? args.port : key("comPort", 1);
     settings.Handshaking = key("Handshaking", 0);

@@ -46,7 +46,9 @@ const char *kUsage =
     "  -y, --yes          answer the confirmation question with yes\n"
     "  --retries N        answer the connection question with retry N times (default 0)\n"
     "  --base-folder DIR  folder holding language/mysetup.ini, Version.ini and ports/\n"
-    "                     (default: the parent of the executable's folder)\n"
+    "                     (default: the parent of the executable's folder, or for an\n"
+    "                     installed tool <prefix>/share/vl6200 with the settings and\n"
+    "                     ports/ in ~/.config/vl6200)\n"
     "  --trace FILE       record every byte sent and received, with its time, and what\n"
     "                     the link did, in FILE (JSON lines; see the README)\n"
     "\n"
@@ -76,6 +78,10 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString cmd = args.takeFirst();
+    // An installed tool's first run gives the user their own settings file.
+    QString why;
+    if (!vl::PrepareUserSettings(vlcli::ProgramFolders({}), &why))
+        std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(why));
     if (cmd == "new") return vlcli::cmdNew(args);
     if (cmd == "show") return vlcli::cmdShow(args);
     if (cmd == "export") return vlcli::cmdExport(args);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace vl {
@@ -34,10 +35,16 @@ QString AudioLibraryPath(const QString &folder) { return QDir(folder).filePath(Q
 
 std::unique_ptr<ToneOutput> MakeAudioToneOutput(std::function<void()> onFailure)
 {
+    // Beside the executable in a staged build, in <prefix>/lib/vl6200 when installed.
     // Never unloaded: the output's code must outlive every output made.
-    QLibrary lib(AudioLibraryPath(QCoreApplication::applicationDirPath()));
-    if (auto make = reinterpret_cast<NewAudioToneOutput>(lib.resolve("vl6200_new_audio_tone_output")))
-        if (ToneOutput *out = make(onFailure)) return std::unique_ptr<ToneOutput>(out);
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString &folder : {exeDir, exeDir + QStringLiteral("/../lib/vl6200")}) {
+        if (!QFileInfo::exists(AudioLibraryPath(folder))) continue;
+        QLibrary lib(AudioLibraryPath(folder));
+        if (auto make = reinterpret_cast<NewAudioToneOutput>(lib.resolve("vl6200_new_audio_tone_output")))
+            if (ToneOutput *out = make(onFailure)) return std::unique_ptr<ToneOutput>(out);
+        break;
+    }
     return std::make_unique<SilentToneOutput>(std::move(onFailure));
 }
 

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR, checks the layout, and runs the
+# installed vl6200-cli as a normal user whose home is empty: the settings must
+# land in that user's config folder and nothing may change under the prefix.
+# Usage: test_install.sh BUILD_DIR GUI(0|1)
+set -euo pipefail
+build=$1
+gui=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+chmod 755 "$scratch" # the other user walks through it
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+dest=$scratch/dest
+prefix=/usr
+DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
+root=$dest$prefix
+
+files=(bin/vl6200-cli bin/vl6200-radio-sim
+       share/vl6200/Version.ini share/vl6200/language/mysetup.ini share/vl6200/PIC/BK_1.jpg
+       share/applications/vl6200.desktop share/metainfo/org.vl6200.programmer.metainfo.xml
+       share/icons/hicolor/scalable/apps/vl6200.svg share/icons/hicolor/48x48/apps/vl6200.png
+       share/icons/hicolor/256x256/apps/vl6200.png
+       share/man/man1/vl6200-cli.1.gz share/man/man1/vl6200-radio-sim.1.gz
+       share/doc/vl6200/copyright share/doc/vl6200/changelog.gz)
+[[ $gui == 1 ]] && files+=(bin/vl6200 lib/vl6200/libvl6200-audio.so share/man/man1/vl6200.1.gz)
+for f in "${files[@]}"; do [[ -e $root/$f ]] || fail "not installed: $f"; done
+# Only the programs go to bin/; the staged build's Init/ and PIC/ beside them do not.
+extra=$(cd "$root/bin" && ls | grep -vxE 'vl6200|vl6200-cli|vl6200-radio-sim' || true)
+[[ -z $extra ]] || fail "unexpected in bin/: $extra"
+if readelf -d "$root/bin/vl6200-cli" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
+  fail "the installed vl6200-cli still looks for libraries in the build tree"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$root/share/metainfo/org.vl6200.programmer.metainfo.xml" >/dev/null \
+    || fail "appstreamcli rejects the metainfo file"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/share/applications/vl6200.desktop" || fail "desktop-file-validate rejects the desktop file"
+fi
+
+# Run as a user who owns nothing of the install (nobody when this runs as root).
+home=$scratch/home
+mkdir "$home"
+as_user=()
+if [[ $(id -u) == 0 ]]; then
+  chown 65534:65534 "$home"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+before=$(cd "$dest" && find . -printf '%p %s %T@ %m %u\n' | sort)
+run() {
+  env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "${as_user[@]}" \
+    sh -c 'cd "$HOME" && exec "$@"' sh "$root/bin/vl6200-cli" "$@"
+}
+run new x.dat >"$scratch/new.txt" 2>&1 || fail "vl6200-cli new: $(cat "$scratch/new.txt")"
+run show x.dat >"$scratch/show.txt" 2>&1 || fail "vl6200-cli show: $(cat "$scratch/show.txt")"
+after=$(cd "$dest" && find . -printf '%p %s %T@ %m %u\n' | sort)
+
+[[ -s $home/x.dat && -s $home/x.fre ]] || fail "no data file pair in the user's folder"
+grep -q '^Active bank:' "$scratch/show.txt" || fail "show printed no document: $(cat "$scratch/show.txt")"
+settings=$home/.config/vl6200/mysetup.ini
+[[ -f $settings ]] || fail "no settings file in the user's config folder"
+cmp -s "$settings" "$root/share/vl6200/language/mysetup.ini" || fail "the user's settings are not the installed default"
+[[ -n $(find "$settings" -perm -u=w) ]] || fail "the user's settings file is read-only"
+[[ $before == "$after" ]] || fail "something changed under the prefix: $(diff <(echo "$before") <(echo "$after"))"
+echo "install layout and per-user settings: ok"
