@@ -31,14 +31,16 @@ WriteSteps::~WriteSteps()
 void WriteSteps::BeginWrite()
 {
     if (running()) return;
-    switch (AskWriteBase(state_, prompt_, NewestBackupOf(BackupRootOf(state_), kAppModelCode))) {
+    const BackupEntry newest =
+        state_.referenceName.isEmpty() ? NewestBackupOf(BackupRootOf(state_), kAppModelCode) : BackupEntry();
+    switch (AskWriteBase(state_, prompt_, newest)) {
     case WriteBase::Known:
     case WriteBase::Anyway:
         if (startWrite) startWrite();
         return;
     case WriteBase::NewestBackup: {
         QString error;
-        if (!UseBackupAsBase(state_, NewestBackupOf(BackupRootOf(state_), kAppModelCode), &error)) {
+        if (!UseBackupAsBase(state_, newest, &error)) {
             prompt_.tell(error, Icon::Warning);
             return;
         }

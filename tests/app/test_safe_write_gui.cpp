@@ -174,6 +174,33 @@ private slots:
         CopyToSavedImage(state->doc);
     }
 
+    // A radio that cannot be read first gets nothing written.
+    void readFirstThatFailsWritesNothing()
+    {
+        QVERIFY(startSim({"--silent-handshakes", "1000"}));
+        ScriptedPrompt prompt;
+        auto state = stage->start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+        prompt.asked.clear();
+        prompt.choices = {0};
+        prompt.answers = {Answer::Cancel}; // "Check Connection": cancel
+        QVERIFY(writeFromMenu(w));
+        QCOMPARE(prompt.texts(), (QStringList{kQuestion, "Check Connection. Retry or Cancel?",
+                                              "The radio could not be read first; nothing was written."}));
+        QVERIFY(state->referenceName.isEmpty());
+        QVERIFY(!QDir(backups()).exists());
+        QVERIFY(!w.MSComm1.isOpen());
+        // The main link has its port back: a read works as before.
+        QVERIFY(startSim());
+        prompt.asked.clear();
+        w.mnuReadFromRadio_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 60000);
+        QCOMPARE(prompt.texts().last(), QStringLiteral("Read Data Completed."));
+        CopyToSavedImage(state->doc);
+    }
+
     // Which answers the question offers: a backup only when one of this model can serve.
     void questionOffersOnlyUsableBackups_data()
     {
