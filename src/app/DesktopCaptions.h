@@ -13,6 +13,9 @@ inline constexpr Caption StatusWriteCancelled{u"Write cancelled", u"写入已取
 inline constexpr Caption WriteCancelled{
     u"The write was cancelled. The radio now holds an incomplete write: write it again before using it.",
     u"写入已取消。对讲机中的数据不完整：使用前请重新写入。"};
+inline constexpr Caption WriteFailed{
+    u"The write did not finish. The radio may hold a partial write: write it again before using it.",
+    u"写入未完成。对讲机中的数据可能不完整：使用前请重新写入。"};
 inline constexpr Caption ProgressCancel{u"Cancel", u"取消"};
 inline constexpr Caption mnuRecentFiles{u"Recent &Files", u"最近的文件(&F)"};
 

@@ -90,23 +90,11 @@ void FrmBackups::Command2_Click()
     try {
         const BackupEntry *e = selected();
         if (!e) return;
-        if (!e->offerAsBase()) {
-            prompt_.tell(e->usable() ? QStringLiteral("This backup is of another model (%1); it can be opened, "
-                                                      "but never serve as the base of a write.")
-                                           .arg(e->info.Model)
-                                     : QStringLiteral("This backup is damaged (%1).").arg(e->problem),
-                         Icon::Warning);
-            return;
-        }
-        MemoryImage img;
         QString error;
-        if (!LoadBackupImage(e->folder, img, &error)) {
+        if (!UseBackupAsBase(state_, *e, &error)) {
             prompt_.tell(error, Icon::Warning);
             return;
         }
-        state_.image = img;
-        state_.referenceImage = img;
-        state_.referenceName = QStringLiteral("the backup of %1").arg(e->label().simplified());
         prompt_.tell(QStringLiteral("The next write starts from %1.").arg(state_.referenceName));
         accept();
     } catch (const std::exception &ex) {

@@ -23,6 +23,7 @@ namespace vl {
 
 namespace {
 constexpr Caption kCheckTrace{u"Record a trace of the next transfer", u"记录下一次传输的跟踪"};
+constexpr Caption kCheckVerify{u"Verify after write", u"写入后校验"};
 } // namespace
 
 FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
@@ -44,6 +45,9 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     CheckTrace->setObjectName(QStringLiteral("CheckTrace"));
     CheckTrace->setChecked(settings_.TraceNextTransfer);
     CheckTrace->setToolTip(QDir::toNativeSeparators(TraceFolder()));
+    CheckVerify = new QCheckBox(kCheckVerify(L), this);
+    CheckVerify->setObjectName(QStringLiteral("CheckVerify"));
+    CheckVerify->setChecked(settings_.VerifyAfterWrite);
     LabelIdentity = new QLabel(this);
     LabelIdentity->setObjectName(QStringLiteral("LabelIdentity"));
     LabelIdentity->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -75,7 +79,8 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     grid->addLayout(actions, 2, 1, 1, 2);
     grid->addWidget(TextDiagnosis, 3, 0, 1, 3);
     grid->addWidget(CheckTrace, 4, 0, 1, 3);
-    grid->addWidget(buttons, 5, 0, 1, 3);
+    grid->addWidget(CheckVerify, 5, 0, 1, 3);
+    grid->addWidget(buttons, 6, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     // The title bar shows the caption whole only when the window is wider than it.
     setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + 140);
@@ -212,6 +217,10 @@ void FrmComSet::CommandOK_Click()
 {
     try {
         settings_.TraceNextTransfer = CheckTrace->isChecked();
+        if (CheckVerify->isChecked() != settings_.VerifyAfterWrite) {
+            settings_.VerifyAfterWrite = CheckVerify->isChecked();
+            settings_.writeKey(QStringLiteral("VerifyAfterWrite"), QString::number(int(settings_.VerifyAfterWrite)));
+        }
         if (Combo1->currentIndex() < 0) {
             settings_.ComPortNumber = 0;
         } else {

@@ -42,6 +42,7 @@ public:
     QLabel *Label1;
     QLabel *LabelDevice;
     QCheckBox *CheckTrace; // record a trace of the next transfer (TraceNextTransfer)
+    QCheckBox *CheckVerify; // read the radio back after every write (VerifyAfterWrite)
     QPushButton *CommandOK;
     QPushButton *CommandCancel;
     QTimer *ReShowComPortTimer;

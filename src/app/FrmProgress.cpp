@@ -21,6 +21,7 @@ void reportFailure(QWidget *w, const char *what)
 {
     QMessageBox::warning(w, Cap::kAppTitle, QLatin1String(what));
 }
+constexpr Caption kVerifying{u"Verifying", u"正在校验"};
 } // namespace
 
 FrmProgress::FrmProgress(int linkOperation, int languageIndex, QWidget *parent) : QDialog(parent)
@@ -72,6 +73,12 @@ void FrmProgress::ChangShowByLanguage(int linkOperation, int L)
     } catch (const std::exception &) {
         reportFailure(this, "ProgressChangShowByLanguageError");
     }
+}
+
+void FrmProgress::ShowVerifying(int L)
+{
+    setWindowTitle(kVerifying(L));
+    Label1->setText(kVerifying(L));
 }
 
 void FrmProgress::SetProgressValue(int percent)

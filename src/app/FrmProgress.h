@@ -32,6 +32,8 @@ public:
     void Unload();
 
     void ChangShowByLanguage(int linkOperation, int languageIndex);
+    // The read that checks a write: title and label say "Verifying".
+    void ShowVerifying(int languageIndex);
 
 protected:
     void showEvent(QShowEvent *e) override;

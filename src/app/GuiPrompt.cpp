@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace vl {
@@ -24,11 +25,9 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-} // namespace
-
-Answer GuiPrompt::ask(const PromptRequest &req)
+// Title, text, detail and icon of a request.
+void fillBox(QMessageBox &box, const PromptRequest &req)
 {
-    QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
     box.setWindowTitle(req.title.isEmpty() ? Cap::kAppTitle : req.title);
     QString text = req.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -42,6 +41,14 @@ Answer GuiPrompt::ask(const PromptRequest &req)
         box.setInformativeText(req.detail);
     }
     box.setIcon(boxIcon(req.icon));
+}
+
+} // namespace
+
+Answer GuiPrompt::ask(const PromptRequest &req)
+{
+    QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
+    fillBox(box, req);
     switch (req.buttons) {
     case Buttons::OK: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -58,6 +65,18 @@ Answer GuiPrompt::ask(const PromptRequest &req)
     }
     // Escape / window close: the safe answer of each button set.
     return req.buttons == Buttons::OK ? Answer::OK : req.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+int GuiPrompt::choose(const PromptRequest &req, const QStringList &choices)
+{
+    QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
+    fillBox(box, req);
+    QList<QAbstractButton *> buttons;
+    for (const QString &c : choices) buttons << box.addButton(c, QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    if (!buttons.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 QString GuiPrompt::QtFilter(const QString &filter)

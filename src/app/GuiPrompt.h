@@ -16,6 +16,7 @@ public:
     using Prompt::ask;
     QString openFileName(const QString &title, const QString &filter, const QString &startPath) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &startPath) override;
+    int choose(const PromptRequest &req, const QStringList &choices) override;
 
     // "Label (*.dat)|*.dat" (description|pattern pairs) -> "Label (*.dat)" for Qt's dialogs.
     static QString QtFilter(const QString &filter);

@@ -1,6 +1,5 @@
 #include "app/WriteSafety.h"
 
-#include "link/Backups.h"
 #include "link/ImageDiff.h"
 
 namespace vl {
@@ -8,6 +7,15 @@ namespace vl {
 QString BackupRootOf(const AppState &state)
 {
     return state.backupRoot.isEmpty() ? DefaultBackupRoot() : state.backupRoot;
+}
+
+BackupResult StoreLinkBackup(const AppState &state, const MemoryImage &image, const RadioDocument &doc,
+                             const LinkEngine &link, BackupKind kind)
+{
+    return StoreBackup(BackupRootOf(state),
+                       {image, doc, link.RadioModel(), link.DataVersionText(),
+                        QStringLiteral("port %1").arg(state.settings.ComPortNumber), kind},
+                       state.settings.BackupsKept);
 }
 
 void DescribeWrite(const AppState &state, PromptRequest &req)
@@ -27,13 +35,64 @@ void DescribeWrite(const AppState &state, PromptRequest &req)
     if (!lines.isEmpty()) req.detail += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
 }
 
+WriteBase AskWriteBase(const AppState &state, Prompt &prompt, const BackupEntry &newest)
+{
+    if (!state.referenceName.isEmpty()) return WriteBase::Known;
+    QStringList choices{QStringLiteral("Read the radio first, then write (recommended)")};
+    const bool offerBackup = !newest.folder.isEmpty() && newest.offerAsBase();
+    if (offerBackup) choices << QStringLiteral("Use the newest backup (%1)").arg(newest.label().simplified());
+    choices << QStringLiteral("Write anyway");
+    const PromptRequest req{
+        QStringLiteral("This radio has not been read since the program started, and no backup was chosen as the "
+                       "base of the write."),
+        Buttons::OKCancel, Icon::Warning, {},
+        QStringLiteral("Part of the radio's memory is not in the document: a write sends it as an earlier image of "
+                       "the radio holds it, and without one it sends zeros there. Reading the radio first keeps "
+                       "what it holds.")};
+    const int i = prompt.choose(req, choices);
+    if (i == 0) return WriteBase::ReadFirst;
+    if (offerBackup && i == 1) return WriteBase::NewestBackup;
+    if (i == choices.size() - 1) return WriteBase::Anyway;
+    return WriteBase::Cancel;
+}
+
+bool UseBackupAsBase(AppState &state, const BackupEntry &backup, QString *error)
+{
+    if (!backup.offerAsBase()) {
+        if (error)
+            *error = backup.usable() ? QStringLiteral("This backup is of another model (%1); it can be opened, "
+                                                      "but never serve as the base of a write.")
+                                           .arg(backup.info.Model)
+                                     : QStringLiteral("This backup is damaged (%1).").arg(backup.problem);
+        return false;
+    }
+    MemoryImage img;
+    if (!LoadBackupImage(backup.folder, img, error)) return false;
+    state.image = img;
+    state.referenceImage = img;
+    state.referenceName = QStringLiteral("the backup of %1").arg(backup.label().simplified());
+    return true;
+}
+
+void UseReadAsBase(AppState &state, const MemoryImage &image)
+{
+    state.image = image;
+    state.referenceImage = image;
+    state.referenceName = QStringLiteral("the radio's memory just read");
+}
+
+PromptRequest VerifyMessage(const VerifyOutcome &outcome)
+{
+    PromptRequest req{outcome.headline(), Buttons::OK, outcome.verified() ? Icon::Information : Icon::Warning, {}, {}};
+    if (!outcome.rows.isEmpty())
+        req.detail = outcome.advice() + QStringLiteral("\n\n") + outcome.places().join(QLatin1Char('\n'));
+    return req;
+}
+
 void WireWriteSafety(LinkEngine &link, AppState &state, std::function<void(const QString &)> status)
 {
     auto store = [&link, &state, status](BackupKind kind) {
-        const BackupResult r = StoreBackup(BackupRootOf(state),
-                                           {state.image, state.doc, link.RadioModel(), link.DataVersionText(),
-                                            QStringLiteral("port %1").arg(state.settings.ComPortNumber), kind},
-                                           state.settings.BackupsKept);
+        const BackupResult r = StoreLinkBackup(state, state.image, state.doc, link, kind);
         if (!r.ok && status) status(r.error);
     };
     link.hooks.decorateWriteConfirmation = [&state](PromptRequest &req) { DescribeWrite(state, req); };

@@ -209,6 +209,9 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     StartupTrace("ctor: engine");
     wireLink();
     WireWriteSafety(*link_, state_, [this](const QString &text) { statusBar()->showMessage(text, 15000); });
+    writeSteps_ = std::make_unique<WriteSteps>(state_, prompt_, *link_, tracePort_, WaitTimer, this);
+    writeSteps_->startWrite = [this] { startLinkOperation(LinkOperation::Write); };
+    writeSteps_->status = [this](const QString &text) { statusBar()->showMessage(text, 15000); };
 
     state_.doc.onCaptionChanged = [this] { RebuildCaption(); };
     languageApplied_ = state_.settings.LanguageIndex;
@@ -1200,10 +1203,13 @@ void frmMain::wireLink()
         const int L = state_.settings.LanguageIndex;
         if (success) {
             showStatusNote(op == LinkOperation::Write ? Cap::StatusWriteDone(L) : Cap::StatusReadDone(L));
+            if (op == LinkOperation::Write) writeSteps_->AfterWrite();
         } else if (cancelled) {
             // Part of the image has reached the radio: it must not be used like that.
             showStatusNote(Cap::StatusWriteCancelled(L));
             prompt_.tell(Cap::WriteCancelled(L), Icon::Warning);
+        } else if (op == LinkOperation::Write && writeSteps_->imageSent()) {
+            prompt_.tell(Cap::WriteFailed(L), Icon::Warning);
         }
         refreshModifiedMarker();
     };
@@ -1220,7 +1226,7 @@ void frmMain::wireLink()
 
 void frmMain::startLinkOperation(LinkOperation op)
 {
-    if (link_->running() || progress_) return;
+    if (link_->running() || progress_ || writeSteps_->running()) return;
     startTrace(op);
     if (!link_->PrepareOperation(op)) {
         // Nothing was transferred: the check box stays for the next transfer.
@@ -1270,7 +1276,7 @@ void frmMain::endTrace(bool success)
 void frmMain::mnuReadFromRadio_Click()
 {
     guarded("mnuReadFromRadio_Click", [&] {
-        if (link_->running() || progress_) return;
+        if (link_->running() || progress_ || writeSteps_->running()) return;
         // The read replaces the document: unsaved edits get their question first.
         if (!askToKeepChanges()) return;
         startLinkOperation(LinkOperation::Read);
@@ -1290,7 +1296,7 @@ void frmMain::TimerWrite_Timer()
     guarded("TimerWrite_Timer", [&] {
         TimerWrite->stop();
         if (!acceptPackWarnings()) return;
-        startLinkOperation(LinkOperation::Write);
+        writeSteps_->BeginWrite();
     });
 }
 

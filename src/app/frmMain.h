@@ -6,6 +6,7 @@
 #include "app/ChildWindows.h"
 #include "app/FrmComSet.h"
 #include "app/FrmProgress.h"
+#include "app/WriteSteps.h"
 #include "link/SerialLink.h"
 #include "link/TraceRecorder.h"
 
@@ -138,6 +139,7 @@ public:
     QtReplyTimer WaitTimer;
     LinkEngine &link() { return *link_; }
     FrmProgress *progressWindow() const { return progress_; }
+    WriteSteps &writeSteps() { return *writeSteps_; } // the reads before and after a write
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -201,6 +203,7 @@ private:
     TracingPort tracePort_{MSComm1}; // the link's port: MSComm1, noted while a trace records
     std::unique_ptr<LinkEngine> link_;
     std::unique_ptr<TraceSession> trace_; // gone before the engine it hooks into
+    std::unique_ptr<WriteSteps> writeSteps_; // gone before the port and engine it borrows
     QPointer<FrmProgress> progress_;
     int languageApplied_ = 1;
     bool moveTree_ = false;

@@ -2,6 +2,7 @@
 
 #include "document/ModPubFun.h"
 #include "document/ModShowFreFun.h"
+#include "document/ModToneTable.h"
 
 #include <QMap>
 #include <algorithm>
@@ -41,6 +42,10 @@ struct FlattenVisitor {
     {
         leafInt(p, x);
         if (channel && p.endsWith(QLatin1String("ChannelMode")) && !ModeName(x).isEmpty()) out.back().text = ModeName(x);
+        if (channel && (p.endsWith(QLatin1String("RxTone")) || p.endsWith(QLatin1String("TxTone")))) {
+            static const QStringList tones = ToneCodeTexts(QStringLiteral("Off"));
+            if (x >= 0 && x < tones.size()) out.back().text = tones[x];
+        }
     }
     void visit(const QString &p, std::int32_t &x) { leafInt(p, x); }
     void visit(const QString &p, std::uint8_t &x) { leafInt(p, x); }

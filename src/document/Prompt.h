@@ -4,6 +4,7 @@
 // tests script the answers.
 
 #include <QString>
+#include <QStringList>
 
 namespace vl {
 
@@ -26,6 +27,10 @@ public:
     // Empty result: cancelled.
     virtual QString openFileName(const QString &title, const QString &filter, const QString &startPath) = 0;
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &startPath) = 0;
+    // A question answered by one of `choices` (buttons with these texts, the
+    // first the default) or Cancel: the index taken, -1 for Cancel. A prompt
+    // that cannot offer them takes none.
+    virtual int choose(const PromptRequest &, const QStringList &) { return -1; }
 
     // Shorthands.
     void tell(const QString &text, Icon icon = Icon::None, const QString &detail = {})

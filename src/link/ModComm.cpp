@@ -70,7 +70,7 @@ bool LinkEngine::PrepareOperation(LinkOperation op)
     const QString question = op == LinkOperation::Read ? Msg::ReadQuestion(lang) : Msg::WriteQuestion(lang);
     PromptRequest confirmation{question, Buttons::OKCancel, Icon::Question, {}, {}};
     if (op == LinkOperation::Write && hooks.decorateWriteConfirmation) hooks.decorateWriteConfirmation(confirmation);
-    if (ask(confirmation) != Answer::OK) {
+    if (!unattended && ask(confirmation) != Answer::OK) {
         port_.close();
         op_ = LinkOperation::None;
         portFailure_.clear();
@@ -419,7 +419,7 @@ void LinkEngine::EndOperation(bool success)
         ctx_.doc.DocumentState = -1;
         if (hooks.documentReady) hooks.documentReady();
     }
-    if (success && op != LinkOperation::Probe) {
+    if (success && op != LinkOperation::Probe && !unattended) {
         const QString text = op == LinkOperation::Write ? Msg::WriteFinished(lang) : Msg::ReadFinished(lang);
         note(LinkEvent::Kind::Message, state(), text);
         ctx_.prompt.ask({text, Buttons::OK, Icon::None, {}, hooks.finalNote ? hooks.finalNote() : QString()});

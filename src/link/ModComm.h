@@ -159,6 +159,9 @@ public:
     LinkHooks hooks;
     // When not empty, opened instead of the numbered port (command-line --device).
     QString devicePath;
+    // A step another operation asked for (reading the base before a write,
+    // reading back after it): no confirmation and no final message.
+    bool unattended = false;
 
     // Menu command / TimerWrite: sets the operation, OpenPort, asks the
     // confirmation, PrefillImage. true: show the progress window, whose load

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -243,6 +245,40 @@ private slots:
         QCOMPARE(GuiPrompt::QtFilter("Data File (*.dat)|*.dat"), QStringLiteral("Data File (*.dat)"));
         QCOMPARE(GuiPrompt::QtFilter("数据文件 (*.dat)|*.dat"), QStringLiteral("数据文件 (*.dat)"));
         QCOMPARE(GuiPrompt::QtFilter("Data|*.dat|All|*"), QStringLiteral("Data (*.dat);;All (*)"));
+    }
+
+    // A question with answers of its own: the button pressed gives its index, Escape -1.
+    void choiceQuestion_data()
+    {
+        QTest::addColumn<QString>("press"); // a button's text, or "Escape"
+        QTest::addColumn<int>("answer");
+        QTest::newRow("first") << "Read first" << 0;
+        QTest::newRow("last") << "Write anyway" << 2;
+        QTest::newRow("Cancel button") << "Cancel" << -1;
+        QTest::newRow("Escape") << "Escape" << -1;
+    }
+    void choiceQuestion()
+    {
+        QFETCH(QString, press);
+        GuiPrompt gui;
+        QStringList shown;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton *b : box->buttons())
+                if (box->standardButton(b) == QMessageBox::NoButton) shown << b->text();
+            QVERIFY(box->button(QMessageBox::Cancel));
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("Read first"));
+            if (press == "Escape") QTest::keyClick(box, Qt::Key_Escape);
+            else if (press == "Cancel") box->button(QMessageBox::Cancel)->click();
+            else
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == press) b->click();
+        });
+        const int got = gui.choose({"Where from?", Buttons::OKCancel, Icon::Warning, {}, {}},
+                                   {"Read first", "Use a backup", "Write anyway"});
+        QTEST(got, "answer");
+        QCOMPARE(shown, (QStringList{"Read first", "Use a backup", "Write anyway"}));
     }
 
     void progressWindow_data()

@@ -285,10 +285,13 @@ private slots:
         state->settings.ComPortNumber = 96; // a device this machine does not have
         w->tbToolBar_ButtonClick(QStringLiteral("ReadRadio"));
         QCOMPARE(prompt->texts(), QStringList{"Cannot Open Communication Port."});
+        prompt->choices = {1}; // no image of the radio is known: write anyway
         w->tbToolBar_ButtonClick(QStringLiteral("WriteRadio"));
         QVERIFY(w->TimerWrite->isActive());
         QCOMPARE(prompt->asked.size(), 1);
-        QTRY_COMPARE(prompt->asked.size(), 2);
+        QTRY_COMPARE(prompt->asked.size(), 3);
+        QVERIFY(prompt->texts()[1].startsWith("This radio has not been read since the program started"));
+        QCOMPARE(prompt->offered.last().last(), QStringLiteral("Write anyway"));
         QCOMPARE(prompt->texts().last(), QStringLiteral("Cannot Open Communication Port."));
         QVERIFY(!w->link().running());
         prompt->asked.clear();
@@ -497,12 +500,16 @@ private slots:
         QDir().mkpath(path("ports"));
         QVERIFY(QFile::link(QStringLiteral("/dev/ttyUSB-removed-adapter"), path("ports/COM7")));
         state->settings.ComPortNumber = port;
+        prompt->choices = {1}; // a write with no image of the radio known: write anyway
         if (command == "read") w->mnuReadFromRadio_Click();
         else w->mnuWriteToRadio_Click();
-        QTRY_COMPARE(prompt->asked.size(), 1);
-        QCOMPARE(prompt->asked[0].text, QStringLiteral("Cannot Open Communication Port."));
+        const int questions = command == "read" ? 1 : 2;
+        QTRY_COMPARE(prompt->asked.size(), questions);
+        QCOMPARE(prompt->offered.size(), questions - 1);
+        const PromptRequest &failure = prompt->asked.last();
+        QCOMPARE(failure.text, QStringLiteral("Cannot Open Communication Port."));
         // The detail is the port's diagnosis: the device is not there.
-        QVERIFY2(prompt->asked[0].detail.contains("does not exist"), qPrintable(prompt->asked[0].detail));
+        QVERIFY2(failure.detail.contains("does not exist"), qPrintable(failure.detail));
         QVERIFY(!w->link().running());
         QVERIFY(!w->progressWindow());
     }

@@ -5,6 +5,7 @@
 #include "app/FrmComSet.h"
 #include "app/frmMain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -165,6 +166,40 @@ private slots:
             QVERIFY2(dlg.frameGeometry().width() <= 1280 && dlg.frameGeometry().height() <= 720,
                      qPrintable(QStringLiteral("%1x%2").arg(dlg.frameGeometry().width()).arg(dlg.frameGeometry().height())));
         }
+    }
+
+    // "Verify after write" is kept in the settings file; Cancel keeps what was there.
+    void verifyAfterWriteIsKept_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("after");
+        QTest::addColumn<QByteArray>("key"); // the line in mysetup.ini afterwards; empty: none
+        QTest::newRow("switched on") << false << true << true << QByteArray("VerifyAfterWrite=1");
+        QTest::newRow("switched off") << true << true << false << QByteArray("VerifyAfterWrite=0");
+        QTest::newRow("cancelled") << false << false << false << QByteArray();
+    }
+    void verifyAfterWriteIsKept()
+    {
+        QFETCH(bool, before);
+        QFETCH(bool, confirm);
+        QFETCH(bool, after);
+        QFETCH(QByteArray, key);
+        state->settings.VerifyAfterWrite = before;
+        {
+            FrmComSet dlg(state->settings, lister());
+            QCOMPARE(dlg.CheckVerify->text(), QStringLiteral("Verify after write"));
+            QCOMPARE(dlg.CheckVerify->isChecked(), before);
+            dlg.CheckVerify->click();
+            (confirm ? dlg.CommandOK : dlg.CommandCancel)->click();
+        }
+        QCOMPARE(state->settings.VerifyAfterWrite, after);
+        const QByteArray ini = vl::test::ReadAll(stage->settingsFile());
+        if (key.isEmpty()) QVERIFY(!ini.contains("VerifyAfterWrite"));
+        else QVERIFY2(ini.contains(key), ini.constData());
+        // A new start reads it back.
+        ScriptedPrompt again;
+        QCOMPARE(stage->start(again)->settings.VerifyAfterWrite, !key.isEmpty() && after);
     }
 
     // A failed open shows the usual message with the diagnosis as its detail.

@@ -239,9 +239,12 @@ private slots:
         QVERIFY(startSim({"--silent-handshakes", "1000"}));
         ScriptedPrompt prompt;
         auto state = stage.start(prompt);
+        QTemporaryDir noBackups;
+        state->backupRoot = noBackups.path();
         frmMain w(*state, prompt);
         w.Form_Load();
         w.show();
+        prompt.choices = {1}; // no image of this radio: write anyway
         w.mnuWriteToRadio_Click();
         QTRY_VERIFY(w.progressWindow() && w.link().running());
         FrmProgress *progress = w.progressWindow();
@@ -251,10 +254,13 @@ private slots:
         else if (how == "escape") QTest::keyClick(progress, Qt::Key_Escape);
         else progress->close();
         QTRY_VERIFY(!w.link().running() && !w.progressWindow());
-        QCOMPARE(prompt.texts(), (QStringList{"Write data to radio.\r\nDo you wish continue?",
+        QCOMPARE(prompt.texts(), (QStringList{"This radio has not been read since the program started, and no "
+                                              "backup was chosen as the base of the write.",
+                                              "Write data to radio.\r\nDo you wish continue?",
                                               "The write was cancelled. The radio now holds an incomplete write: "
                                               "write it again before using it."}));
-        QCOMPARE(prompt.asked[1].icon, Icon::Warning);
+        QCOMPARE(prompt.offered, (QList<QStringList>{{"Read the radio first, then write (recommended)", "Write anyway"}}));
+        QCOMPARE(prompt.asked[2].icon, Icon::Warning);
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Write cancelled"));
         QVERIFY(!w.MSComm1.isOpen());
     }

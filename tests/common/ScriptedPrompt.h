@@ -15,6 +15,8 @@ public:
     Answer fallback = Answer::OK;
     QList<PromptRequest> asked;  // every request, in order
     QStringList openNames, saveNames; // consumed front to back; empty: cancelled
+    QList<int> choices;          // answers of choose(), front to back; when empty, -1 (Cancel)
+    QList<QStringList> offered;  // the choices of every choose(), in order
 
     Answer ask(const PromptRequest &req) override
     {
@@ -29,6 +31,12 @@ public:
     QString saveFileName(const QString &, const QString &, const QString &) override
     {
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+    int choose(const PromptRequest &req, const QStringList &offer) override
+    {
+        asked.append(req);
+        offered.append(offer);
+        return choices.isEmpty() ? -1 : choices.takeFirst();
     }
     QStringList texts() const
     {

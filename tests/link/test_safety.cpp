@@ -151,13 +151,21 @@ void TestSafety::diffDocuments_data()
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("equal") << 0 << QStringList{};
     QTest::newRow("tone and option") << 1
-        << QStringList{"HF A channel 1: RxTone 3 -> 5", "Setup.MicGain: 1 -> 2"};
+        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> C_005(79.7Hz)", "Setup.MicGain: 1 -> 2"};
     QTest::newRow("frequency and mode") << 2
         << QStringList{"HF A channel 1: RxFreq 27.1850 -> 27.2050", "HF A channel 1: ChannelMode FM -> AM"};
     QTest::newRow("added and removed") << 3
         << QStringList{"HF A channel 1 removed (was 27.1850 MHz)", "HAM B channel 7 added: 28.5000 MHz"};
     QTest::newRow("weather and roger beep") << 4
         << QStringList{"RogerBeep[2].Tone[3].ToneFreq: 0 -> 120", "BroadcastChannel[5].InUse: 0 -> 1"};
+    // Tones by their list texts: off, the last QT, the first and last DQT; a code outside the list as a number.
+    QTest::newRow("tone texts") << 5
+        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> Off", "HF A channel 1: TxTone Off -> D_001(023N)"};
+    QTest::newRow("tone texts at the ends") << 6
+        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> C_038(250.3Hz)",
+                       "HF A channel 1: TxTone Off -> D_104(754N)"};
+    QTest::newRow("tone code outside the list") << 7
+        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> 143"};
 }
 
 void TestSafety::diffDocuments()
@@ -187,6 +195,17 @@ void TestSafety::diffDocuments()
     case 4:
         b.RogerBeep(2).Tone(3).ToneFreq = 120;
         b.BroadcastChannel(5).InUse = 1;
+        break;
+    case 5:
+        tb.at(0, 1, 1).RxTone = 0;
+        tb.at(0, 1, 1).TxTone = 39;
+        break;
+    case 6:
+        tb.at(0, 1, 1).RxTone = 38;
+        tb.at(0, 1, 1).TxTone = 142;
+        break;
+    case 7:
+        tb.at(0, 1, 1).RxTone = 143;
         break;
     }
     QCOMPARE(texts(DiffDocuments(a, ta, b, tb)), rows);

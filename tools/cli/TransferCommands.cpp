@@ -15,6 +15,7 @@
 #include "link/PortDoctor.h"
 #include "link/SerialLink.h"
 #include "link/TraceRecorder.h"
+#include "link/WriteVerify.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -364,24 +365,20 @@ int transfer(const QStringList &argList, bool reading)
     }
     if (!reading && args.verify) {
         const vl::MemoryImage sent = image;
-        vl::MemoryImage back;
+        vl::MemoryImage back = vl::ReadBackStart(sent);
         vl::RadioDocument scratch = doc;
         std::fputs("Verifying\n", stderr);
         TransferArgs quiet = args;
         quiet.noBackup = true; // the read-back is not a backup of its own
-        back.bytes[vl::kTransferEnd] = sent.bytes[vl::kTransferEnd]; // never travels
         if (!readSession(quiet, settings, versions, prompt, back, scratch)) {
-            std::fputs("The radio did not answer the verification read; the write itself finished.\n", stderr);
+            std::fprintf(stderr, "%s\n", qPrintable(vl::ReadBackUnanswered().headline()));
             return 0;
         }
-        const QList<vl::DiffRow> rows = vl::DiffImages(sent, back, doc);
-        if (rows.isEmpty()) {
-            std::puts("Verified: the radio holds what was written.");
-            return 0;
-        }
-        std::puts("The radio does not hold what was written in these places:");
-        for (const vl::DiffRow &r : rows) std::printf("  %s\n", qPrintable(r.text()));
-        std::puts("Write the radio again.");
+        const vl::VerifyOutcome outcome = vl::CompareReadBack(sent, back, doc);
+        std::puts(qPrintable(outcome.headline()));
+        if (outcome.verified()) return 0;
+        for (const QString &place : outcome.places()) std::printf("  %s\n", qPrintable(place));
+        std::puts(qPrintable(outcome.advice()));
         return 1;
     }
     if (reading) {

@@ -1,0 +1,56 @@
+#pragma once
+// The steps around a write from the main window: the question of its base
+// when no image of this radio is known (and the read first, when chosen),
+// and the read-back that verifies it. The reads are side reads on the main
+// link's port, each with its own progress window.
+
+#include "app/FrmProgress.h"
+#include "link/SideRead.h"
+#include "state/AppState.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace vl {
+
+class WriteSteps : public QObject {
+    Q_OBJECT
+public:
+    // `link` is the main link (its port and timer are borrowed for the reads);
+    // the owner destroys this before them.
+    WriteSteps(AppState &state, Prompt &prompt, LinkEngine &link, LinkPort &port, ReplyTimer &timer,
+               QWidget *window);
+    ~WriteSteps() override;
+
+    std::function<void()> startWrite;                 // the write itself: confirmation and progress window
+    std::function<void(const QString &)> status;      // a backup that could not be stored
+
+    // Asks for a base when none is known, reads the radio first when chosen, then starts the write.
+    void BeginWrite();
+    // After a successful write: reads back and says whether the radio holds what was sent
+    // (when the settings ask for it).
+    void AfterWrite();
+    // A failed write that had started sending: whether it may have left part of the image.
+    bool imageSent() const { return imageSent_; }
+
+    bool running() const { return bool(read_); }
+    FrmProgress *progressWindow() const { return progress_; }
+
+private:
+    void startRead(bool verifying, std::function<void(bool ok)> then);
+
+    AppState &state_;
+    Prompt &prompt_;
+    LinkPort &port_;
+    ReplyTimer &timer_;
+    QWidget *window_;
+    std::unique_ptr<SideRead> read_;
+    QPointer<FrmProgress> progress_;
+    bool imageSent_ = false;
+};
+
+} // namespace vl

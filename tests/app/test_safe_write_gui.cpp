@@ -1,0 +1,396 @@
+// The steps around a write from the main window against the radio simulator
+// (bound as COM8): the question of the base when no image of the radio is
+// known, reading back after the write, a write that stops half-way, and the
+// Backups… window. Every stage keeps its backups in its own folder.
+
+#include "AppFixture.h"
+#include "app/FrmBackups.h"
+#include "app/WriteSafety.h"
+#include "app/frmMain.h"
+#include "document/ModFreFile.h"
+#include "document/ModInitV.h"
+#include "link/Backups.h"
+#include "link/ModCommFun.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace vl;
+using vl::test::ReadAll;
+using vl::test::ScriptedPrompt;
+using vl::test::Stage;
+
+namespace {
+
+const QString kQuestion = "This radio has not been read since the program started, and no backup was chosen as the "
+                          "base of the write.";
+const QString kReadFirst = "Read the radio first, then write (recommended)";
+const QString kAnyway = "Write anyway";
+const QString kWriteQuestion = "Write data to radio.\r\nDo you wish continue?";
+const QString kWriteDone = "Write Data Completed.";
+const QDateTime kWhen(QDate(2026, 12, 12), QTime(20, 41, 7));
+
+// Two stretches of memory no packer writes.
+QByteArray looseBytes(const QByteArray &image)
+{
+    return image.mid(0x6386, 0x6400 - 0x6386) + image.mid(0x658A, kTransferEnd - 0x658A);
+}
+
+void fillLoose(MemoryImage &img, int pattern)
+{
+    for (int a = 0x6386; a < 0x6400; ++a) img.bytes[a] = std::uint8_t(a ^ pattern);
+    for (int a = 0x658A; a < kTransferEnd; ++a) img.bytes[a] = std::uint8_t(a ^ pattern);
+}
+
+BackupResult storeBackup(const QString &root, const MemoryImage &img, const RadioDocument &doc, const QDateTime &when,
+                         const QString &model = kAppModelCode, BackupKind kind = BackupKind::Read)
+{
+    return StoreBackup(root, {img, doc, model, "V200", "port 8", kind, when});
+}
+
+// Lets a test act at a given question (the radio going away after the write).
+struct StoppingPrompt : ScriptedPrompt {
+    std::function<void(const PromptRequest &)> onAsk;
+    Answer ask(const PromptRequest &req) override
+    {
+        if (onAsk) onAsk(req);
+        return ScriptedPrompt::ask(req);
+    }
+    using Prompt::ask;
+};
+
+} // namespace
+
+class TestSafeWriteGui : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Stage> stage;
+    vl::test::SimulatedRadio sim;
+    RadioDocument radioDoc; // what the simulated radio holds
+    MemoryImage radio;
+
+    QString path(const char *name) const { return stage->base() + QLatin1Char('/') + QLatin1String(name); }
+    QString backups() const { return path("backups"); }
+    bool startSim(const QStringList &extra = {})
+    {
+        return sim.start(*stage, 8, QStringList{"--image", path("radio.raw"), "--save", path("saved.raw")} + extra);
+    }
+    // Runs the write from the menu; returns once nothing runs any more.
+    static bool writeFromMenu(frmMain &w)
+    {
+        w.mnuWriteToRadio_Click();
+        return QTest::qWaitFor([&] { return !w.TimerWrite->isActive(); }, 5000)
+            && QTest::qWaitFor([&] { return !w.link().running() && !w.progressWindow() && !w.writeSteps().running(); },
+                               60000);
+    }
+
+private slots:
+    void init()
+    {
+        stage = std::make_unique<Stage>("[language]\nIsFirstRun=0\ncomPort=8\nHandshaking=0\nStopBit=1\n");
+        BuildNewDocument(radioDoc, TemplatePath(stage->bin()));
+        radioDoc.rec.Setup.MicGain = 7;
+        PrefillImage(radio);
+        DocumentToImage(radioDoc, radio);
+        fillLoose(radio, 0x5A);
+        QVERIFY(vl::test::WriteText(path("radio.raw"), radio.transferBytes()));
+    }
+    void cleanup() { sim.stop(); }
+
+    // With no read and no chosen base, the write first asks where the bytes
+    // no field covers come from; each answer, against the same radio.
+    void writeWithoutBaseAsksFirst_data()
+    {
+        QTest::addColumn<bool>("withBackup"); // a backup of this model exists
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("reference"); // the confirmation's first detail line
+        QTest::addColumn<QString>("loose");     // what the loose bytes hold afterwards: radio, backup, zeros, untouched
+        QTest::newRow("read first")
+            << false << 0 << QStringList{kQuestion, kWriteQuestion, kWriteDone}
+            << "1 change(s) compared with the radio's memory just read:" << "radio";
+        QTest::newRow("newest backup")
+            << true << 1 << QStringList{kQuestion, kWriteQuestion, kWriteDone}
+            << "1 change(s) compared with the backup of 2026-12-12 20:41:07 ZM6200 read:" << "backup";
+        QTest::newRow("write anyway")
+            << false << 1 << QStringList{kQuestion, kWriteQuestion, kWriteDone}
+            << "No earlier image of this radio is known: the whole memory will be overwritten." << "zeros";
+        QTest::newRow("cancel") << true << -1 << QStringList{kQuestion} << "" << "untouched";
+    }
+    void writeWithoutBaseAsksFirst()
+    {
+        QFETCH(bool, withBackup);
+        QFETCH(int, choice);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, reference);
+        QFETCH(QString, loose);
+        // The backup holds another gain and its own loose bytes.
+        MemoryImage backup = radio;
+        fillLoose(backup, 0x33);
+        RadioDocument backupDoc = radioDoc;
+        backupDoc.rec.Setup.MicGain = 3;
+        DocumentToImage(backupDoc, backup);
+        if (withBackup) QVERIFY(storeBackup(backups(), backup, backupDoc, kWhen).ok);
+
+        QVERIFY(startSim());
+        ScriptedPrompt prompt;
+        auto state = stage->start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+        state->doc.rec.Setup.MicGain = 11;
+        prompt.asked.clear();
+        prompt.choices = {choice};
+        QVERIFY(writeFromMenu(w));
+        QCOMPARE(prompt.texts(), texts);
+        QCOMPARE(prompt.asked[0].icon, Icon::Warning);
+        QCOMPARE(prompt.offered[0], withBackup ? (QStringList{kReadFirst, "Use the newest backup (2026-12-12 20:41:07 "
+                                                                          "ZM6200 read)", kAnyway})
+                                               : (QStringList{kReadFirst, kAnyway}));
+        if (!reference.isEmpty()) QCOMPARE(prompt.asked[1].detail.section('\n', 0, 0), reference);
+        sim.stop();
+        const QByteArray saved = ReadAll(path("saved.raw"));
+        if (loose == "untouched") {
+            QVERIFY(saved.isEmpty() || saved.left(kTransferEnd) == radio.transferBytes());
+            QVERIFY(!QDir(backups()).exists() || ListBackups(backups()).size() == 1);
+            return;
+        }
+        QCOMPARE(int(std::uint8_t(saved[0x650A])), 11); // the gain written
+        const QByteArray expected = loose == "radio" ? looseBytes(radio.transferBytes())
+                                    : loose == "backup" ? looseBytes(backup.transferBytes())
+                                                        : QByteArray(0x7A + 0x76, '\0');
+        QCOMPARE(looseBytes(saved), expected);
+        // A read made for the write is a backup like any read.
+        QStringList kinds;
+        for (const BackupEntry &e : ListBackups(backups())) kinds << e.info.Kind;
+        QCOMPARE(kinds, loose == "radio" ? (QStringList{"written", "read"})
+                        : loose == "backup" ? (QStringList{"written", "read"})
+                                            : QStringList{"written"});
+        // A read made for the write counts as a read of this radio: the next write asks nothing.
+        if (loose == "radio") QCOMPARE(AskWriteBase(*state, prompt, BackupEntry()), WriteBase::Known);
+        CopyToSavedImage(state->doc);
+    }
+
+    // A radio that cannot be read first gets nothing written.
+    void readFirstThatFailsWritesNothing()
+    {
+        QVERIFY(startSim({"--silent-handshakes", "1000"}));
+        ScriptedPrompt prompt;
+        auto state = stage->start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+        prompt.asked.clear();
+        prompt.choices = {0};
+        prompt.answers = {Answer::Cancel}; // "Check Connection": cancel
+        QVERIFY(writeFromMenu(w));
+        QCOMPARE(prompt.texts(), (QStringList{kQuestion, "Check Connection. Retry or Cancel?",
+                                              "The radio could not be read first; nothing was written."}));
+        QVERIFY(state->referenceName.isEmpty());
+        QVERIFY(!QDir(backups()).exists());
+        QVERIFY(!w.MSComm1.isOpen());
+        // The main link has its port back: a read works as before.
+        QVERIFY(startSim());
+        prompt.asked.clear();
+        w.mnuReadFromRadio_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 60000);
+        QCOMPARE(prompt.texts().last(), QStringLiteral("Read Data Completed."));
+        CopyToSavedImage(state->doc);
+    }
+
+    // Which answers the question offers: a backup only when one of this model can serve.
+    void questionOffersOnlyUsableBackups_data()
+    {
+        QTest::addColumn<QString>("backups"); // newest last: m = this model, o = another model, d = damaged
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("this model") << "m" << true;
+        QTest::newRow("another model only") << "o" << false;
+        QTest::newRow("damaged only") << "d" << false;
+        QTest::newRow("this model behind newer unusable ones") << "mod" << true;
+    }
+    void questionOffersOnlyUsableBackups()
+    {
+        QFETCH(QString, backups);
+        QFETCH(bool, offered);
+        const RadioDocument doc;
+        for (int i = 0; i < backups.size(); ++i) {
+            const BackupResult r = storeBackup(this->backups(), radio, doc, kWhen.addSecs(60 * i),
+                                               backups[i] == 'o' ? "XY9000" : kAppModelCode);
+            QVERIFY(r.ok);
+            if (backups[i] == 'd') QVERIFY(QFile(r.folder + "/radio.raw").resize(100));
+        }
+        ScriptedPrompt prompt;
+        auto state = stage->start(prompt);
+        prompt.choices = {1};
+        const WriteBase answer = AskWriteBase(*state, prompt, NewestBackupOf(this->backups(), kAppModelCode));
+        QCOMPARE(prompt.offered.size(), 1);
+        QCOMPARE(prompt.offered[0].size(), offered ? 3 : 2);
+        QCOMPARE(answer, offered ? WriteBase::NewestBackup : WriteBase::Anyway);
+        // A known base asks nothing.
+        state->referenceName = "the last read";
+        QCOMPARE(AskWriteBase(*state, prompt, NewestBackupOf(this->backups(), kAppModelCode)), WriteBase::Known);
+        QCOMPARE(prompt.offered.size(), 1);
+    }
+
+    // With "Verify after write" on, the radio is read back after the write.
+    void verifyAfterWrite_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("clean") << QStringList{} << "Verified: the radio holds what was written." << "";
+        QTest::newRow("stuck gain cell")
+            << QStringList{"--stuck-at", "0x650A"} << "The radio does not hold what was written in these places:"
+            << "Write the radio again.\n\nSetup.MicGain: 11 -> 7";
+        QTest::newRow("radio gone after the write")
+            << QStringList{"gone"} << "The radio did not answer the verification read; the write itself finished."
+            << "";
+    }
+    void verifyAfterWrite()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, message);
+        QFETCH(QString, detail);
+        const bool gone = simArgs == QStringList{"gone"};
+        QVERIFY(startSim(gone ? QStringList{} : simArgs));
+        StoppingPrompt prompt;
+        if (gone) prompt.onAsk = [this](const PromptRequest &r) {
+            if (r.text == kWriteDone) sim.stop();
+        };
+        auto state = stage->start(prompt);
+        state->settings.VerifyAfterWrite = true;
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+        state->doc.rec.Setup.MicGain = 11;
+        prompt.asked.clear();
+        prompt.choices = {1}; // write anyway
+        // The progress window of the read-back says what it does.
+        QString verifyingTitle;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (w.writeSteps().progressWindow()) verifyingTitle = w.writeSteps().progressWindow()->windowTitle();
+        });
+        watch.start(1);
+        prompt.answers = {Answer::OK, Answer::OK, Answer::Cancel}; // confirmation, final message, retry: cancel
+        QVERIFY(writeFromMenu(w));
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.texts().last(), message, 30000);
+        QVERIFY(!w.writeSteps().running());
+        QCOMPARE(prompt.texts().mid(0, 3), (QStringList{kQuestion, kWriteQuestion, kWriteDone}));
+        QCOMPARE(prompt.asked.last().detail, detail);
+        QCOMPARE(prompt.asked.last().icon, detail.isEmpty() && message.startsWith("Verified") ? Icon::Information
+                                                                                               : Icon::Warning);
+        if (!gone) QCOMPARE(verifyingTitle, QStringLiteral("Verifying"));
+        // The read-back is no backup of its own.
+        QCOMPARE(ListBackups(backups()).size(), 1);
+        CopyToSavedImage(state->doc);
+    }
+
+    // A write that stops once data has gone out says that the radio must be written again.
+    void failedWriteSaysTheRadioMayHoldAPartialWrite()
+    {
+        QVERIFY(startSim({"--silent-at", "0x2000", "--fault-repeat", "1000"}));
+        ScriptedPrompt prompt;
+        auto state = stage->start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+        prompt.asked.clear();
+        prompt.choices = {1};
+        prompt.answers = {Answer::OK, Answer::Cancel}; // confirmation; "Check Connection": cancel
+        QVERIFY(writeFromMenu(w));
+        QCOMPARE(prompt.texts(), (QStringList{kQuestion, kWriteQuestion, "Check Connection. Retry or Cancel?",
+                                              "The write did not finish. The radio may hold a partial write: write it "
+                                              "again before using it."}));
+        QCOMPARE(prompt.asked.last().icon, Icon::Warning);
+        CopyToSavedImage(state->doc);
+    }
+
+    // The Backups… window: the list, opening one as the document, choosing one as
+    // the base of the next write, and what it refuses.
+    void backupsWindowListsOpensAndChoosesABase()
+    {
+        RadioDocument older = radioDoc;
+        older.rec.Setup.MicGain = 3;
+        MemoryImage olderImage = radio;
+        DocumentToImage(older, olderImage);
+        QVERIFY(storeBackup(backups(), olderImage, older, kWhen).ok);
+        QVERIFY(storeBackup(backups(), radio, radioDoc, kWhen.addSecs(60), kAppModelCode, BackupKind::Written).ok);
+        QVERIFY(storeBackup(backups(), radio, radioDoc, kWhen.addSecs(120), "XY9000").ok);
+        const BackupResult broken = storeBackup(backups(), radio, radioDoc, kWhen.addSecs(180));
+        QVERIFY(QFile(broken.folder + "/radio.raw").resize(100));
+
+        QVERIFY(startSim());
+        ScriptedPrompt prompt;
+        auto state = stage->start(prompt);
+        frmMain w(*state, prompt);
+        w.Form_Load();
+        w.show();
+        prompt.asked.clear();
+
+        // Drives the window that File > Backups… shows modally.
+        auto inBackups = [&](std::function<void(FrmBackups &)> act) {
+            QTimer::singleShot(0, this, [&] {
+                auto *dlg = qobject_cast<FrmBackups *>(QApplication::activeModalWidget());
+                QVERIFY(dlg);
+                act(*dlg);
+                if (dlg->isVisible()) dlg->reject();
+            });
+            w.mnuFileBackups_Click();
+        };
+        QStringList rows;
+        inBackups([&](FrmBackups &dlg) {
+            for (int i = 0; i < dlg.List1->count(); ++i) rows << dlg.List1->item(i)->text();
+            // Another model: never a base; damaged: neither a document nor a base.
+            dlg.List1->setCurrentRow(0);
+            dlg.Command1_Click();
+            dlg.Command2_Click();
+            dlg.List1->setCurrentRow(1);
+            dlg.Command2_Click();
+        });
+        QCOMPARE(rows, (QStringList{"2026-12-12 20:44:07  ZM6200  read  (damaged: radio.raw is missing or has the wrong size)",
+                                    "2026-12-12 20:43:07  XY9000  read", "2026-12-12 20:42:07  ZM6200  written",
+                                    "2026-12-12 20:41:07  ZM6200  read"}));
+        QCOMPARE(prompt.texts(), (QStringList{
+            "This backup is damaged (radio.raw is missing or has the wrong size).",
+            "This backup is damaged (radio.raw is missing or has the wrong size).",
+            "This backup is of another model (XY9000); it can be opened, but never serve as the base of a write."}));
+        QVERIFY(state->referenceName.isEmpty());
+
+        // Open the oldest as the document: unsaved, belonging to no file.
+        prompt.asked.clear();
+        inBackups([](FrmBackups &dlg) {
+            dlg.List1->setCurrentRow(3);
+            dlg.Command1_Click();
+        });
+        QCOMPARE(state->doc.rec.Setup.MicGain, I16(3));
+        QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
+        QVERIFY(state->referenceName.isEmpty()); // opening is not choosing a base
+
+        // The newest usable one as the base: the write asks nothing about zeros
+        // and its confirmation compares with that backup.
+        inBackups([](FrmBackups &dlg) {
+            dlg.List1->setCurrentRow(2);
+            dlg.Command2_Click();
+        });
+        QCOMPARE(prompt.texts().last(), QStringLiteral("The next write starts from the backup of 2026-12-12 20:42:07 "
+                                                       "ZM6200 written."));
+        state->doc.rec.Setup.MicGain = 12;
+        prompt.asked.clear();
+        QVERIFY(writeFromMenu(w));
+        QCOMPARE(prompt.texts(), (QStringList{kWriteQuestion, kWriteDone}));
+        QVERIFY(prompt.offered.isEmpty());
+        QCOMPARE(prompt.asked[0].detail, QStringLiteral("1 change(s) compared with the backup of 2026-12-12 20:42:07 "
+                                                        "ZM6200 written:\n\nSetup.MicGain: 7 -> 12"));
+        sim.stop();
+        QCOMPARE(looseBytes(ReadAll(path("saved.raw"))), looseBytes(radio.transferBytes()));
+        CopyToSavedImage(state->doc);
+    }
+};
+
+QTEST_MAIN(TestSafeWriteGui)
+#include "test_safe_write_gui.moc"
