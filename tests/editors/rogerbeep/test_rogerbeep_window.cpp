@@ -11,7 +11,7 @@
 #include "editors/rogerbeep/FrmToneTips.h"
 #include "editors/rogerbeep/ModBeep.h"
 #include "editors/rogerbeep/ModRBDraw.h"
-#include "editors/rogerbeep/RogerBeepCaption.h"
+#include "document/RogerBeepCaption.h"
 
 #include <QComboBox>
 #include <QGroupBox>
