@@ -27,4 +27,7 @@ int cmdDoctor(const QStringList &args);
 int cmdDiff(const QStringList &args);
 int cmdBackups(const QStringList &args);
 
+// sheet makes its own (GUI) application object: call it before any other is made.
+int runSheet(int argc, char **argv);
+
 } // namespace vlcli
