@@ -3,6 +3,7 @@
 #include "app/DesktopCaptions.h"
 #include "app/FrmAbout2.h"
 #include "app/FrmBackups.h"
+#include "app/PrintSheet.h"
 #include "app/WriteSafety.h"
 #include "app/FrmProgress.h"
 #include "app/FrmSetLanguage.h"
@@ -251,6 +252,9 @@ void frmMain::buildMenus()
     mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     item(mnuFile, mnuFileSaveAs, "mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click);
     mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    item(mnuFile, mnuFilePrint, "mnuFilePrint", &frmMain::mnuFilePrint_Click);
+    mnuFilePrint->setText(QStringLiteral("Print\u2026"));
+    mnuFilePrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     item(mnuFile, mnuFileBackups, "mnuFileBackups", &frmMain::mnuFileBackups_Click);
     mnuFileBackups->setText(QStringLiteral("Backups\u2026"));
     item(mnuFile, mnuFileExit, "mnuFileExit", &frmMain::mnuFileExit_Click);
@@ -850,6 +854,14 @@ void frmMain::mnuFileNew_Click()
     });
 }
 
+void frmMain::mnuFilePrint_Click()
+{
+    guarded("mnuFilePrint_Click", [&] {
+        commitPendingEdits();
+        RunSheetPreview(state_, this, [this](QDialog &dlg) { return runDialog(dlg); });
+    });
+}
+
 void frmMain::mnuFileBackups_Click()
 {
     guarded("mnuFileBackups_Click", [&] {
@@ -1138,6 +1150,7 @@ void frmMain::tbToolBar_ButtonClick(const QString &key)
         if (key == QStringLiteral("新建")) mnuFileNew_Click();
         else if (key == QStringLiteral("打开")) mnuFileOpen_Click();
         else if (key == QStringLiteral("保存")) mnuFileSave_Click();
+        else if (key == QStringLiteral("打印")) mnuFilePrint_Click();
         else if (key == QLatin1String("ReadRadio")) mnuReadFromRadio_Click();
         else if (key == QLatin1String("CommSet")) mnuComm_Click();
         else if (key == QLatin1String("WriteRadio")) mnuWriteToRadio_Click();

@@ -91,6 +91,7 @@ public:
     void mnuFileSaveAs_Click();
     void mnuFileExit_Click();
     void mnuFileBackups_Click();
+    void mnuFilePrint_Click();
     void mnuChannelInfo_Click();
     void mnuTVChannel_Click();
     void mnuOptFeature_Click();
@@ -115,6 +116,7 @@ public:
     QMenu *mnuFile, *mnuEdit, *mnuProgram, *mnuSet, *mnuView, *mnuWindow, *mnuHelp;
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileSave, *mnuFileSaveAs, *mnuFileExit;
     QAction *mnuFileBackups; // "Backups…": stored images of reads and writes
+    QAction *mnuFilePrint;   // "Print…": print preview of the channel sheet
     QAction *mnuChannelInfo, *mnuTVChannel, *mnuOptFeature, *mnuToneTips;
     QAction *mnuReadFromRadio, *mnuWriteToRadio;
     QAction *mnuComm, *mnuLanguage, *MnuInitial;

@@ -151,7 +151,7 @@ private slots:
         QStringList menus;
         for (QAction *a : w->menuBar()->actions()) menus << a->menu()->objectName();
         QCOMPARE(menus, (QStringList{"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuView", "mnuWindow", "mnuHelp"}));
-        QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileBackups", "mnuRecentFiles", "-", "mnuFileExit"}));
+        QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFilePrint", "mnuFileBackups", "mnuRecentFiles", "-", "mnuFileExit"}));
         QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuEditUndo", "mnuEditRedo", "-", "mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
         QCOMPARE(layout(w->mnuProgram), (QStringList{"mnuReadFromRadio", "mnuWriteToRadio"}));
         QCOMPARE(layout(w->mnuSet), (QStringList{"mnuComm", "mnuLanguage", "MnuInitial"}));
@@ -269,7 +269,7 @@ private slots:
         // Save of a new document goes to save-as.
         w->tbToolBar_ButtonClick(QStringLiteral("保存"));
         QCOMPARE(prompt->saveDialogs, 1);
-        // Dialogs: port, about.
+        // Dialogs: port, about, the sheet's print preview.
         QStringList shown;
         w->execDialog = [&](QDialog &d) {
             shown << d.objectName();
@@ -279,7 +279,7 @@ private slots:
         w->tbToolBar_ButtonClick(QStringLiteral("About"));
         w->tbToolBar_ButtonClick(QStringLiteral("打印"));
         w->tbToolBar_ButtonClick(QStringLiteral("NoSuchKey"));
-        QCOMPARE(shown, (QStringList{"FrmComSet", "FrmAbout2"}));
+        QCOMPARE(shown, (QStringList{"FrmComSet", "FrmAbout2", "PrintSheetPreview"}));
         QVERIFY(prompt->asked.isEmpty());
         // Radio keys: the read opens the port at once, the write only arms TimerWrite.
         state->settings.ComPortNumber = 96; // a device this machine does not have

@@ -32,5 +32,7 @@ int cmdBackups(const QStringList &args);
 // The tool's folders; a --base-folder given keeps its settings and bindings
 // to itself (empty: the folders the executable's place says).
 vl::AppFolders ProgramFolders(const QString &givenBase);
+// sheet makes its own (GUI) application object: call it before any other is made.
+int runSheet(int argc, char **argv);
 
 } // namespace vlcli

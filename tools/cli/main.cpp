@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +32,9 @@ const char *kUsage =
     "  diff A B                         print what differs between two documents (.dat pair,\n"
     "                                   raw image or JSON export); exit 1 when they differ\n"
     "  backups                          list the stored backups, newest first\n"
+    "  sheet FILE.dat -o OUT.pdf|OUT.html [--page a4|letter] [--force]\n"
+    "                                   the channel sheet to print: channels by group,\n"
+    "                                   options, weather channels, roger-beep patterns\n"
     "\n"
     "Options of read and write:\n"
     "  --port N           serial port number N (default: comPort of the settings file)\n"
@@ -62,6 +66,8 @@ const char *kUsage =
 
 int main(int argc, char **argv)
 {
+    // The sheet lays text out with QtGui; every other command runs on QtCore alone.
+    if (argc > 1 && std::strcmp(argv[1], "sheet") == 0) return vlcli::runSheet(argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vl6200-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VL_VERSION_TEXT));

@@ -4,7 +4,7 @@
 #include "document/ModInitV.h"
 #include "document/ModPubFun.h"
 #include "document/ModRBPattern.h"
-#include "editors/channels/ChCaptions.h"
+#include "document/ChCaptions.h"
 #include "editors/common/FlexGrid.h"
 #include "document/ModToneTable.h"
 #include "editors/common/CellEditor.h"

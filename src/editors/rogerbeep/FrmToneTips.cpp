@@ -5,7 +5,7 @@
 #include "editors/common/EditorKit.h"
 #include "editors/rogerbeep/ModBeep.h"
 #include "editors/rogerbeep/ModRBDraw.h"
-#include "editors/rogerbeep/RogerBeepCaption.h"
+#include "document/RogerBeepCaption.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -329,7 +329,7 @@ void FrmToneTips::RevalidatePatternUse()
 void FrmToneTips::DrawPattern(QPainter &painter, int p, int widthTwips, int heightTwips)
 {
     try {
-        for (const PatternBox &b : PatternBoxes(pattern(p), widthTwips, heightTwips)) painter.fillRect(b.rect, b.colour);
+        DrawPatternBoxes(painter, pattern(p), widthTwips, heightTwips);
     } catch (const std::exception &) {
     }
 }

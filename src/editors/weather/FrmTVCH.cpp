@@ -1,12 +1,12 @@
 #include "editors/weather/FrmTVCH.h"
 
 #include "document/ModPubFun.h"
-#include "editors/channels/ChCaptions.h"
+#include "document/ChCaptions.h"
 #include "editors/common/CellEditor.h"
 #include "editors/common/EditorKit.h"
 #include "editors/common/FlexGrid.h"
-#include "editors/weather/ModTVCH.h"
-#include "editors/weather/WxCaptions.h"
+#include "document/ModTVCH.h"
+#include "document/WxCaptions.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

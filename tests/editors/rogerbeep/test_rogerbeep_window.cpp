@@ -12,7 +12,7 @@
 #include "editors/rogerbeep/ModBeep.h"
 #include "editors/rogerbeep/audio/AudioToneOutput.h"
 #include "editors/rogerbeep/ModRBDraw.h"
-#include "editors/rogerbeep/RogerBeepCaption.h"
+#include "document/RogerBeepCaption.h"
 
 #include <QComboBox>
 #include <QGroupBox>

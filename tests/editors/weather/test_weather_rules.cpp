@@ -1,7 +1,7 @@
 // The weather table's rules without a window: the frequency check and
 // raster, the row texts, the current-channel list and what a commit stores.
 
-#include "editors/weather/ModTVCH.h"
+#include "document/ModTVCH.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "editors/rogerbeep/RogerBeepCaption.h"
+#include "document/RogerBeepCaption.h"
 
 #include "document/ModMsg.h"
 

@@ -1,8 +1,8 @@
-#include "editors/weather/ModTVCH.h"
+#include "document/ModTVCH.h"
 
 #include "document/ModFun.h"
 #include "document/ModPubFun.h"
-#include "editors/channels/ChCaptions.h"
+#include "document/ChCaptions.h"
 
 #include <cmath>
 
