@@ -4,6 +4,7 @@ set -euo pipefail
 pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       qt6-qpa-plugins fonts-wqy-microhei
       qt6-multimedia-dev sox)  # audio of the roger-beep preview; sox measures its WAV in the tests
+pkgs+=(libreoffice-calc-nogui)  # the CSV test saves an exported channel list through a real spreadsheet program
 pkgs+=("$@")
 missing=()
 for p in "${pkgs[@]}"; do

@@ -26,6 +26,9 @@ public:
     // Empty result: cancelled.
     virtual QString openFileName(const QString &title, const QString &filter, const QString &startPath) = 0;
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &startPath) = 0;
+    // The file type chosen in the last file dialog: its position in the
+    // filter's list of types, 0 where the dialog cannot tell.
+    virtual int lastFilterIndex() const { return 0; }
 
     // Shorthands.
     void tell(const QString &text, Icon icon = Icon::None, const QString &detail = {})

@@ -26,5 +26,7 @@ int cmdPorts(const QStringList &args);
 int cmdDoctor(const QStringList &args);
 int cmdDiff(const QStringList &args);
 int cmdBackups(const QStringList &args);
+int cmdCsvExport(const QStringList &args);
+int cmdCsvImport(const QStringList &args);
 
 } // namespace vlcli

@@ -31,6 +31,14 @@ const char *kUsage =
     "  diff A B                         print what differs between two documents (.dat pair,\n"
     "                                   raw image or JSON export); exit 1 when they differ\n"
     "  backups                          list the stored backups, newest first\n"
+    "  csv-export FILE.dat -o OUT.csv [--format chirp]\n"
+    "                                   write the channels as CSV (or CHIRP CSV)\n"
+    "  csv-import IN.csv FILE.dat -o OUT.dat [--format chirp [--bank HAM] [--group A]\n"
+    "       [--skip-invalid]]\n"
+    "                                   replace the channels of the groups the CSV names;\n"
+    "                                   a CHIRP list goes to --bank/--group (default HAM A),\n"
+    "                                   its rows this radio cannot hold are listed and, with\n"
+    "                                   --skip-invalid, left out\n"
     "\n"
     "Options of read and write:\n"
     "  --port N           serial port number N (default: comPort of the settings file)\n"
@@ -87,6 +95,8 @@ int main(int argc, char **argv)
     if (cmd == "doctor") return vlcli::cmdDoctor(args);
     if (cmd == "diff") return vlcli::cmdDiff(args);
     if (cmd == "backups") return vlcli::cmdBackups(args);
+    if (cmd == "csv-export") return vlcli::cmdCsvExport(args);
+    if (cmd == "csv-import") return vlcli::cmdCsvImport(args);
     std::fprintf(stderr, "vl6200-cli: unknown command '%s'\n%s", qPrintable(cmd), kUsage);
     return 2;
 }
