@@ -2,6 +2,7 @@
 
 #include "app/DesktopCaptions.h"
 #include "app/FrmAbout2.h"
+#include "app/CsvExchange.h"
 #include "app/FrmBackups.h"
 #include "app/WriteSafety.h"
 #include "app/FrmProgress.h"
@@ -238,6 +239,10 @@ void frmMain::buildMenus()
     mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     item(mnuFile, mnuFileBackups, "mnuFileBackups", &frmMain::mnuFileBackups_Click);
     mnuFileBackups->setText(QStringLiteral("Backups\u2026"));
+    item(mnuFile, mnuFileExportCsv, "mnuFileExportCsv", &frmMain::mnuFileExportCsv_Click);
+    mnuFileExportCsv->setText(QStringLiteral("Export Channels (CSV)\u2026"));
+    item(mnuFile, mnuFileImportCsv, "mnuFileImportCsv", &frmMain::mnuFileImportCsv_Click);
+    mnuFileImportCsv->setText(QStringLiteral("Import Channels (CSV)\u2026"));
     item(mnuFile, mnuFileExit, "mnuFileExit", &frmMain::mnuFileExit_Click);
     mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mnuRecentFiles = new QMenu(mnuFile);
@@ -819,6 +824,22 @@ void frmMain::mnuFileNew_Click()
     guarded("mnuFileNew_Click", [&] {
         const int L = state_.settings.LanguageIndex;
         if (prompt_.ask(Msg::ClearWarning(L), Buttons::OKCancel, Icon::Warning) == Answer::OK) LoadNewDoc();
+    });
+}
+
+void frmMain::mnuFileExportCsv_Click()
+{
+    guarded("mnuFileExportCsv_Click", [&] {
+        commitPendingEdits();
+        ExportChannelsCsv(state_, prompt_);
+    });
+}
+
+void frmMain::mnuFileImportCsv_Click()
+{
+    guarded("mnuFileImportCsv_Click", [&] {
+        commitPendingEdits();
+        ImportChannelsCsv(state_, prompt_, this, [this] { ReopenChildren(*MdiArea, *this); });
     });
 }
 

@@ -89,6 +89,8 @@ public:
     void mnuFileSaveAs_Click();
     void mnuFileExit_Click();
     void mnuFileBackups_Click();
+    void mnuFileExportCsv_Click();
+    void mnuFileImportCsv_Click();
     void mnuChannelInfo_Click();
     void mnuTVChannel_Click();
     void mnuOptFeature_Click();
@@ -113,6 +115,8 @@ public:
     QMenu *mnuFile, *mnuEdit, *mnuProgram, *mnuSet, *mnuView, *mnuWindow, *mnuHelp;
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileSave, *mnuFileSaveAs, *mnuFileExit;
     QAction *mnuFileBackups; // "Backups…": stored images of reads and writes
+    QAction *mnuFileExportCsv; // "Export Channels (CSV)…"
+    QAction *mnuFileImportCsv; // "Import Channels (CSV)…"
     QAction *mnuChannelInfo, *mnuTVChannel, *mnuOptFeature, *mnuToneTips;
     QAction *mnuReadFromRadio, *mnuWriteToRadio;
     QAction *mnuComm, *mnuLanguage, *MnuInitial;

@@ -15,6 +15,7 @@ public:
     Answer fallback = Answer::OK;
     QList<PromptRequest> asked;  // every request, in order
     QStringList openNames, saveNames; // consumed front to back; empty: cancelled
+    int filterIndex = 0;              // the file type the dialogs report as chosen
 
     Answer ask(const PromptRequest &req) override
     {
@@ -30,6 +31,7 @@ public:
     {
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
+    int lastFilterIndex() const override { return filterIndex; }
     QStringList texts() const
     {
         QStringList t;
