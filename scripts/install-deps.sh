@@ -6,6 +6,7 @@ pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-d
       qt6-qpa-plugins fonts-wqy-microhei
       qt6-multimedia-dev sox)  # audio of the roger-beep preview; sox measures its WAV in the tests
 pkgs+=(poppler-utils)  # pdftotext and pdfinfo read the channel sheet PDF in the tests
+pkgs+=(libreoffice-calc-nogui)  # the CSV test saves an exported channel list through a real spreadsheet program
 pkgs+=("$@")
 missing=()
 for p in "${pkgs[@]}"; do

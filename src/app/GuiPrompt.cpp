@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -93,7 +94,11 @@ QString GuiPrompt::QtFilter(const QString &filter)
 
 QString GuiPrompt::openFileName(const QString &title, const QString &filter, const QString &startPath)
 {
-    return QFileDialog::getOpenFileName(parent_, title, startPath, QtFilter(filter));
+    const QString types = QtFilter(filter);
+    QString chosen;
+    const QString name = QFileDialog::getOpenFileName(parent_, title, startPath, types, &chosen);
+    lastFilter_ = std::max(0, int(types.split(QStringLiteral(";;")).indexOf(chosen)));
+    return name;
 }
 
 QString GuiPrompt::saveFileName(const QString &title, const QString &filter, const QString &startPath)
@@ -101,8 +106,12 @@ QString GuiPrompt::saveFileName(const QString &title, const QString &filter, con
     // The dialog's own overwrite confirmation stays on: save-as must not replace a file unasked.
     QFileDialog dlg(parent_, title, startPath, QtFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("dat")); // the channel file's name is derived from ".dat"
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    // The channel file's name is derived from ".dat"; other files take their filter's first suffix.
+    const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    dlg.setDefaultSuffix(suffix.hasMatch() ? suffix.captured(1) : QStringLiteral("dat"));
+    const int accepted = dlg.exec();
+    lastFilter_ = std::max(0, int(QtFilter(filter).split(QStringLiteral(";;")).indexOf(dlg.selectedNameFilter())));
+    if (accepted != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().first();
 }
 

@@ -17,12 +17,14 @@ public:
     QString openFileName(const QString &title, const QString &filter, const QString &startPath) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &startPath) override;
     int choose(const PromptRequest &req, const QStringList &choices) override;
+    int lastFilterIndex() const override { return lastFilter_; }
 
     // "Label (*.dat)|*.dat" (description|pattern pairs) -> "Label (*.dat)" for Qt's dialogs.
     static QString QtFilter(const QString &filter);
 
 private:
     QWidget *parent_;
+    int lastFilter_ = 0;
 };
 
 } // namespace vl

@@ -2,6 +2,7 @@
 
 #include "app/DesktopCaptions.h"
 #include "app/FrmAbout2.h"
+#include "app/CsvExchange.h"
 #include "app/FrmBackups.h"
 #include "app/PrintSheet.h"
 #include "app/WriteSafety.h"
@@ -257,6 +258,10 @@ void frmMain::buildMenus()
     mnuFilePrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     item(mnuFile, mnuFileBackups, "mnuFileBackups", &frmMain::mnuFileBackups_Click);
     mnuFileBackups->setText(QStringLiteral("Backups\u2026"));
+    item(mnuFile, mnuFileExportCsv, "mnuFileExportCsv", &frmMain::mnuFileExportCsv_Click);
+    mnuFileExportCsv->setText(QStringLiteral("Export Channels (CSV)\u2026"));
+    item(mnuFile, mnuFileImportCsv, "mnuFileImportCsv", &frmMain::mnuFileImportCsv_Click);
+    mnuFileImportCsv->setText(QStringLiteral("Import Channels (CSV)\u2026"));
     item(mnuFile, mnuFileExit, "mnuFileExit", &frmMain::mnuFileExit_Click);
     mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mnuRecentFiles = new QMenu(mnuFile);
@@ -859,6 +864,22 @@ void frmMain::mnuFilePrint_Click()
     guarded("mnuFilePrint_Click", [&] {
         commitPendingEdits();
         RunSheetPreview(state_, this, [this](QDialog &dlg) { return runDialog(dlg); });
+    });
+}
+
+void frmMain::mnuFileExportCsv_Click()
+{
+    guarded("mnuFileExportCsv_Click", [&] {
+        commitPendingEdits();
+        ExportChannelsCsv(state_, prompt_);
+    });
+}
+
+void frmMain::mnuFileImportCsv_Click()
+{
+    guarded("mnuFileImportCsv_Click", [&] {
+        commitPendingEdits();
+        ImportChannelsCsv(state_, prompt_, this, [this] { ReopenChildren(*MdiArea, *this); });
     });
 }
 

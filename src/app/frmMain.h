@@ -92,6 +92,8 @@ public:
     void mnuFileExit_Click();
     void mnuFileBackups_Click();
     void mnuFilePrint_Click();
+    void mnuFileExportCsv_Click();
+    void mnuFileImportCsv_Click();
     void mnuChannelInfo_Click();
     void mnuTVChannel_Click();
     void mnuOptFeature_Click();
@@ -117,6 +119,8 @@ public:
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileSave, *mnuFileSaveAs, *mnuFileExit;
     QAction *mnuFileBackups; // "Backups…": stored images of reads and writes
     QAction *mnuFilePrint;   // "Print…": print preview of the channel sheet
+    QAction *mnuFileExportCsv; // "Export Channels (CSV)…"
+    QAction *mnuFileImportCsv; // "Import Channels (CSV)…"
     QAction *mnuChannelInfo, *mnuTVChannel, *mnuOptFeature, *mnuToneTips;
     QAction *mnuReadFromRadio, *mnuWriteToRadio;
     QAction *mnuComm, *mnuLanguage, *MnuInitial;

@@ -39,6 +39,10 @@ QStringList ChannelModeList(const Setup &setup, int withoutPA)
     return l;
 }
 
+int ChannelMode(int mode) { return mode >= ModeFMIndex && mode <= ModePAIndex ? mode : ModeFMIndex; }
+QString ChannelModeName(int mode) { return ModeName(ChannelMode(mode)); }
+int ChannelModeOfText(const QString &text) { return ChannelMode(int(ModeNames().indexOf(text))); }
+
 int ValidMode(const Setup &setup, int m)
 {
     const bool allowed[5] = {setup.ModeFM > 0, setup.ModeAM > 0, setup.ModeUSB > 0, setup.ModeLSB > 0,

@@ -23,6 +23,11 @@ QStringList ModeList(const Setup &setup, int withoutPA);
 // would store FM), so CW is left out whatever its enable says.
 QStringList ChannelModeList(const Setup &setup, int withoutPA);
 
+// A channel's mode is one of FM..PA; any other stored value, CW included, counts as FM.
+int ChannelMode(int mode);
+QString ChannelModeName(int mode);
+int ChannelModeOfText(const QString &text);
+
 // The mode kept for a channel: m when it is an offered mode 0..4, otherwise
 // the lowest offered of FM..PA (0 when none). CW is never kept.
 int ValidMode(const Setup &setup, int m);

@@ -72,9 +72,11 @@ QString DisplayFromStored(const FreqContext &ctx, const QString &stored)
     return GeneralNumberText(ctx.doc.BandLowMHz());
 }
 
-double SnapFrequency(const RadioDocument &doc, double mhz)
+double SnapFrequency(const RadioDocument &doc, double mhz) { return SnapFrequency(doc.BandLowMHz(), mhz); }
+
+double SnapFrequency(double bandLowMHz, double mhz)
 {
-    const long long low = RoundHalfEven(doc.BandLowMHz() * 1000000.0);
+    const long long low = RoundHalfEven(bandLowMHz * 1000000.0);
     long long v = RoundHalfEven(mhz * 1000000.0);
     const long long r = (v - low) % 10;
     if (r != 0) v -= r;
@@ -148,11 +150,17 @@ int AppendChannel(RadioDocument &doc, int number, int bank, int group, const QSt
     doc.rec.ChannelCount(bank, group) = I16(s);
     ChannelRecord &c = doc.channels.at(bank, s, group);
     c.ChannelNo = I16(number);
-    c.ChannelUsed = 1;
-    c.ScanAdd = 1;
+    SetNewChannelDefaults(c);
     const QString stored = StoredFromDisplay(doc, frequencyText);
     c.RxFreq = stored;
     c.RxFreqCopy = stored;
+    return s;
+}
+
+void SetNewChannelDefaults(ChannelRecord &c)
+{
+    c.ChannelUsed = 1;
+    c.ScanAdd = 1;
     c.HiCut = 0;
     c.NbAnl = 1;
     c.Echo = 0;
@@ -168,7 +176,6 @@ int AppendChannel(RadioDocument &doc, int number, int bank, int group, const QSt
     // A new channel starts without a transmit frequency instead of whatever
     // the slot held before (code-0 bytes in a slot that never had a channel).
     c.TxFreq = "";
-    return s;
 }
 
 bool DeleteChannel(RadioDocument &doc, int bank, int group, int slot)

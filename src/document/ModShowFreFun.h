@@ -43,6 +43,8 @@ template <int N>
 QString DisplayFromStored(const FreqContext &ctx, const Text<N> &t) { return DisplayFromStored(ctx, t.str()); }
 
 double SnapFrequency(const RadioDocument &doc, double mhz);
+// The 10 Hz raster counted from the band's lower edge.
+double SnapFrequency(double bandLowMHz, double mhz);
 double CheckFrequencyRange(const FreqContext &ctx, double mhz, bool clamp, bool warn);
 // A typed frequency a cell may take: a number within the band. Otherwise
 // the out-of-range message is said and false returned, so that a slip of
@@ -53,6 +55,10 @@ QString NormaliseFrequency(const FreqContext &ctx, double value, bool clamp, boo
 
 // Column 1 -> RxFreq, column 2 -> TxFreq, any other column: nothing.
 void StoreChannelField(const RadioDocument &doc, ChannelRecord &channel, int column, const QString &value);
+
+// The settings a channel starts with (scan on, NB/ANL on, public, roger
+// pattern 1, shift "+" when switched on, FM, no tones, no transmit frequency).
+void SetNewChannelDefaults(ChannelRecord &c);
 
 // Appends a channel at the end of the group and returns its slot; 0 (and
 // nothing changed) when the bank/group is outside storage or the group is full.

@@ -31,6 +31,9 @@ public:
     // first the default) or Cancel: the index taken, -1 for Cancel. A prompt
     // that cannot offer them takes none.
     virtual int choose(const PromptRequest &, const QStringList &) { return -1; }
+    // The file type chosen in the last file dialog: its position in the
+    // filter's list of types, 0 where the dialog cannot tell.
+    virtual int lastFilterIndex() const { return 0; }
 
     // Shorthands.
     void tell(const QString &text, Icon icon = Icon::None, const QString &detail = {})

@@ -18,7 +18,7 @@ void RadioDocument::SetBandRangeText(const QString &text)
 
 void RadioDocument::SetBandRangeFromActiveBank()
 {
-    SetBandRangeText(rec.ActiveBank == 0 ? kHfRangeText : kHamRangeText);
+    SetBandRangeText(BankRangeText(rec.ActiveBank));
 }
 
 int RadioDocument::FindChannel(int bank, int group, int n) const
@@ -63,6 +63,15 @@ int GroupNumber(int bank, const QString &label)
 int GroupsInBank(int bank) { return bank == 0 ? 14 : 11; }
 int MemGroup(int bank) { return bank == 0 ? 13 : 10; }
 int VfoGroup(int bank) { return bank == 0 ? 14 : 11; }
+
+int GroupCapacity(int bank, int group)
+{
+    if ((bank != 0 && bank != 1) || group < 1 || group > GroupsInBank(bank)) return 0;
+    if (group == VfoGroup(bank)) return 1;
+    return group == MemGroup(bank) ? 99 : 60;
+}
+
+const QString &BankRangeText(int bank) { return bank == 0 ? kHfRangeText : kHamRangeText; }
 
 void ParseBandRange(const QString &text, double &low, double &high)
 {

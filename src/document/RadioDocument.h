@@ -63,6 +63,10 @@ int GroupNumber(int bank, const QString &label); // 0 when the bank has no such 
 int GroupsInBank(int bank);
 int MemGroup(int bank);
 int VfoGroup(int bank);
+// Channel numbers a group holds: 1..99 in MEM, 1 in VFO, 1..60 elsewhere; 0 for no such group.
+int GroupCapacity(int bank, int group);
+// The band-range text of a bank (HF for 0, HAM otherwise).
+const QString &BankRangeText(int bank);
 
 // Parses "<low> - <high> MHz" as the band-range rule says.
 void ParseBandRange(const QString &text, double &low, double &high);

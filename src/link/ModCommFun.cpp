@@ -326,13 +326,6 @@ constexpr Segment kSegments[] = {
 
 // ---- channels ---------------------------------------------------------------
 
-int GroupCapacity(int bank, int group)
-{
-    if ((bank != 0 && bank != 1) || group < 1 || group > GroupsInBank(bank)) return 0;
-    if (group == VfoGroup(bank)) return 1;
-    return group == MemGroup(bank) ? 99 : 60;
-}
-
 int ChannelEntryAddress(int bank, int group, int n)
 {
     const int cap = GroupCapacity(bank, group);

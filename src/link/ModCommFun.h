@@ -7,6 +7,7 @@
 // (PrefillImage). Nothing read from the image is ever used as an index
 // without being checked.
 
+#include "document/RadioDocument.h" // GroupCapacity
 #include "link/MemoryImage.h"
 
 #include <QChar>
@@ -16,9 +17,6 @@
 
 namespace vl {
 
-// Channels a group holds in the radio: 60 (HF 1-12, HAM 1-9), 99 (MEM),
-// 1 (VFO), 0 for a group the bank does not have.
-int GroupCapacity(int bank, int group);
 // Address of the 16-byte entry of channel number n, or -1 when n is outside
 // the group's capacity.
 int ChannelEntryAddress(int bank, int group, int n);

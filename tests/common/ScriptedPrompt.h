@@ -17,6 +17,7 @@ public:
     QStringList openNames, saveNames; // consumed front to back; empty: cancelled
     QList<int> choices;          // answers of choose(), front to back; when empty, -1 (Cancel)
     QList<QStringList> offered;  // the choices of every choose(), in order
+    int filterIndex = 0;              // the file type the dialogs report as chosen
 
     Answer ask(const PromptRequest &req) override
     {
@@ -38,6 +39,7 @@ public:
         offered.append(offer);
         return choices.isEmpty() ? -1 : choices.takeFirst();
     }
+    int lastFilterIndex() const override { return filterIndex; }
     QStringList texts() const
     {
         QStringList t;

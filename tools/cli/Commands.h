@@ -28,6 +28,8 @@ int cmdPorts(const QStringList &args);
 int cmdDoctor(const QStringList &args);
 int cmdDiff(const QStringList &args);
 int cmdBackups(const QStringList &args);
+int cmdCsvExport(const QStringList &args);
+int cmdCsvImport(const QStringList &args);
 
 // The tool's folders; a --base-folder given keeps its settings and bindings
 // to itself (empty: the folders the executable's place says).

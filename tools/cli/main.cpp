@@ -35,6 +35,14 @@ const char *kUsage =
     "  sheet FILE.dat -o OUT.pdf|OUT.html [--page a4|letter] [--force]\n"
     "                                   the channel sheet to print: channels by group,\n"
     "                                   options, weather channels, roger-beep patterns\n"
+    "  csv-export FILE.dat -o OUT.csv [--format chirp]\n"
+    "                                   write the channels as CSV (or CHIRP CSV)\n"
+    "  csv-import IN.csv FILE.dat -o OUT.dat [--format chirp [--bank HAM] [--group A]\n"
+    "       [--skip-invalid]]\n"
+    "                                   replace the channels of the groups the CSV names;\n"
+    "                                   a CHIRP list goes to --bank/--group (default HAM A),\n"
+    "                                   its rows this radio cannot hold are listed and, with\n"
+    "                                   --skip-invalid, left out\n"
     "\n"
     "Options of read and write:\n"
     "  --port N           serial port number N (default: comPort of the settings file)\n"
@@ -99,6 +107,8 @@ int main(int argc, char **argv)
     if (cmd == "doctor") return vlcli::cmdDoctor(args);
     if (cmd == "diff") return vlcli::cmdDiff(args);
     if (cmd == "backups") return vlcli::cmdBackups(args);
+    if (cmd == "csv-export") return vlcli::cmdCsvExport(args);
+    if (cmd == "csv-import") return vlcli::cmdCsvImport(args);
     std::fprintf(stderr, "vl6200-cli: unknown command '%s'\n%s", qPrintable(cmd), kUsage);
     return 2;
 }

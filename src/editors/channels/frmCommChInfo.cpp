@@ -67,11 +67,6 @@ private:
     bool old_;
 };
 
-// A channel's mode is one of FM..PA; anything else, CW included, counts as FM.
-int channelMode(int mode) { return mode >= ModeFMIndex && mode <= ModePAIndex ? mode : ModeFMIndex; }
-QString modeNameOfChannel(int mode) { return ModeName(channelMode(mode)); }
-int channelModeOfText(const QString &t) { return channelMode(int(ModeNames().indexOf(t))); }
-
 // SplitOptional into a flag and a value field of a record.
 void splitOptional(int input, I16 &flag, I16 &value)
 {
@@ -385,8 +380,7 @@ void frmCommChInfo::ReShowChInfoByLanguage()
 void frmCommChInfo::InitGridRows(int group, int bank)
 {
     const bool mem = group == MemGroup(bank);
-    const bool vfo = group == VfoGroup(bank);
-    const int rows = mem ? 100 : vfo ? 2 : 61;
+    const int rows = GroupCapacity(bank, group) + 1;
     MSFlexGrid1->SetRows(rows);
     MSFlexGrid1->SetColWidth(1, px(1260));
     MSFlexGrid1->SetColWidth(2, px(1260));
@@ -686,7 +680,7 @@ void frmCommChInfo::showChannelInPanel(const ChannelRecord &c)
     const bool mem = shownGroup() == MemGroup(shownBank());
     const QStringList modes = ChannelModeList(state.doc.rec.Setup, mem ? 1 : 0);
     SetComboItems(Combo8[13], modes);
-    SelectComboIndex(Combo8[13], SelectText(modes, modeNameOfChannel(c.ChannelMode)));
+    SelectComboIndex(Combo8[13], SelectText(modes, ChannelModeName(c.ChannelMode)));
 
     ApplyPublicState(Combo8[9]->currentIndex());
 
@@ -712,7 +706,7 @@ void frmCommChInfo::RefreshModeSelector()
         if (Frame2->isHidden()) return;
         QComboBox *box = Combo8[13];
         const Setup &setup = state.doc.rec.Setup;
-        const int m = channelModeOfText(box->currentText());
+        const int m = ChannelModeOfText(box->currentText());
         const bool mem = shownGroup() == MemGroup(shownBank());
         const QStringList modes = ChannelModeList(setup, mem ? 1 : 0);
         SetComboItems(box, modes);
@@ -777,9 +771,9 @@ void frmCommChInfo::Combo8_Click(int k)
         case 7: splitOptional(pos, c.ShiftOn, c.ShiftDirection); break;
         case 11: splitOptional(NumberOr(Combo8[11]->currentText(), 0), c.RogerOn, c.RogerPattern); break;
         case 13: {
-            c.ChannelMode = I16(channelModeOfText(Combo8[13]->currentText()));
+            c.ChannelMode = I16(ChannelModeOfText(Combo8[13]->currentText()));
             // An entry without a channel mode of its own (CW) shows what was stored.
-            SelectComboIndex(Combo8[13], SelectText(ComboItems(Combo8[13]), modeNameOfChannel(c.ChannelMode)));
+            SelectComboIndex(Combo8[13], SelectText(ComboItems(Combo8[13]), ChannelModeName(c.ChannelMode)));
             break;
         }
         case 15:

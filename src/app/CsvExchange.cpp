@@ -1,0 +1,110 @@
+#include "app/CsvExchange.h"
+
+#include "document/ChannelCsv.h"
+#include "document/ChirpCsv.h"
+#include "document/ModFreFile.h"
+#include "state/ChildHost.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace vl {
+
+namespace {
+
+constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
+constexpr int kListedRows = 25; // a question lists this many rows, then a count
+
+QString startFolder(const AppState &state) { return QFileInfo(state.doc.DocumentPath).absolutePath(); }
+
+QString listed(const QStringList &lines)
+{
+    QStringList shown = lines.mid(0, kListedRows);
+    if (lines.size() > kListedRows) shown << QStringLiteral("... and %1 more").arg(lines.size() - kListedRows);
+    return shown.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString CsvFileFilter()
+{
+    return QStringLiteral("Channel CSV (*.csv)|*.csv|CHIRP CSV (*.csv)|*.csv");
+}
+
+bool ExportChannelsCsv(AppState &state, Prompt &prompt)
+{
+    const QString base = QFileInfo(state.doc.DocumentPath).completeBaseName();
+    const QString name = prompt.saveFileName(QStringLiteral("Export Channels (CSV)"), CsvFileFilter(),
+                                             startFolder(state) + QLatin1Char('/') + base + QStringLiteral(".csv"));
+    if (name.isEmpty()) return false;
+    const bool chirp = prompt.lastFilterIndex() == 1;
+    const QByteArray csv = chirp ? ExportChirpCsv(state.doc) : ExportChannelCsv(state.doc);
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size() || !f.commit()) {
+        prompt.tell(QStringLiteral("The channels could not be written."), Icon::Critical, name + QStringLiteral(": ") + f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const std::function<void()> &refreshWindows)
+{
+    const QString title = QStringLiteral("Import Channels (CSV)");
+    const QString name = prompt.openFileName(title, CsvFileFilter(), startFolder(state));
+    if (name.isEmpty()) return false;
+    QFile in(name);
+    if (!IsRegularOrAbsent(name) || !in.open(QIODevice::ReadOnly) || in.size() > kMaxCsvBytes) {
+        prompt.tell(QStringLiteral("The file cannot be read as a channel list."), Icon::Critical, name);
+        return false;
+    }
+    const QByteArray data = in.readAll();
+    RadioDocument &doc = state.doc;
+    int channels = 0;
+    if (prompt.lastFilterIndex() == 1 || LooksLikeChirpCsv(data)) {
+        const int bank = doc.rec.ActiveBank == 0 ? 0 : 1;
+        const int group = std::clamp<int>(doc.rec.CurrentGroup(bank), 1, GroupsInBank(bank));
+        const QString place = BankName(bank) + QStringLiteral(" group ") + GroupLabel(bank, group);
+        const bool windowOpen = host && host->FindChild(QStringLiteral("frmCommChInfo"));
+        if (!windowOpen
+            && prompt.ask({QStringLiteral("The CHIRP channel list replaces the channels of %1. Continue?").arg(place),
+                           Buttons::YesNo, Icon::Question, title, {}})
+                   != Answer::Yes)
+            return false;
+        const ChirpImportPlan plan = PlanChirpImport(doc, data, bank, group);
+        if (!plan.fatal.isEmpty()) {
+            prompt.tell(QStringLiteral("Nothing was imported."), Icon::Exclamation, listed(plan.fatal));
+            return false;
+        }
+        if (plan.rows.isEmpty()) {
+            prompt.tell(QStringLiteral("Nothing was imported: this radio can hold none of the rows."), Icon::Exclamation,
+                        listed(plan.invalid));
+            return false;
+        }
+        if (!plan.invalid.isEmpty()
+            && prompt.ask({QStringLiteral("This radio cannot hold %1 row(s) of the file. Import the other %2?")
+                               .arg(plan.invalid.size())
+                               .arg(plan.rows.size()),
+                           Buttons::YesNo, Icon::Question, title, listed(plan.invalid)})
+                   != Answer::Yes)
+            return false;
+        ApplyChirpImport(doc, plan);
+        channels = int(plan.rows.size());
+    } else {
+        const CsvImportResult r = ImportChannelCsv(doc, data);
+        if (!r.ok()) {
+            prompt.tell(QStringLiteral("Nothing was imported: %1 error(s).").arg(r.errors.size()), Icon::Exclamation,
+                        listed(r.errors));
+            return false;
+        }
+        channels = r.channels;
+    }
+    if (refreshWindows) refreshWindows();
+    doc.notifyCaption();
+    prompt.tell(QStringLiteral("%1 channel(s) imported.").arg(channels), Icon::Information);
+    return true;
+}
+
+} // namespace vl

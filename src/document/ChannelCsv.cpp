@@ -1,0 +1,481 @@
+#include "document/ChannelCsv.h"
+
+#include "document/ModFun.h"
+#include "document/ModPubFun.h"
+#include "document/ModRBPattern.h"
+#include "document/ModShowFreFun.h"
+#include "document/ModToneTable.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace vl {
+
+// ======================================================================
+// RFC 4180
+
+bool ParseCsv(const QByteArray &data, QList<CsvRecord> &records, QString &error)
+{
+    records.clear();
+    QString text = QString::fromUtf8(data);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+
+    int line = 1;
+    CsvRecord rec;
+    rec.line = 1;
+    QString field;
+    bool quoted = false;    // inside a quoted field
+    bool wasQuoted = false; // the current field was quoted (and is closed)
+    bool any = false;       // the record has a character
+    auto endField = [&] {
+        rec.fields << field;
+        field.clear();
+        wasQuoted = false;
+    };
+    auto endRecord = [&] {
+        endField();
+        // A blank line is no record.
+        if (any) records << rec;
+        rec = CsvRecord{};
+        any = false;
+    };
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                    wasQuoted = true;
+                }
+            } else {
+                if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !(i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))))
+                    ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (rec.fields.isEmpty() && !any) rec.line = line;
+        if (c == QLatin1Char(',')) {
+            any = true;
+            endField();
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            endRecord();
+            ++line;
+        } else if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
+            any = true;
+            quoted = true;
+        } else if (wasQuoted) {
+            error = QStringLiteral("line %1, column %2: text after a closing quote").arg(line).arg(rec.fields.size() + 1);
+            return false;
+        } else {
+            any = true;
+            field += c;
+        }
+    }
+    if (quoted) {
+        error = QStringLiteral("line %1, column %2: quote not closed").arg(rec.line).arg(rec.fields.size() + 1);
+        return false;
+    }
+    if (any || !field.isEmpty()) endRecord();
+    return true;
+}
+
+QByteArray WriteCsv(const QList<QStringList> &rows)
+{
+    QString out;
+    for (const QStringList &row : rows) {
+        for (int i = 0; i < row.size(); ++i) {
+            if (i) out += QLatin1Char(',');
+            const QString &f = row[i];
+            const bool quote = f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n'))
+                || f.contains(QLatin1Char('\r')) || (!f.isEmpty() && (f.front().isSpace() || f.back().isSpace()));
+            if (quote) {
+                QString q = f;
+                q.replace(QLatin1String("\""), QLatin1String("\"\""));
+                out += QLatin1Char('"') + q + QLatin1Char('"');
+            } else {
+                out += f;
+            }
+        }
+        out += QLatin1String("\r\n");
+    }
+    return out.toUtf8();
+}
+
+// ======================================================================
+// values
+
+QString BankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLiteral("HAM"); }
+
+int BankOfName(const QString &name)
+{
+    const QString t = name.trimmed().toUpper();
+    if (t == QLatin1String("HF")) return 0;
+    if (t == QLatin1String("HAM")) return 1;
+    return -1;
+}
+
+QString CsvFrequencyText(const QString &stored)
+{
+    const QString s = TrimNul(stored).trimmed();
+    if (s.isEmpty() || s == QLatin1String("FFFFFFFF")) return QString();
+    if (!IsNumericText(s) || s.contains(QLatin1Char('.')) || s.size() < 2) return s; // refused again on import
+    QString decimals = s.mid(2);
+    while (decimals.size() > 4 && decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
+    return s.left(2) + QLatin1Char('.') + decimals.leftJustified(4, QLatin1Char('0'));
+}
+
+QString CheckCsvFrequency(const RadioDocument &doc, int bank, const QString &input, QString &stored)
+{
+    const QString text = input.trimmed();
+    double v = 0;
+    if (!ParseNumber(text, v)) return QStringLiteral("\"%1\" is no frequency").arg(text);
+    double low = 0, high = 0;
+    ParseBandRange(BankRangeText(bank), low, high);
+    if (v < low || v > high)
+        return QStringLiteral("%1 is outside the %2 range %3").arg(text, BankName(bank), BankRangeText(bank));
+    const double hz = v * 1000000.0;
+    const long long whole = RoundHalfEven(hz);
+    if (std::fabs(hz - double(whole)) > 0.01 || RoundHalfEven(SnapFrequency(low, v) * 1000000.0) != whole)
+        return QStringLiteral("%1 is not on the 10 Hz raster of the %2 bank").arg(text, BankName(bank));
+    // Six decimals: the eight digits a radio read and the defaults store.
+    const QString decimals = QStringLiteral("%1").arg(whole % 1000000, 6, 10, QLatin1Char('0'));
+    stored = StoredFromDisplay(doc, QString::number(whole / 1000000) + QLatin1Char('.') + decimals);
+    return QString();
+}
+
+QString ToneTextOf(int code)
+{
+    static const QStringList texts = ToneCodeTexts(QStringLiteral("Off"));
+    return code >= 0 && code < texts.size() ? texts[code] : texts[0];
+}
+
+int ToneCodeOfText(const QString &text)
+{
+    static const QStringList texts = ToneCodeTexts(QStringLiteral("Off"));
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    for (int i = 0; i < texts.size(); ++i)
+        if (texts[i].compare(t, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+static int toneKind(int code) { return code == 0 ? 0 : code <= kQtToneCount ? 1 : 2; }
+
+void SettleImportedChannel(ChannelRecord &c)
+{
+    c.ChannelUsed = 1;
+    c.ToneOn = I16(c.RxTone != 0 || c.TxTone != 0 ? 1 : 0);
+    c.RxToneKind = I16(toneKind(c.RxTone));
+    c.TxToneKind = I16(toneKind(c.TxTone));
+    c.RxFreqCopy = c.RxFreq;
+}
+
+void ReplaceGroups(RadioDocument &doc, const QList<ChannelRow> &rows)
+{
+    std::map<std::pair<int, int>, QList<const ChannelRow *>> groups;
+    for (const ChannelRow &r : rows)
+        if (ChannelTable::inRange(r.bank, 1, r.group)) groups[{r.bank, r.group}] << &r;
+    for (const auto &[key, list] : groups) {
+        const auto [bank, group] = key;
+        const int n = std::min<int>(int(list.size()), kSlots);
+        for (int k = 1; k <= n; ++k) doc.channels.at(bank, k, group) = list[k - 1]->ch;
+        doc.rec.ChannelCount(bank, group) = I16(n);
+        FixGroupReferences(doc, bank, group);
+    }
+}
+
+QList<ChannelRow> DocumentChannelRows(const RadioDocument &doc)
+{
+    QList<ChannelRow> rows;
+    for (int bank = 0; bank < kBanks; ++bank)
+        for (int group = 1; group <= GroupsInBank(bank); ++group) {
+            const int count = std::clamp<int>(doc.rec.ChannelCount(bank, group), 0, kSlots);
+            for (int s = 1; s <= count; ++s) {
+                const ChannelRecord &c = doc.channels.at(bank, s, group);
+                // A number the group has no place for is neither shown nor sent to the radio.
+                if (c.ChannelNo >= 1 && c.ChannelNo <= GroupCapacity(bank, group)) rows << ChannelRow{0, bank, group, c};
+            }
+        }
+    return rows;
+}
+
+// ======================================================================
+// our columns
+
+namespace {
+
+struct Column {
+    QString name;
+    bool required;
+    bool needsPlace; // read only once bank and group are known
+    std::function<QString(const RadioDocument &, const ChannelRow &)> toText;
+    // Returns the reason a value is refused, or an empty text.
+    std::function<QString(const RadioDocument &, ChannelRow &, const QString &)> fromText;
+};
+
+QString onOffText(int v) { return v != 0 ? QStringLiteral("On") : QStringLiteral("Off"); }
+
+QString readOnOff(const QString &t, I16 &field)
+{
+    const QString v = t.trimmed();
+    if (v.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0) field = 1;
+    else if (v.compare(QLatin1String("Off"), Qt::CaseInsensitive) == 0) field = 0;
+    else return QStringLiteral("\"%1\" is neither On nor Off").arg(v);
+    return QString();
+}
+
+Column onOff(const char *name, I16 ChannelRecord::*field)
+{
+    return {QLatin1String(name), false, false,
+            [field](const RadioDocument &, const ChannelRow &r) { return onOffText(r.ch.*field); },
+            [field](const RadioDocument &, ChannelRow &r, const QString &t) { return readOnOff(t, r.ch.*field); }};
+}
+
+Column tone(const char *name, I16 ChannelRecord::*field)
+{
+    return {QLatin1String(name), false, false,
+            [field](const RadioDocument &, const ChannelRow &r) { return ToneTextOf(r.ch.ToneOn ? int(r.ch.*field) : 0); },
+            [field](const RadioDocument &, ChannelRow &r, const QString &t) {
+                const int code = ToneCodeOfText(t);
+                if (code < 0) return QStringLiteral("\"%1\" is no tone of the QT or DQT table").arg(t.trimmed());
+                r.ch.*field = I16(code);
+                return QString();
+            }};
+}
+
+Column frequency(const char *name, Text<8> ChannelRecord::*field, bool required)
+{
+    return {QLatin1String(name), required, true,
+            [field](const RadioDocument &, const ChannelRow &r) { return CsvFrequencyText((r.ch.*field).str()); },
+            [field, required](const RadioDocument &doc, ChannelRow &r, const QString &t) {
+                if (t.trimmed().isEmpty()) {
+                    r.ch.*field = "";
+                    return required ? QStringLiteral("a channel needs a receive frequency") : QString();
+                }
+                QString stored;
+                const QString why = CheckCsvFrequency(doc, r.bank, t, stored);
+                if (why.isEmpty()) r.ch.*field = stored;
+                return why;
+            }};
+}
+
+const QList<Column> &columns()
+{
+    static const QList<Column> table = {
+        {QStringLiteral("Bank"), true, false,
+         [](const RadioDocument &, const ChannelRow &r) { return BankName(r.bank); },
+         [](const RadioDocument &, ChannelRow &r, const QString &t) {
+             r.bank = BankOfName(t);
+             return r.bank < 0 ? QStringLiteral("\"%1\" is no bank (HF or HAM)").arg(t.trimmed()) : QString();
+         }},
+        {QStringLiteral("Group"), true, true,
+         [](const RadioDocument &, const ChannelRow &r) { return GroupLabel(r.bank, r.group); },
+         [](const RadioDocument &, ChannelRow &r, const QString &t) {
+             r.group = GroupNumber(r.bank, t.trimmed().toUpper());
+             return r.group < 1 ? QStringLiteral("the %1 bank has no group \"%2\"").arg(BankName(r.bank), t.trimmed())
+                                : QString();
+         }},
+        {QStringLiteral("Channel"), true, true,
+         [](const RadioDocument &, const ChannelRow &r) { return QString::number(r.ch.ChannelNo); },
+         [](const RadioDocument &, ChannelRow &r, const QString &t) {
+             int n = 0;
+             const int cap = GroupCapacity(r.bank, r.group);
+             double v = 0;
+             if (!ParseNumber(t, v) || v != std::floor(v) || !ParseInteger(t, n) || n < 1 || n > cap)
+                 return QStringLiteral("channel \"%1\" is outside 1..%2 of group %3")
+                     .arg(t.trimmed())
+                     .arg(cap)
+                     .arg(GroupLabel(r.bank, r.group));
+             r.ch.ChannelNo = I16(n);
+             return QString();
+         }},
+        frequency("RxMHz", &ChannelRecord::RxFreq, true),
+        frequency("TxMHz", &ChannelRecord::TxFreq, false),
+        {QStringLiteral("Mode"), false, true,
+         [](const RadioDocument &, const ChannelRow &r) { return ChannelModeName(r.ch.ChannelMode); },
+         [](const RadioDocument &doc, ChannelRow &r, const QString &t) {
+             const QString m = t.trimmed().toUpper();
+             const QStringList offered = ChannelModeList(doc.rec.Setup, r.group == MemGroup(r.bank) ? 1 : 0);
+             if (!offered.contains(m))
+                 return QStringLiteral("mode \"%1\" is not one of the enabled modes %2 here")
+                     .arg(t.trimmed(), offered.join(QLatin1Char('/')));
+             r.ch.ChannelMode = I16(ChannelModeOfText(m));
+             return QString();
+         }},
+        tone("RxTone", &ChannelRecord::RxTone),
+        tone("TxTone", &ChannelRecord::TxTone),
+        onOff("Scan", &ChannelRecord::ScanAdd),
+        onOff("BusyLock", &ChannelRecord::BusyLock),
+        onOff("Shift", &ChannelRecord::ShiftOn),
+        {QStringLiteral("ShiftDirection"), false, false,
+         [](const RadioDocument &, const ChannelRow &r) {
+             return r.ch.ShiftDirection == 2 ? QStringLiteral("-") : QStringLiteral("+");
+         },
+         [](const RadioDocument &, ChannelRow &r, const QString &t) {
+             const QString v = t.trimmed();
+             if (v == QLatin1String("+")) r.ch.ShiftDirection = 1;
+             else if (v == QLatin1String("-")) r.ch.ShiftDirection = 2;
+             else return QStringLiteral("\"%1\" is neither + nor -").arg(v);
+             return QString();
+         }},
+        onOff("Public", &ChannelRecord::PublicChannel),
+        onOff("HiCut", &ChannelRecord::HiCut),
+        onOff("NbAnl", &ChannelRecord::NbAnl),
+        onOff("Echo", &ChannelRecord::Echo),
+        onOff("Plus10k", &ChannelRecord::Plus10k),
+        {QStringLiteral("Roger"), false, false,
+         [](const RadioDocument &, const ChannelRow &r) {
+             return r.ch.RogerOn != 0 ? QString::number(r.ch.RogerPattern) : QStringLiteral("Off");
+         },
+         [](const RadioDocument &doc, ChannelRow &r, const QString &t) {
+             const QString v = t.trimmed();
+             if (v.compare(QLatin1String("Off"), Qt::CaseInsensitive) == 0) {
+                 r.ch.RogerOn = 0;
+                 return QString();
+             }
+             int n = 0;
+             if (!ParseInteger(v, n) || !IsValidPattern(doc.rec, n))
+                 return QStringLiteral("\"%1\" is neither Off nor a valid roger-beep pattern").arg(v);
+             r.ch.RogerOn = 1;
+             r.ch.RogerPattern = I16(n);
+             return QString();
+         }},
+    };
+    return table;
+}
+
+QString at(int line, const QString &column, const QString &reason)
+{
+    return QStringLiteral("line %1, column %2: %3").arg(line).arg(column, reason);
+}
+
+} // namespace
+
+const QStringList &ChannelCsvColumns()
+{
+    static const QStringList names = [] {
+        QStringList l;
+        for (const Column &c : columns()) l << c.name;
+        return l;
+    }();
+    return names;
+}
+
+QByteArray ExportChannelCsv(const RadioDocument &doc)
+{
+    QList<QStringList> out{ChannelCsvColumns()};
+    for (const ChannelRow &r : DocumentChannelRows(doc)) {
+        QStringList row;
+        for (const Column &c : columns()) row << c.toText(doc, r);
+        out << row;
+    }
+    return WriteCsv(out);
+}
+
+CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
+{
+    CsvImportResult result;
+    QList<CsvRecord> records;
+    QString error;
+    if (!ParseCsv(data, records, error)) {
+        result.errors << error;
+        return result;
+    }
+    const QList<Column> &table = columns();
+    auto columnOf = [&](const QString &name) {
+        for (int i = 0; i < table.size(); ++i)
+            if (table[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+
+    // Header: file position of every known column.
+    QList<int> position(table.size(), -1);
+    if (records.isEmpty() || std::none_of(records[0].fields.begin(), records[0].fields.end(),
+                                          [&](const QString &f) { return columnOf(f) >= 0; })) {
+        result.errors << at(records.isEmpty() ? 1 : records[0].line, QStringLiteral("1"),
+                            QStringLiteral("no header row; the first row names the columns (%1)")
+                                .arg(ChannelCsvColumns().join(QStringLiteral(", "))));
+        return result;
+    }
+    const CsvRecord &header = records[0];
+    for (int i = 0; i < header.fields.size(); ++i) {
+        const QString name = header.fields[i].trimmed();
+        const int c = columnOf(name);
+        if (c < 0)
+            result.errors << at(header.line, name.isEmpty() ? QString::number(i + 1) : name, QStringLiteral("unknown column"));
+        else if (position[c] >= 0)
+            result.errors << at(header.line, name, QStringLiteral("column named twice"));
+        else
+            position[c] = i;
+    }
+    for (int c = 0; c < table.size(); ++c)
+        if (table[c].required && position[c] < 0)
+            result.errors << at(header.line, table[c].name, QStringLiteral("required column missing"));
+    if (!result.errors.isEmpty()) return result;
+
+    QList<ChannelRow> rows;
+    QHash<QString, int> taken; // "bank/group/number" -> line
+    for (int r = 1; r < records.size(); ++r) {
+        const CsvRecord &rec = records[r];
+        if (std::all_of(rec.fields.begin(), rec.fields.end(), [](const QString &f) { return f.trimmed().isEmpty(); }))
+            continue;
+        if (rec.fields.size() > header.fields.size()) {
+            result.errors << at(rec.line, QString::number(header.fields.size() + 1),
+                                QStringLiteral("more fields than the header names"));
+            continue;
+        }
+        ChannelRow row;
+        row.line = rec.line;
+        SetNewChannelDefaults(row.ch);
+        bool placed = true;
+        const int before = int(result.errors.size());
+        for (int c = 0; c < table.size(); ++c) {
+            if (position[c] < 0) continue;
+            if (table[c].needsPlace && !placed) continue;
+            if (position[c] >= rec.fields.size()) {
+                result.errors << at(rec.line, table[c].name, QStringLiteral("missing (the row ends before it)"));
+                if (c < 2) placed = false;
+                continue;
+            }
+            const QString why = table[c].fromText(doc, row, rec.fields[position[c]]);
+            if (!why.isEmpty()) {
+                result.errors << at(rec.line, table[c].name, why);
+                if (c < 2) placed = false; // Bank and Group come first
+            }
+        }
+        if (int(result.errors.size()) != before) continue;
+        const QString key = QStringLiteral("%1/%2/%3").arg(row.bank).arg(row.group).arg(row.ch.ChannelNo);
+        if (taken.contains(key)) {
+            result.errors << at(rec.line, QStringLiteral("Channel"),
+                                QStringLiteral("channel %1 of %2 %3 is already on line %4")
+                                    .arg(row.ch.ChannelNo)
+                                    .arg(BankName(row.bank), GroupLabel(row.bank, row.group))
+                                    .arg(taken.value(key)));
+            continue;
+        }
+        taken.insert(key, rec.line);
+        SettleImportedChannel(row.ch);
+        rows << row;
+    }
+    if (!result.errors.isEmpty()) return result;
+
+    ReplaceGroups(doc, rows);
+    QSet<QString> groups;
+    for (const ChannelRow &r : rows) groups.insert(QStringLiteral("%1/%2").arg(r.bank).arg(r.group));
+    result.channels = int(rows.size());
+    result.groups = int(groups.size());
+    return result;
+}
+
+} // namespace vl

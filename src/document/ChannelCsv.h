@@ -1,0 +1,83 @@
+#pragma once
+// Channel lists as CSV (RFC 4180, UTF-8, header row): one row per channel,
+// values as a user reads them in the channel window. The columns are a table
+// (name, to-text, from-text) that export and import both walk.
+//
+// An import checks every row with the channel window's rules and changes the
+// document only when no row is wrong; it replaces the channels of the groups
+// the file names and leaves every other group alone.
+
+#include "document/RadioDocument.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace vl {
+
+// ---- RFC 4180 text
+
+struct CsvRecord {
+    int line = 0; // line of the file where the record starts (1-based)
+    QStringList fields;
+};
+
+// Splits UTF-8 text (a byte-order mark is dropped) into records; CRLF, LF and
+// quoted line breaks are understood, blank lines skipped. False with
+// "line N, column K: reason" in error for a broken quote.
+bool ParseCsv(const QByteArray &data, QList<CsvRecord> &records, QString &error);
+// Quotes a field only where it needs it (separator, quote, line break, edge spaces); CRLF line ends.
+QByteArray WriteCsv(const QList<QStringList> &rows);
+
+// ---- the values of a channel row
+
+// A channel with the place it takes; `line` is where it came from (0: not from a file).
+struct ChannelRow {
+    int line = 0;
+    int bank = 1;
+    int group = 1;
+    ChannelRecord ch;
+};
+
+// "HF" / "HAM"; -1 for any other text.
+QString BankName(int bank);
+int BankOfName(const QString &name);
+
+// A stored frequency as the file shows it: four decimals, more only where
+// the stored text has them ("28.1250", "28.12345"); empty for no frequency.
+QString CsvFrequencyText(const QString &stored);
+// Checks a frequency text against the bank's range and 10 Hz raster, as the
+// channel window's store does; on success `stored` is the data-file text.
+// Returns the reason it is refused, or an empty text.
+QString CheckCsvFrequency(const RadioDocument &doc, int bank, const QString &text, QString &stored);
+
+// The tone text of a tone code ("Off", "C_001(67.0Hz)", "D_001(023N)"); -1 for an unknown text.
+QString ToneTextOf(int code);
+int ToneCodeOfText(const QString &text);
+// ToneOn and the tone kinds follow the codes; the copy of the receive frequency follows it.
+void SettleImportedChannel(ChannelRecord &c);
+
+// Replaces the channels of every (bank, group) the rows name with those rows,
+// in their order, and points the group's references at channels that exist.
+void ReplaceGroups(RadioDocument &doc, const QList<ChannelRow> &rows);
+
+// The channels of both banks in bank, group, slot order; a channel whose
+// number is outside its group's capacity (the window shows no row for it,
+// the radio has no place for it) is left out.
+QList<ChannelRow> DocumentChannelRows(const RadioDocument &doc);
+
+// ---- our own columns
+
+const QStringList &ChannelCsvColumns();
+
+QByteArray ExportChannelCsv(const RadioDocument &doc);
+
+struct CsvImportResult {
+    QStringList errors;   // "line N, column X: reason", in file order
+    int channels = 0;     // channels written (0 when any row was wrong)
+    int groups = 0;       // groups replaced
+    bool ok() const { return errors.isEmpty(); }
+};
+CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data);
+
+} // namespace vl

@@ -1,0 +1,35 @@
+#pragma once
+// The channel-list dialect that repeater directories and general-purpose
+// radio programmers exchange ("CHIRP CSV"): one row per memory with its
+// receive frequency, duplex and offset, tone mode and tone values, mode and
+// skip flag. Export numbers the rows 1.. and writes "HAM A 5" in Comment, so
+// that our own import puts every channel back where it was.
+
+#include "document/ChannelCsv.h"
+
+namespace vl {
+
+const QStringList &ChirpCsvColumns();
+
+// True when the header row is the dialect's (it names Location and Frequency).
+bool LooksLikeChirpCsv(const QByteArray &data);
+
+QByteArray ExportChirpCsv(const RadioDocument &doc);
+
+// What an import would do: the rows that fit this radio, each placed, and the
+// ones it cannot hold, each "line N, column X: reason". `fatal` holds errors
+// that stop the whole file (no header, a missing required column, bad quoting).
+struct ChirpImportPlan {
+    QStringList fatal;
+    QStringList invalid;
+    QList<ChannelRow> rows;
+    bool ok() const { return fatal.isEmpty() && invalid.isEmpty(); }
+};
+
+// Rows without our Comment form go to `bank`/`group`, numbered by Location
+// when every Location fits the group's capacity and otherwise in file order.
+ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data, int bank, int group);
+// Replaces the groups the planned rows name (the invalid rows are left out).
+void ApplyChirpImport(RadioDocument &doc, const ChirpImportPlan &plan);
+
+} // namespace vl

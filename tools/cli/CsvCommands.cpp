@@ -1,0 +1,144 @@
+// csv-export and csv-import: channel lists as CSV, ours or the CHIRP dialect.
+#include "Commands.h"
+
+#include "document/ChannelCsv.h"
+#include "document/ChirpCsv.h"
+#include "document/ModFreFile.h"
+#include "document/ModMsg.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace vlcli {
+
+namespace {
+
+constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
+
+int usage(const char *text)
+{
+    std::fprintf(stderr, "usage: vl6200-cli %s\n", text);
+    return 2;
+}
+
+int failure(const QString &text)
+{
+    std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(text));
+    return 1;
+}
+
+struct CsvArgs {
+    QStringList positional;
+    QString output;
+    bool chirp = false;
+    QString bank = QStringLiteral("HAM");
+    QString group = QStringLiteral("A");
+    bool skipInvalid = false;
+};
+
+// false on an unknown flag, a flag without its value or a format we do not know.
+bool parseCsvArgs(const QStringList &args, CsvArgs &out, bool import)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&](QString &target) {
+            if (i + 1 >= args.size()) return false;
+            target = args[++i];
+            return true;
+        };
+        if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
+            if (!value(out.output)) return false;
+        } else if (a == QLatin1String("--format")) {
+            QString f;
+            if (!value(f)) return false;
+            if (f == QLatin1String("chirp")) out.chirp = true;
+            else if (f != QLatin1String("csv")) return false;
+        } else if (import && a == QLatin1String("--bank")) {
+            if (!value(out.bank)) return false;
+        } else if (import && a == QLatin1String("--group")) {
+            if (!value(out.group)) return false;
+        } else if (import && a == QLatin1String("--skip-invalid")) {
+            out.skipInvalid = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return false;
+        } else {
+            out.positional << a;
+        }
+    }
+    return true;
+}
+
+bool readDocument(const QString &path, vl::RadioDocument &doc, QString &error)
+{
+    if (!readPair(path, false, doc.rec, doc.channels, error)) return false;
+    doc.DocumentPath = path;
+    doc.SetBandRangeFromActiveBank();
+    return true;
+}
+
+} // namespace
+
+int cmdCsvExport(const QStringList &args)
+{
+    const char *use = "csv-export FILE.dat -o OUT.csv [--format chirp]";
+    CsvArgs a;
+    if (!parseCsvArgs(args, a, false) || a.positional.size() != 1 || a.output.isEmpty()) return usage(use);
+    vl::RadioDocument doc;
+    QString error;
+    if (!readDocument(a.positional[0], doc, error)) return failure(error);
+    const QByteArray csv = a.chirp ? vl::ExportChirpCsv(doc) : vl::ExportChannelCsv(doc);
+    if (a.output == QLatin1String("-")) {
+        std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    QSaveFile f(a.output);
+    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size() || !f.commit())
+        return failure(a.output + QStringLiteral(": cannot write"));
+    return 0;
+}
+
+int cmdCsvImport(const QStringList &args)
+{
+    const char *use = "csv-import IN.csv FILE.dat -o OUT.dat [--format chirp [--bank HF|HAM] [--group A] [--skip-invalid]]";
+    CsvArgs a;
+    if (!parseCsvArgs(args, a, true) || a.positional.size() != 2 || a.output.isEmpty()) return usage(use);
+    const QString &inPath = a.positional[0];
+    if (!vl::IsRegularOrAbsent(inPath)) return failure(inPath + QStringLiteral(": not a regular file"));
+    QFile in(inPath);
+    if (!in.open(QIODevice::ReadOnly)) return failure(inPath + QStringLiteral(": cannot read (") + in.errorString() + QLatin1Char(')'));
+    if (in.size() > kMaxCsvBytes) return failure(inPath + QStringLiteral(": larger than %1 MiB").arg(kMaxCsvBytes >> 20));
+    const QByteArray data = in.read(kMaxCsvBytes);
+
+    vl::RadioDocument doc;
+    QString error;
+    if (!readDocument(a.positional[1], doc, error)) return failure(error);
+
+    int channels = 0;
+    if (a.chirp) {
+        const int bank = vl::BankOfName(a.bank);
+        const int group = bank < 0 ? 0 : vl::GroupNumber(bank, a.group.trimmed().toUpper());
+        if (bank < 0) return failure(QStringLiteral("--bank %1: no such bank (HF or HAM)").arg(a.bank));
+        if (group < 1) return failure(QStringLiteral("--group %1: the %2 bank has no such group").arg(a.group, vl::BankName(bank)));
+        const vl::ChirpImportPlan plan = vl::PlanChirpImport(doc, data, bank, group);
+        for (const QString &e : plan.fatal + plan.invalid) std::fprintf(stderr, "%s: %s\n", qPrintable(inPath), qPrintable(e));
+        if (!plan.fatal.isEmpty()) return failure(QStringLiteral("nothing imported"));
+        if (!plan.invalid.isEmpty() && !a.skipInvalid)
+            return failure(QStringLiteral("nothing imported: %1 row(s) this radio cannot hold (--skip-invalid imports the rest)")
+                               .arg(plan.invalid.size()));
+        vl::ApplyChirpImport(doc, plan);
+        channels = int(plan.rows.size());
+    } else {
+        const vl::CsvImportResult r = vl::ImportChannelCsv(doc, data);
+        for (const QString &e : r.errors) std::fprintf(stderr, "%s: %s\n", qPrintable(inPath), qPrintable(e));
+        if (!r.ok()) return failure(QStringLiteral("nothing imported"));
+        channels = r.channels;
+    }
+    QString reason;
+    if (!vl::WriteDataPair(a.output, doc.rec, doc.channels, &reason))
+        return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(a.output, reason));
+    std::fprintf(stderr, "%d channel(s) imported\n", channels);
+    return 0;
+}
+
+} // namespace vlcli
