@@ -1,6 +1,7 @@
 #pragma once
 // Texts of the shell's desktop conveniences: status-bar notes, the cancelled
-// write, the recent-files list and the message for a missing display.
+// write, the recent-files list, the File menu's additions and the message
+// for a missing display.
 
 #include "document/ModMsg.h"
 
@@ -18,5 +19,9 @@ inline constexpr Caption WriteFailed{
     u"写入未完成。对讲机中的数据可能不完整：使用前请重新写入。"};
 inline constexpr Caption ProgressCancel{u"Cancel", u"取消"};
 inline constexpr Caption mnuRecentFiles{u"Recent &Files", u"最近的文件(&F)"};
+inline constexpr Caption mnuFilePrint{u"&Print\u2026", u"打印(&P)\u2026"};
+inline constexpr Caption mnuFileBackups{u"&Backups\u2026", u"备份(&B)\u2026"};
+inline constexpr Caption mnuFileExportCsv{u"&Export Channels (CSV)\u2026", u"导出信道 CSV(&E)\u2026"};
+inline constexpr Caption mnuFileImportCsv{u"&Import Channels (CSV)\u2026", u"导入信道 CSV(&I)\u2026"};
 
 } // namespace vl::Cap

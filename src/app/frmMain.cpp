@@ -254,14 +254,10 @@ void frmMain::buildMenus()
     item(mnuFile, mnuFileSaveAs, "mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click);
     mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     item(mnuFile, mnuFilePrint, "mnuFilePrint", &frmMain::mnuFilePrint_Click);
-    mnuFilePrint->setText(QStringLiteral("Print\u2026"));
     mnuFilePrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     item(mnuFile, mnuFileBackups, "mnuFileBackups", &frmMain::mnuFileBackups_Click);
-    mnuFileBackups->setText(QStringLiteral("Backups\u2026"));
     item(mnuFile, mnuFileExportCsv, "mnuFileExportCsv", &frmMain::mnuFileExportCsv_Click);
-    mnuFileExportCsv->setText(QStringLiteral("Export Channels (CSV)\u2026"));
     item(mnuFile, mnuFileImportCsv, "mnuFileImportCsv", &frmMain::mnuFileImportCsv_Click);
-    mnuFileImportCsv->setText(QStringLiteral("Import Channels (CSV)\u2026"));
     item(mnuFile, mnuFileExit, "mnuFileExit", &frmMain::mnuFileExit_Click);
     mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mnuRecentFiles = new QMenu(mnuFile);
@@ -557,6 +553,10 @@ void frmMain::applyLanguageTexts()
         {mnuFileOpen, &Cap::mnuFileOpen},
         {mnuFileSave, &Cap::mnuFileSave},
         {mnuFileSaveAs, &Cap::mnuFileSaveAs},
+        {mnuFilePrint, &Cap::mnuFilePrint},
+        {mnuFileBackups, &Cap::mnuFileBackups},
+        {mnuFileExportCsv, &Cap::mnuFileExportCsv},
+        {mnuFileImportCsv, &Cap::mnuFileImportCsv},
         {mnuFileExit, &Cap::mnuFileExit},
         {mnuChannelInfo, &Cap::mnuChannelInfo},
         {mnuTVChannel, &Cap::mnuTVChannel},

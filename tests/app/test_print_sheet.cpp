@@ -76,7 +76,7 @@ private slots:
         w.Form_Load();
         auto *a = w.findChild<QAction *>(QStringLiteral("mnuFilePrint"));
         QVERIFY(a);
-        QCOMPARE(a->text(), QStringLiteral("Print\u2026"));
+        QCOMPARE(a->text(), QStringLiteral("&Print\u2026"));
         QCOMPARE(a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
         CopyToSavedImage(state->doc);
     }
