@@ -1,6 +1,7 @@
 // Where the programs find their files: staged, unpacked and installed
 // layouts, and the user's own settings and port bindings.
 #include "common/ScriptedPrompt.h"
+#include "common/TestIo.h"
 #include "document/AppFolders.h"
 #include "document/ModInitV.h"
 #include "document/Settings.h"
@@ -13,20 +14,10 @@
 using namespace vl;
 using vl::test::ScriptedPrompt;
 
+using vl::test::writeFile;
+using vl::test::readFile;
+
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Every file below root with its size, to see that nothing changed.
 QStringList listing(const QString &root)

@@ -1,6 +1,7 @@
 // Channel lists as CSV: our columns and the CHIRP dialect, in process and
 // through vl6200-cli csv-export / csv-import, and a round trip through a
 // real spreadsheet program where one is installed.
+#include "common/TestIo.h"
 #include "document/ChannelCsv.h"
 #include "document/ChirpCsv.h"
 #include "document/ModFreFile.h"
@@ -13,35 +14,12 @@
 
 using namespace vl;
 
+using vl::test::Run;
+using vl::test::cli;
+using vl::test::writeFile;
+using vl::test::readFile;
+
 namespace {
-
-struct Run {
-    int code = -1;
-    QByteArray err;
-};
-
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("VL_STAGE_DIR") + QStringLiteral("/bin/vl6200-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The data-file text of a frequency in Hz as a radio read stores it: eight digits.
 QString storedText(long long hz) { return QString::number(hz).rightJustified(8, QLatin1Char('0')); }

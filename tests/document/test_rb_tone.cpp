@@ -1,5 +1,6 @@
 // What a roger-beep pattern sounds like: the preview's steps, the limits put
 // on values from a file, and `vl6200-cli beep` measured with sox.
+#include "common/TestIo.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
 #include "document/ModRBTone.h"
@@ -11,6 +12,10 @@ using namespace vl;
 
 Q_DECLARE_METATYPE(QVector<vl::BeepStep>)
 Q_DECLARE_METATYPE(vl::RogerBeepPattern)
+
+using vl::test::Run;
+using vl::test::run;
+using vl::test::cli;
 
 namespace {
 
@@ -28,25 +33,6 @@ RogerBeepPattern makePattern(std::initializer_list<std::pair<int, int>> tones, i
     p.PatternValueB = I16(b);
     return p;
 }
-
-struct Run {
-    int code = -1;
-    QByteArray out, err;
-};
-
-Run run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-Run cli(const QStringList &args) { return run(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-cli", args); }
 
 // A figure of `sox FILE -n trim START LEN stat`, e.g. "Rough   frequency".
 double soxStat(const QString &file, double start, double length, const char *figure)

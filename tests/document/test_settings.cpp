@@ -1,5 +1,6 @@
 // The settings file and the version list.
 #include "common/ScriptedPrompt.h"
+#include "common/TestIo.h"
 #include "document/IniFile.h"
 #include "document/ModVerionMana.h"
 #include "document/Settings.h"
@@ -8,20 +9,10 @@
 
 using namespace vl;
 
+using vl::test::writeFile;
+using vl::test::readFile;
+
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The channel sheet: its rows read as the windows show them, and the
 // command line writes it as PDF and HTML.
+#include "common/TestIo.h"
 #include "document/ChannelSheet.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
@@ -9,27 +10,11 @@
 
 using namespace vl;
 
+using vl::test::Run;
+using vl::test::run;
+using vl::test::cliPath;
+
 namespace {
-
-struct Run {
-    int code = -1;
-    QByteArray out, err;
-};
-
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-QString cliPath() { return qEnvironmentVariable("VL_STAGE_DIR") + QStringLiteral("/bin/vl6200-cli"); }
 
 ChannelRecord &addChannel(RadioDocument &doc, int bank, int group, int number, const QString &rx, const QString &tx)
 {
