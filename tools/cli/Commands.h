@@ -13,6 +13,11 @@ class ChannelTable;
 
 namespace vlcli {
 
+// "usage: vl6200-cli <text>" on stderr; returns 2.
+int usage(const char *text);
+// "vl6200-cli: <text>" on stderr; returns 1.
+int failure(const QString &text);
+
 int cmdNew(const QStringList &args);
 int cmdShow(const QStringList &args);
 int cmdExport(const QStringList &args);

@@ -16,18 +16,6 @@ namespace {
 
 constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
 
-int usage(const char *text)
-{
-    std::fprintf(stderr, "usage: vl6200-cli %s\n", text);
-    return 2;
-}
-
-int failure(const QString &text)
-{
-    std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(text));
-    return 1;
-}
-
 struct CsvArgs {
     QStringList positional;
     QString output;

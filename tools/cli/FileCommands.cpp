@@ -46,18 +46,6 @@ private:
     bool yes_;
 };
 
-int usage(const char *text)
-{
-    std::fprintf(stderr, "usage: vl6200-cli %s\n", text);
-    return 2;
-}
-
-int failure(const QString &text)
-{
-    std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(text));
-    return 1;
-}
-
 QString pairErrorText(vl::PairError e)
 {
     const QString fileError = vl::Msg::FileError(1);
@@ -224,6 +212,18 @@ int cmdImport(const QStringList &args)
     if (!vl::WriteDataPair(pos[1], rec, channels, &reason))
         return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(pos[1], reason));
     return 0;
+}
+
+int usage(const char *text)
+{
+    std::fprintf(stderr, "usage: vl6200-cli %s\n", text);
+    return 2;
+}
+
+int failure(const QString &text)
+{
+    std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(text));
+    return 1;
 }
 
 } // namespace vlcli

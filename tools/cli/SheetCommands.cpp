@@ -20,12 +20,6 @@ int usage()
     return 2;
 }
 
-int failure(const QString &text)
-{
-    std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(text));
-    return 1;
-}
-
 int cmdSheet(const QStringList &args)
 {
     QString input, output, page;
