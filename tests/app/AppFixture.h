@@ -27,11 +27,15 @@ inline QByteArray ReadAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Settings whose port 7 is where the tests' simulated radio is linked.
+inline constexpr char kSimulatorPortSettings[] = "[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n";
+
 struct Stage {
     QTemporaryDir dir;
     QString base() const { return dir.path(); }
     QString bin() const { return dir.path() + QStringLiteral("/bin"); }
     QString settingsFile() const { return dir.path() + QStringLiteral("/language/mysetup.ini"); }
+    QString file(const char *name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
 
     explicit Stage(const QByteArray &settings = "[language]\nIsFirstRun=0\ncomPort=4\nHandshaking=0\nStopBit=1\n",
                    bool withPictures = true)

@@ -30,7 +30,6 @@ class TestCsvExchange : public QObject {
     std::unique_ptr<frmMain> w;
 
     frmCommChInfo *channels() { return qobject_cast<frmCommChInfo *>(w->FindChild(QStringLiteral("frmCommChInfo"))); }
-    QString file(const char *name) const { return stage->base() + QLatin1Char('/') + QLatin1String(name); }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -65,14 +64,14 @@ private slots:
         frmCommChInfo *ch = channels();
         ch->Combo6->setCurrentIndex(ch->Combo6->findText(QStringLiteral("C")));
         emit ch->Combo6->activated(ch->Combo6->currentIndex());
-        QVERIFY(vl::test::WriteText(file("list.csv"),
+        QVERIFY(vl::test::WriteText(stage->file("list.csv"),
                                     "Location,Frequency,Duplex,Offset,Mode\n"
                                     "1,28.400000,,0,FM\n"
                                     "2,146.520000,+,0.6,FM\n"
                                     "3,29.520000,+,0.100000,CW\n"
                                     "4,29.600000,-,0.100000,AM\n"));
         const int countBefore = state->doc.rec.ChannelCount(1, 3);
-        prompt->openNames << file("list.csv");
+        prompt->openNames << stage->file("list.csv");
         prompt->filterIndex = 1;
         prompt->answers << Answer::Yes << Answer::OK;
         w->mnuFileImportCsv->trigger();
@@ -96,8 +95,8 @@ private slots:
     void ourListRefusedWithItsErrorsOrExportedAndBack()
     {
         const QByteArray before = ChannelFileBytes(state->doc.rec, state->doc.channels);
-        QVERIFY(vl::test::WriteText(file("bad.csv"), "Bank,Group,Channel,RxMHz\nHAM,A,1,28.1\nHAM,A,2,31\n"));
-        prompt->openNames << file("bad.csv");
+        QVERIFY(vl::test::WriteText(stage->file("bad.csv"), "Bank,Group,Channel,RxMHz\nHAM,A,1,28.1\nHAM,A,2,31\n"));
+        prompt->openNames << stage->file("bad.csv");
         w->mnuFileImportCsv->trigger();
         QCOMPARE(prompt->asked.size(), 1);
         QCOMPARE(prompt->asked[0].text, QStringLiteral("Nothing was imported: 1 error(s)."));
@@ -105,12 +104,12 @@ private slots:
         QCOMPARE(ChannelFileBytes(state->doc.rec, state->doc.channels), before);
 
         // Export in our dialect (the first file type), change the document, import: back as it was.
-        prompt->saveNames << file("ours.csv");
+        prompt->saveNames << stage->file("ours.csv");
         prompt->filterIndex = 0;
         w->mnuFileExportCsv->trigger();
-        QVERIFY(vl::test::ReadAll(file("ours.csv")).startsWith("Bank,Group,Channel,RxMHz,"));
+        QVERIFY(vl::test::ReadAll(stage->file("ours.csv")).startsWith("Bank,Group,Channel,RxMHz,"));
         state->doc.rec.ChannelCount(1, 1) = 0;
-        prompt->openNames << file("ours.csv");
+        prompt->openNames << stage->file("ours.csv");
         w->mnuFileImportCsv->trigger();
         QCOMPARE(prompt->asked.last().text, QStringLiteral("%1 channel(s) imported.").arg(DocumentChannelRows(state->doc).size()));
         QCOMPARE(ChannelFileBytes(state->doc.rec, state->doc.channels), before);

@@ -34,10 +34,9 @@ QByteArray transferBytes(const MemoryImage &img) { return img.transferBytes(); }
 class TestRadioGuiE2E : public QObject {
     Q_OBJECT
 
-    Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
+    Stage stage{vl::test::kSimulatorPortSettings};
     vl::test::SimulatedRadio sim;
 
-    QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
     bool startSim(const QStringList &args) { return sim.start(stage, 7, args); }
 
 private slots:
@@ -54,9 +53,9 @@ private slots:
         PrefillImage(radio);
         DocumentToImage(radioDoc, radio);
         for (int a = 0x6400; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a ^ 0x5A);
-        QVERIFY(vl::test::WriteText(path("radio.raw"), transferBytes(radio)));
+        QVERIFY(vl::test::WriteText(stage.file("radio.raw"), transferBytes(radio)));
 
-        QVERIFY(startSim({"--image", path("radio.raw"), "--save", path("saved.raw")}));
+        QVERIFY(startSim({"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
 
         ScriptedPrompt prompt; // every question answered OK
         auto state = stage.start(prompt);
@@ -65,7 +64,7 @@ private slots:
         w.Form_Load();
         w.show();
         // The document had a file before the read; the read one has none.
-        state->doc.DocumentPath = path("before.dat");
+        state->doc.DocumentPath = stage.file("before.dat");
         QVERIFY(SaveDataFile(state->doc, prompt, 1));
         w.RebuildCaption();
         prompt.asked.clear();
@@ -85,7 +84,7 @@ private slots:
         QCOMPARE(w.MdiArea->subWindowList().size(), 1);
         QCOMPARE(w.MdiArea->subWindowList()[0]->widget()->objectName(), QStringLiteral("frmCommChInfo"));
         QCOMPARE(transferBytes(state->image), transferBytes(radio));
-        const QList<BackupEntry> backups = ListBackups(path("backups"));
+        const QList<BackupEntry> backups = ListBackups(stage.file("backups"));
         QCOMPARE(backups.size(), 1);
         QCOMPARE(backups[0].info.Kind, QStringLiteral("read"));
         MemoryImage backedUp;
@@ -96,12 +95,12 @@ private slots:
         RadioDocument expected;
         BuildNewDocument(expected, TemplatePath(stage.bin()));
         ImageToDocument(radio, expected);
-        expected.DocumentPath = path("expected.dat");
-        state->doc.DocumentPath = path("read.dat");
+        expected.DocumentPath = stage.file("expected.dat");
+        state->doc.DocumentPath = stage.file("read.dat");
         QVERIFY(SaveDataFile(expected, prompt, 1));
         QVERIFY(SaveDataFile(state->doc, prompt, 1));
-        QCOMPARE(ReadAll(path("read.dat")), ReadAll(path("expected.dat")));
-        QCOMPARE(ReadAll(path("read.fre")), ReadAll(path("expected.fre")));
+        QCOMPARE(ReadAll(stage.file("read.dat")), ReadAll(stage.file("expected.dat")));
+        QCOMPARE(ReadAll(stage.file("read.fre")), ReadAll(stage.file("expected.fre")));
 
         // Change the document and write it back.
         state->doc.rec.Setup.MicGain = 11;
@@ -121,12 +120,12 @@ private slots:
         // The confirmation said what changes against the read (gain 7 reads back as the radio's 80).
         QCOMPARE(prompt.asked[0].detail,
                  QStringLiteral("1 change(s) compared with the last read:\n\nSetup.MicGain: 80 -> 11"));
-        QCOMPARE(ListBackups(path("backups")).size(), 2);
-        QCOMPARE(ListBackups(path("backups"))[0].info.Kind, QStringLiteral("written"));
-        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path("saved.raw")).left(kTransferEnd), transferBytes(wanted), 5000);
+        QCOMPARE(ListBackups(stage.file("backups")).size(), 2);
+        QCOMPARE(ListBackups(stage.file("backups"))[0].info.Kind, QStringLiteral("written"));
+        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(stage.file("saved.raw")).left(kTransferEnd), transferBytes(wanted), 5000);
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Write completed"));
         // A write changes neither the file name nor the windows.
-        QCOMPARE(state->doc.DocumentPath, path("read.dat"));
+        QCOMPARE(state->doc.DocumentPath, stage.file("read.dat"));
         QCOMPARE(w.MdiArea->subWindowList().size(), 1);
 
         CopyToSavedImage(state->doc); // close without the modified question

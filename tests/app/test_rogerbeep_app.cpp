@@ -30,10 +30,9 @@ using vl::test::Stage;
 class TestRogerBeepApp : public QObject {
     Q_OBJECT
 
-    Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
+    Stage stage{vl::test::kSimulatorPortSettings};
     vl::test::SimulatedRadio sim;
 
-    QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
 
 
     // Opens the roger-beep window from the menu with a recording tone layer
@@ -127,9 +126,9 @@ private slots:
         MemoryImage radio;
         PrefillImage(radio);
         DocumentToImage(radioDoc, radio);
-        QVERIFY(vl::test::WriteText(path("radio.raw"), radio.transferBytes()));
+        QVERIFY(vl::test::WriteText(stage.file("radio.raw"), radio.transferBytes()));
 
-        QVERIFY(sim.start(stage, 7, {"--image", path("radio.raw"), "--save", path("saved.raw")}));
+        QVERIFY(sim.start(stage, 7, {"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
 
         ScriptedPrompt prompt;
         auto state = stage.start(prompt);
@@ -176,14 +175,14 @@ private slots:
         w.mnuWriteToRadio_Click();
         QTRY_VERIFY_WITH_TIMEOUT(prompt.texts().contains("Write Data Completed."), 60000);
         QTRY_VERIFY(!w.link().running() && !w.progressWindow());
-        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path("saved.raw")).left(kTransferEnd), wanted.transferBytes(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(stage.file("saved.raw")).left(kTransferEnd), wanted.transferBytes(), 5000);
 
         // What the radio holds now reads back as the edited document.
         RadioDocument back;
         BuildNewDocument(back, TemplatePath(stage.bin()));
         MemoryImage saved;
         PrefillImage(saved);
-        const QByteArray bytes = ReadAll(path("saved.raw"));
+        const QByteArray bytes = ReadAll(stage.file("saved.raw"));
         std::copy(bytes.begin(), bytes.begin() + kTransferEnd, saved.bytes.begin());
         ImageToDocument(saved, back);
         QCOMPARE(back.rec.RogerBeep(6), six);

@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "app/DocumentUndo.h"
 #include "app/frmMain.h"
+#include "common/UserActions.h"
 #include "document/DocumentJson.h"
 #include "document/ModFreFile.h"
 #include "document/ModShowFreFun.h"
@@ -27,6 +28,7 @@
 
 using namespace vl;
 using vl::test::ScriptedPrompt;
+using vl::test::choose;
 using vl::test::Stage;
 
 namespace {
@@ -82,13 +84,6 @@ class TestUndo : public QObject {
         ch->MSFlexGrid1->setFocus();
         return !e->isVisible();
     }
-    static void choose(QComboBox *box, const QString &text)
-    {
-        const int i = box->findText(text);
-        QVERIFY2(i >= 0, qPrintable(text));
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-    }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -138,7 +133,7 @@ private slots:
         QVERIFY(settled(3));
         QVERIFY(history().undoText().startsWith(QStringLiteral("Channel HAM A 43: deleted")));
 
-        choose(channels()->Combo1[6], channels()->Combo1[6]->itemText(0)); // "Group Valid" off
+        QVERIFY(choose(channels()->Combo1[6], channels()->Combo1[6]->itemText(0))); // "Group Valid" off
         w->Undo->Commit(); // a list chosen without input events: the commit point records it
         QCOMPARE(history().count(), 4);
         QVERIFY(history().undoText().startsWith(QStringLiteral("Group HAM A: Group Valid 0")));
@@ -154,7 +149,7 @@ private slots:
         auto *wx = child<FrmTVCH>("FrmTVCH");
         QVERIFY(wx);
         QComboBox *alert = wx->Combo1[1];
-        choose(alert, alert->itemText((alert->currentIndex() + 1) % alert->count()));
+        QVERIFY(choose(alert, alert->itemText((alert->currentIndex() + 1) % alert->count())));
         w->Undo->Commit();
         QCOMPARE(history().count(), 6);
 
@@ -278,7 +273,7 @@ private slots:
         ch->MSFlexGrid1->setCurrentCell(2, 1);
         QTest::keyClick(ch->MSFlexGrid1, Qt::Key_Return);
         QTest::keyClick(ch->Text1, Qt::Key_Escape);
-        choose(ch->Combo6, QStringLiteral("B"));
+        QVERIFY(choose(ch->Combo6, QStringLiteral("B")));
         QTest::qWait(20);
         w->Undo->Commit();
         QCOMPARE(history().count(), 0);

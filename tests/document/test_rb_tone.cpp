@@ -1,5 +1,6 @@
 // What a roger-beep pattern sounds like: the preview's steps, the limits put
 // on values from a file, and `vl6200-cli beep` measured with sox.
+#include "common/RogerBeepPatterns.h"
 #include "common/TestIo.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
@@ -13,26 +14,12 @@ using namespace vl;
 Q_DECLARE_METATYPE(QVector<vl::BeepStep>)
 Q_DECLARE_METATYPE(vl::RogerBeepPattern)
 
+using vl::test::makePattern;
 using vl::test::Run;
 using vl::test::run;
 using vl::test::cli;
 
 namespace {
-
-// A pattern from (ToneFreq, ToneLength) pairs for tones 1, 2, ...
-RogerBeepPattern makePattern(std::initializer_list<std::pair<int, int>> tones, int a, int b)
-{
-    RogerBeepPattern p;
-    int t = 1;
-    for (auto [f, l] : tones) {
-        p.Tone(t).ToneFreq = I16(f);
-        p.Tone(t).ToneLength = I16(l);
-        ++t;
-    }
-    p.PatternValueA = I16(a);
-    p.PatternValueB = I16(b);
-    return p;
-}
 
 // A figure of `sox FILE -n trim START LEN stat`, e.g. "Rough   frequency".
 double soxStat(const QString &file, double start, double length, const char *figure)

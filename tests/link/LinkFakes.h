@@ -2,6 +2,7 @@
 // A port and a reply timer the test drives by hand, and a scripted radio that
 // answers the frames the engine wrote, with faults on request.
 
+#include "common/ScriptedPrompt.h"
 #include "link/ModComm.h"
 
 #include <QList>
@@ -151,6 +152,19 @@ struct ScriptedRadio {
         }
         return steps;
     }
+};
+
+// What a link engine works on, with the firmware the scripted radio reports.
+struct LinkParts {
+    RadioDocument doc;
+    MemoryImage image;
+    MessageQueue messages;
+    ScriptedPrompt prompt;
+    VersionList versions;
+    Settings settings;
+
+    LinkParts() { versions.Firm = {{"V200", "V200"}}; }
+    LinkContext context() { return LinkContext{doc, image, messages, prompt, versions, settings}; }
 };
 
 } // namespace vl::test

@@ -11,13 +11,7 @@ using namespace vl::test;
 
 namespace {
 
-struct Rig {
-    RadioDocument doc;
-    MemoryImage image;
-    MessageQueue messages;
-    ScriptedPrompt prompt;
-    VersionList versions;
-    Settings settings;
+struct Rig : LinkParts {
     FakePort port;
     FakeTimer timer;
     ScriptedRadio radio;
@@ -32,7 +26,6 @@ struct Rig {
                  LinkContext{doc, image, messages, prompt, versions, settings, QStringLiteral("vl6200"),
                              [this](const QString &p) { started << p; return true; }})
     {
-        versions.Firm = {{"V200", "V200"}};
         settings.ComPortNumber = 7;
         settings.StopBits = 2;
         settings.Handshaking = 2;

@@ -88,21 +88,14 @@ QByteArray fileBytes(const QString &path)
 }
 
 // Engine and fakes for the probe by hand.
-struct ProbeRig {
-    RadioDocument doc;
-    MemoryImage image;
-    MessageQueue messages;
-    ScriptedPrompt prompt;
-    VersionList versions;
-    Settings settings;
+struct ProbeRig : LinkParts {
     FakePort port;
     FakeTimer timer;
     ScriptedRadio radio;
-    LinkEngine engine{port, timer, LinkContext{doc, image, messages, prompt, versions, settings}};
+    LinkEngine engine{port, timer, context()};
     QList<bool> finished;
     ProbeRig()
     {
-        versions.Firm = {{"V200", "V200"}};
         engine.hooks.finished = [this](bool ok) { finished << ok; };
     }
 };

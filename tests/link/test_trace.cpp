@@ -30,22 +30,15 @@ const QByteArray kHeaderLine =
 QByteArray frameHex(const char *hex) { return *ParseTraceHex(QString::fromLatin1(hex)); }
 
 // An engine over a tracing port, a hand-driven timer and the scripted radio.
-struct Rig {
-    RadioDocument doc;
-    MemoryImage image;
-    MessageQueue messages;
-    ScriptedPrompt prompt;
-    VersionList versions;
-    Settings settings;
+struct Rig : LinkParts {
     FakePort inner;
     TracingPort port{inner};
     FakeTimer timer;
     ScriptedRadio radio;
-    LinkEngine engine{port, timer, LinkContext{doc, image, messages, prompt, versions, settings}};
+    LinkEngine engine{port, timer, context()};
 
     Rig()
     {
-        versions.Firm = {{"V200", "V200"}};
         settings.ComPortNumber = 7;
         settings.StopBits = 2;
         settings.Handshaking = 2;

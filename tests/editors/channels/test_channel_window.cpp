@@ -26,19 +26,13 @@
 using namespace vl;
 using vl::test::choose;
 using vl::test::ScriptedPrompt;
+using vl::test::itemsOf;
 
 namespace {
 
 constexpr int HAM = 1;
 constexpr int HF = 0;
 const QString kOutOfRange = QStringLiteral("Frequency is out of range.");
-
-QStringList itemsOf(const QComboBox *box)
-{
-    QStringList l;
-    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
-    return l;
-}
 
 QString stored(const Text<8> &t) { return TrimNul(t); }
 

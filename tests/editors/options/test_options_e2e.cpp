@@ -40,10 +40,9 @@ QStringList childForms(const frmMain &w)
 class TestOptionsE2E : public QObject {
     Q_OBJECT
 
-    Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
+    Stage stage{vl::test::kSimulatorPortSettings};
     vl::test::SimulatedRadio sim;
 
-    QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
     bool startSim(const QStringList &args) { return sim.start(stage, 7, args); }
 
 private slots:
@@ -60,8 +59,8 @@ private slots:
         MemoryImage radio;
         PrefillImage(radio);
         DocumentToImage(radioDoc, radio);
-        QVERIFY(vl::test::WriteText(path("radio.raw"), radio.transferBytes()));
-        QVERIFY(startSim({"--image", path("radio.raw"), "--save", path("saved.raw")}));
+        QVERIFY(vl::test::WriteText(stage.file("radio.raw"), radio.transferBytes()));
+        QVERIFY(startSim({"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
 
         ScriptedPrompt prompt;
         auto state = stage.start(prompt);
@@ -116,9 +115,9 @@ private slots:
         RadioDocument packed = state->doc;
         PrefillImage(wanted);
         DocumentToImage(packed, wanted);
-        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path("saved.raw")).left(kTransferEnd), wanted.transferBytes(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(stage.file("saved.raw")).left(kTransferEnd), wanted.transferBytes(), 5000);
         // The edited settings at their addresses, by hand.
-        const QByteArray got = ReadAll(path("saved.raw"));
+        const QByteArray got = ReadAll(stage.file("saved.raw"));
         QCOMPARE(int(std::uint8_t(got[0x650A])), 11);       // mic gain
         QCOMPARE(int(std::uint8_t(got[0x6504])), 35);       // SWR threshold
         QCOMPARE(int(std::uint8_t(got[0x6506])) & 0x10, 0); // PA enable bit

@@ -29,18 +29,12 @@
 using namespace vl;
 using vl::test::choose;
 using vl::test::ScriptedPrompt;
+using vl::test::itemsOf;
 
 namespace {
 
 constexpr int HF = 0;
 constexpr int HAM = 1;
-
-QStringList itemsOf(const QComboBox *box)
-{
-    QStringList l;
-    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
-    return l;
-}
 
 // Hosts the channel window the way the main window does, counting how often it opens.
 class FakeHost : public ChildHost {

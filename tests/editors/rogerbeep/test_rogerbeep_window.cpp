@@ -3,7 +3,9 @@
 // reference, the drawing and the preview (through a recording tone layer).
 
 #include "state/AppState.h"
+#include "common/RogerBeepPatterns.h"
 #include "common/ScriptedPrompt.h"
+#include "common/UserActions.h"
 #include "document/ModInitV.h"
 #include "document/ModShowFreFun.h"
 #include "editors/channels/frmCommChInfo.h"
@@ -31,6 +33,8 @@
 
 using namespace vl;
 using vl::test::ScriptedPrompt;
+using vl::test::makePattern;
+using vl::test::itemsOf;
 
 Q_DECLARE_METATYPE(QVector<vl::BeepStep>)
 Q_DECLARE_METATYPE(QVector<vl::PatternBox>)
@@ -39,26 +43,6 @@ namespace {
 
 constexpr int HF = 0;
 constexpr int HAM = 1;
-
-QStringList itemsOf(const QComboBox *box)
-{
-    QStringList l;
-    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
-    return l;
-}
-
-void setPattern(RogerBeepPattern &p, std::initializer_list<std::pair<int, int>> tones, int a, int b = 0)
-{
-    p = RogerBeepPattern{};
-    int t = 1;
-    for (auto [f, l] : tones) {
-        p.Tone(t).ToneFreq = I16(f);
-        p.Tone(t).ToneLength = I16(l);
-        ++t;
-    }
-    p.PatternValueA = I16(a);
-    p.PatternValueB = I16(b);
-}
 
 // Stands in for the option window: only its ShowRB is of interest here.
 class FakeOptionWindow : public QWidget {
@@ -112,9 +96,9 @@ class TestRogerBeepWindow : public QObject {
     // Only pattern 3 is valid.
     void onlyPatternThreeValid()
     {
-        for (int p = 1; p <= 8; ++p) setPattern(pattern(p), {}, 0);
-        setPattern(pattern(3), {{100, 10}, {0, 0}, {200, 5}}, 1);
-        setPattern(pattern(5), {}, 1); // plays, but has no length
+        for (int p = 1; p <= 8; ++p) pattern(p) = makePattern({}, 0);
+        pattern(3) = makePattern({{100, 10}, {0, 0}, {200, 5}}, 1);
+        pattern(5) = makePattern({}, 1); // plays, but has no length
     }
 
     // Channel slots 1..ChannelCount of every group use `pattern`; the slot
@@ -229,7 +213,7 @@ private slots:
         QFETCH(int, freq);
         QFETCH(int, length);
         QFETCH(int, valueA);
-        setPattern(pattern(2), {{100, 10}, {freq, length}}, valueA, 50);
+        pattern(2) = makePattern({{100, 10}, {freq, length}}, valueA, 50);
         QVERIFY(open());
         w->TabStrip1->setCurrentIndex(1);
         QCOMPARE(w->CurrentPattern, 2);
@@ -411,7 +395,7 @@ private slots:
     // The picture follows the widget's size, on a high-density screen as well.
     void pictureScalesWithTheWidget()
     {
-        setPattern(pattern(1), {{255, 10}, {128, 10}}, 1);
+        pattern(1) = makePattern({{255, 10}, {128, 10}}, 1);
         QVERIFY(open());
         w->Picture1->resize(600, 100); // 9000 × 1500 twips
         for (qreal ratio : {1.0, 2.0}) {
@@ -476,7 +460,7 @@ private slots:
     // What a preview would sound like: 2 × (100 + 50 + 500) ms at 44.1 kHz, 16 bits.
     void previewSound()
     {
-        setPattern(pattern(1), {{100, 10}, {40, 5}}, 2, 50);
+        pattern(1) = makePattern({{100, 10}, {40, 5}}, 2, 50);
         QVERIFY(open());
         QTest::mouseClick(w->Command1, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(w->Command1->isEnabled(), 5000);
@@ -492,7 +476,7 @@ private slots:
 
     void stopDuringThePauseEndsBeforeTheNextTone()
     {
-        setPattern(pattern(1), {{100, 2}}, 3, 100); // 20 ms tone, 1 s pause, three passes
+        pattern(1) = makePattern({{100, 2}}, 3, 100); // 20 ms tone, 1 s pause, three passes
         QVERIFY(open());
         QTest::mouseClick(w->Command1, Qt::LeftButton);
         QVERIFY(!w->Command1->isEnabled());
@@ -514,7 +498,7 @@ private slots:
 
     void closingDuringAPreviewStopsIt()
     {
-        setPattern(pattern(1), {{100, 5}}, 10, 20);
+        pattern(1) = makePattern({{100, 5}}, 10, 20);
         QVERIFY(open());
         QTest::mouseClick(w->Command1, Qt::LeftButton);
         QVERIFY(w->Playing());
@@ -537,7 +521,7 @@ private slots:
     // main window's status bar, that it plays in silence.
     void defaultToneLayerRunsThePreview()
     {
-        setPattern(pattern(1), {{100, 5}, {0, 5}}, 1, 5);
+        pattern(1) = makePattern({{100, 5}, {0, 5}}, 1, 5);
         QMainWindow main;
         auto *rb = new FrmToneTips(*state, prompt, &host);
         main.setCentralWidget(rb);

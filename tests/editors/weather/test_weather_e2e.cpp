@@ -27,10 +27,9 @@ using vl::test::Stage;
 class TestWeatherE2E : public QObject {
     Q_OBJECT
 
-    Stage stage{"[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n"};
+    Stage stage{vl::test::kSimulatorPortSettings};
     vl::test::SimulatedRadio sim;
 
-    QString path(const char *name) const { return stage.base() + QLatin1Char('/') + QLatin1String(name); }
 
     static bool startTyping(FrmTVCH *wx, int row, const QString &text)
     {
@@ -74,9 +73,9 @@ private slots:
         MemoryImage radio;
         PrefillImage(radio);
         DocumentToImage(radioDoc, radio);
-        QVERIFY(vl::test::WriteText(path("radio.raw"), radio.transferBytes()));
+        QVERIFY(vl::test::WriteText(stage.file("radio.raw"), radio.transferBytes()));
 
-        QVERIFY(sim.start(stage, 7, {"--image", path("radio.raw"), "--save", path("saved.raw")}));
+        QVERIFY(sim.start(stage, 7, {"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
 
         ScriptedPrompt prompt; // every question answered OK
         auto state = stage.start(prompt);
@@ -125,7 +124,7 @@ private slots:
         QVERIFY(state->doc.rec == expected.rec);
 
         QByteArray saved;
-        QTRY_VERIFY_WITH_TIMEOUT((saved = ReadAll(path("saved.raw")).left(kTransferEnd)) == wanted.transferBytes(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((saved = ReadAll(stage.file("saved.raw")).left(kTransferEnd)) == wanted.transferBytes(), 5000);
         auto bytes = [&saved](int address, int n) { return saved.mid(address, n); };
         // Channel 3 at 0x6210: 162.535 MHz in BCD, then Wide.
         QCOMPARE(bytes(0x6210, 5), QByteArray::fromHex("1625350001"));

@@ -25,15 +25,9 @@
 using namespace vl;
 using vl::test::choose;
 using vl::test::ScriptedPrompt;
+using vl::test::itemsOf;
 
 namespace {
-
-QStringList itemsOf(const QComboBox *box)
-{
-    QStringList l;
-    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
-    return l;
-}
 
 void setEntry(DocumentRecord &rec, int i, double mhz, int bandwidth, int scan)
 {
