@@ -22,8 +22,8 @@
 namespace vl {
 
 namespace {
-constexpr Caption kCheckTrace{u"Record a trace of the next transfer", u"记录下一次传输的跟踪"};
-constexpr Caption kCheckVerify{u"Verify after write", u"写入后校验"};
+constexpr Caption kCheckTrace{u"&Record a trace of the next transfer", u"记录下一次传输的跟踪(&R)"};
+constexpr Caption kCheckVerify{u"&Verify after write", u"写入后校验(&V)"};
 } // namespace
 
 FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)

@@ -112,7 +112,7 @@ private slots:
         const QByteArray before = ReadAll(stage->settingsFile());
         {
             FrmComSet dlg(state->settings, lister());
-            QCOMPARE(dlg.CheckTrace->text(), QStringLiteral("Record a trace of the next transfer"));
+            QCOMPARE(dlg.CheckTrace->text(), QStringLiteral("&Record a trace of the next transfer"));
             QVERIFY(!dlg.CheckTrace->isChecked());
             dlg.CheckTrace->click();
             dlg.CommandCancel->click();
@@ -175,7 +175,7 @@ private slots:
         FrmComSet dlg(state->settings, lister());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("通信端口"));
         QCOMPARE(dlg.Label1->text(), QStringLiteral("通信口"));
-        QCOMPARE(dlg.CheckTrace->text(), QStringLiteral("记录下一次传输的跟踪"));
+        QCOMPARE(dlg.CheckTrace->text(), QStringLiteral("记录下一次传输的跟踪(&R)"));
         QCOMPARE(dlg.CommandOK->text(), QStringLiteral("确定(&O)"));
         QCOMPARE(dlg.CommandCancel->text(), QStringLiteral("取消(&C)"));
     }

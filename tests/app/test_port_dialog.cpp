@@ -188,7 +188,7 @@ private slots:
         state->settings.VerifyAfterWrite = before;
         {
             FrmComSet dlg(state->settings, lister());
-            QCOMPARE(dlg.CheckVerify->text(), QStringLiteral("Verify after write"));
+            QCOMPARE(dlg.CheckVerify->text(), QStringLiteral("&Verify after write"));
             QCOMPARE(dlg.CheckVerify->isChecked(), before);
             dlg.CheckVerify->click();
             (confirm ? dlg.CommandOK : dlg.CommandCancel)->click();
