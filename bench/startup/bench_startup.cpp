@@ -3,10 +3,15 @@
 // and the resident size at that moment (the application with its channel
 // window open, as it always starts).
 //
+// The empty window is measured twice: at the application's own window size,
+// the yardstick (the frame's pixels cost the same whatever the window holds:
+// a 967 x 700 frame alone is 2.7 MB of shared image and its page faults), and
+// at the small size Qt gives an empty window, for reference.
+//
 //   bench_startup [--runs N] [--xvfb] [--trace]
 //     --xvfb   use a private Xvfb even when DISPLAY is set (one is started
 //              anyway when there is no display)
-//     --trace  show the application's VL_STARTUP_TRACE steps of the last run
+//     --trace  show both programs' VL_STARTUP_TRACE steps of the last run
 //
 // Both programs get VL_STARTUP_MARK=<launch time>: at their first expose they
 // print the time since launch and VmRSS, and exit. The application runs from a
@@ -95,9 +100,10 @@ private:
 struct Sample {
     double ms = -1;
     long rssKb = -1;
+    QString size; // WxH of the window at its first frame
 };
 
-Sample Launch(const QString &program, QProcessEnvironment env, bool showTrace)
+Sample Launch(const QString &program, QProcessEnvironment env, bool showTrace, const QStringList &args = {})
 {
     QProcess p;
     if (showTrace) {
@@ -107,16 +113,17 @@ Sample Launch(const QString &program, QProcessEnvironment env, bool showTrace)
     const qint64 launch = MonotonicNs();
     env.insert(QStringLiteral("VL_STARTUP_MARK"), QString::number(launch));
     p.setProcessEnvironment(env);
-    p.start(program, {});
+    p.start(program, args);
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished(1000);
         return {};
     }
-    static const QRegularExpression mark(QStringLiteral("startup-mark ms=([0-9.]+) rss_kb=(-?[0-9]+)"));
+    static const QRegularExpression mark(
+        QStringLiteral("startup-mark ms=([0-9.]+) rss_kb=(-?[0-9]+) size=([0-9]+x[0-9]+)"));
     const auto m = mark.match(QString::fromLocal8Bit(p.readAllStandardOutput()));
     if (!m.hasMatch()) return {};
-    return {m.captured(1).toDouble(), m.captured(2).toLong()};
+    return {m.captured(1).toDouble(), m.captured(2).toLong(), m.captured(3)};
 }
 
 double Median(std::vector<double> v)
@@ -175,34 +182,48 @@ int main(int argc, char **argv)
     }
 
     std::printf("display %s, %d runs after a warm-up of each\n", qPrintable(display), runs);
-    // Warm-up: file caches, the font cache of the scratch folder.
-    if (Launch(app, env, false).ms < 0 || Launch(bare, env, false).ms < 0) {
+    // Warm-up: file caches, the font cache of the scratch folder; it also
+    // tells the application's window size.
+    const Sample warm = Launch(app, env, false);
+    if (warm.ms < 0 || Launch(bare, env, false).ms < 0) {
         std::fprintf(stderr, "a program did not report its first frame (app %s, bare %s)\n", qPrintable(app),
                      qPrintable(bare));
         return 1;
     }
-    std::vector<double> appMs, bareMs, appRss, bareRss;
+    const QStringList sameSize{QStringLiteral("--size"), warm.size};
+    std::vector<double> appMs, bareMs, smallMs, appRss, bareRss, smallRss;
+    QString smallSize;
     for (int i = 0; i < runs; ++i) {
-        // Taking turns spreads any drift of the machine over both.
-        const Sample s = Launch(app, env, trace && i == runs - 1);
-        const Sample b = Launch(bare, env, false);
-        if (s.ms < 0 || b.ms < 0) {
+        // Taking turns spreads any drift of the machine over all three.
+        const bool last = trace && i == runs - 1;
+        const Sample s = Launch(app, env, last);
+        const Sample b = Launch(bare, env, last, sameSize);
+        const Sample q = Launch(bare, env, false);
+        if (s.ms < 0 || b.ms < 0 || q.ms < 0) {
             std::fprintf(stderr, "run %d: a program did not report its first frame\n", i + 1);
             return 1;
         }
-        std::printf("run %d: application %7.1f ms %7ld kB   bare window %7.1f ms %7ld kB\n", i + 1, s.ms, s.rssKb,
-                    b.ms, b.rssKb);
+        std::printf("run %d: application %7.1f ms %7ld kB   bare window %7.1f ms %7ld kB   (at Qt's size %7.1f ms "
+                    "%7ld kB)\n",
+                    i + 1, s.ms, s.rssKb, b.ms, b.rssKb, q.ms, q.rssKb);
         appMs.push_back(s.ms);
         bareMs.push_back(b.ms);
+        smallMs.push_back(q.ms);
         appRss.push_back(double(s.rssKb));
         bareRss.push_back(double(b.rssKb));
+        smallRss.push_back(double(q.rssKb));
+        smallSize = q.size;
     }
     const double am = Median(appMs), bm = Median(bareMs), ar = Median(appRss), br = Median(bareRss);
+    const double qm = Median(smallMs), qr = Median(smallRss);
+    std::printf("window %s (the empty window at Qt's size: %s)\n", qPrintable(warm.size), qPrintable(smallSize));
     std::printf("launch to first frame, median: application %.1f ms, bare window %.1f ms, ratio %.2f  "
                 "[target <= 1.30 %s]\n",
                 am, bm, am / bm, am / bm <= 1.3 ? "met" : "MISSED");
     std::printf("resident at first frame, median: application %.1f MB (channel window open), bare window %.1f MB, "
                 "ratio %.2f  [target <= 1.30 %s]\n",
                 ar / 1024, br / 1024, ar / br, ar / br <= 1.3 ? "met" : "MISSED");
+    std::printf("against the empty window at Qt's size: %.1f ms, %.1f MB, ratios %.2f and %.2f\n", qm, qr / 1024,
+                am / qm, ar / qr);
     return 0;
 }

@@ -78,8 +78,13 @@ void RunAfterFirstFrame(QWidget &window, std::function<void()> work)
 void InstallStartupMark(QWidget &mainWindow)
 {
     if (LaunchNs() == 0) return;
-    RunAfterFirstFrame(mainWindow, [] {
-        std::printf("startup-mark ms=%.2f rss_kb=%ld\n", MsSinceLaunch(), ResidentKb());
+    RunAfterFirstFrame(mainWindow, [&mainWindow] {
+        if (const QByteArray to = qgetenv("VL_STARTUP_SMAPS"); !to.isEmpty()) {
+            QFile in(QStringLiteral("/proc/self/smaps")), out(QString::fromLocal8Bit(to));
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) out.write(in.readAll());
+        }
+        std::printf("startup-mark ms=%.2f rss_kb=%ld size=%dx%d\n", MsSinceLaunch(), ResidentKb(),
+                    mainWindow.width(), mainWindow.height());
         std::fflush(stdout);
         std::_Exit(0);
     });

@@ -4,7 +4,7 @@
 //
 // VL_STARTUP_MARK=<launch time, CLOCK_MONOTONIC nanoseconds>: when the main
 // window's first frame has been drawn and flushed, print
-//   startup-mark ms=<since launch> rss_kb=<VmRSS>
+//   startup-mark ms=<since launch> rss_kb=<VmRSS> size=<width>x<height>
 // on stdout and end the process at once (nothing is stored on the way out).
 // VL_STARTUP_TRACE=1: StartupTrace() prints each step's time on stderr, in ms
 // since launch when VL_STARTUP_MARK carries it, else on the monotonic clock.

@@ -41,7 +41,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -61,10 +60,19 @@ constexpr int kPaneMinTwips = 300;
 constexpr int kPaneStartTwips = 3000;
 const QString kChannelWindow = QStringLiteral("frmCommChInfo");
 
-QString WithoutAccelerator(QString s)
+QString WithoutAccelerator(const QString &s)
 {
-    s.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
-    return s.remove(QLatin1Char('&'));
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        // "(&F)" as the Chinese captions carry it goes whole.
+        if (s[i] == u'(' && i + 3 < s.size() && s[i + 1] == u'&' && s[i + 3] == u')') {
+            i += 3;
+            continue;
+        }
+        if (s[i] != u'&') out += s[i];
+    }
+    return out;
 }
 
 QList<QRect> AvailableScreens()
