@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace vl {
@@ -80,4 +81,11 @@ void vl::InstallAppIcon()
 {
     InitAppResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vl6200/icon.png")));
+    // Qt tells top-level windows only: child windows opened before this keep
+    // the style's placeholder in their title bars until told as well.
+    for (QWidget *w : QApplication::allWidgets())
+        if (qobject_cast<QMdiSubWindow *>(w) && !w->testAttribute(Qt::WA_SetWindowIcon)) {
+            QEvent changed(QEvent::WindowIconChange);
+            QApplication::sendEvent(w, &changed);
+        }
 }

@@ -12,6 +12,7 @@
 #include "app/frmAbout.h"
 #include "app/ModMain.h"
 #include "app/StartupMark.h"
+#include "app/ToolbarImages.h"
 #include "app/DocumentUndo.h"
 #include "app/ModRecent.h"
 #include "document/AppFolders.h"
@@ -51,6 +52,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <optional>
 
 namespace vl {
 
@@ -346,17 +348,17 @@ void frmMain::buildToolbar()
     tbToolBar = addToolBar(QStringLiteral("tbToolBar"));
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->setMovable(false);
-    struct Button { int index; const char *key; const char *theme; QStyle::StandardPixmap fallback; };
+    struct Button { int index; const char *key; std::optional<ToolbarImage> image; };
     const Button buttons[] = {
-        {1, "新建", "document-new", QStyle::SP_FileIcon},
-        {2, "打开", "document-open", QStyle::SP_DialogOpenButton},
-        {3, "保存", "document-save", QStyle::SP_DialogSaveButton},
-        {5, "打印", "document-print", QStyle::SP_FileDialogContentsView},
-        {7, "ReadRadio", "go-down", QStyle::SP_ArrowDown},
-        {8, "CommSet", "network-wired", QStyle::SP_DriveNetIcon},
-        {9, "WriteRadio", "go-up", QStyle::SP_ArrowUp},
-        {11, "", "", QStyle::SP_CustomBase},
-        {13, "About", "help-about", QStyle::SP_MessageBoxInformation},
+        {1, "新建", ToolbarImage::New},
+        {2, "打开", ToolbarImage::Open},
+        {3, "保存", ToolbarImage::Save},
+        {5, "打印", ToolbarImage::Print},
+        {7, "ReadRadio", ToolbarImage::Read},
+        {8, "CommSet", ToolbarImage::Comm},
+        {9, "WriteRadio", ToolbarImage::Write},
+        {11, "", std::nullopt},
+        {13, "About", ToolbarImage::Help},
     };
     tbButtons.fill(nullptr, 15);
     int next = 0;
@@ -366,8 +368,8 @@ void frmMain::buildToolbar()
         const QString key = QString::fromUtf8(b.key);
         a->setData(key);
         a->setObjectName(QStringLiteral("tbButton%1").arg(b.index));
-        if (b.fallback != QStyle::SP_CustomBase)
-            a->setIcon(QIcon::fromTheme(QLatin1String(b.theme), style()->standardIcon(b.fallback)));
+        if (b.image)
+            a->setIcon(ToolbarIcon(*b.image));
         else
             a->setVisible(false); // button 11 is never shown
         connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
@@ -391,9 +393,7 @@ void frmMain::buildPane()
     auto *spacer = new QWidget(Toolbar1);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     Toolbar1->addWidget(spacer);
-    QAction *close = Toolbar1->addAction(
-        QIcon::fromTheme(QStringLiteral("window-close"), style()->standardIcon(QStyle::SP_TitleBarCloseButton)),
-        QStringLiteral("关闭"));
+    QAction *close = Toolbar1->addAction(ToolbarIcon(ToolbarImage::Close), QStringLiteral("关闭"));
     close->setData(QStringLiteral("删除"));
     close->setToolTip(QStringLiteral("关闭"));
     connect(close, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(QStringLiteral("删除")); });

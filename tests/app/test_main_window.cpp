@@ -1017,9 +1017,18 @@ private slots:
 
     void applicationIcon()
     {
+        // The icon comes after the first frame: a child window already open
+        // swaps the style's placeholder in its title bar for it.
+        w->ShowChild(QStringLiteral("frmCommChInfo"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QWidget *sub = w->FindChild(QStringLiteral("frmCommChInfo"))->parentWidget();
+        const QRect titleIcon(0, 0, 32, 24);
+        const QImage before = sub->grab(titleIcon).toImage();
         InstallAppIcon();
         QVERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(sub->grab(titleIcon).toImage() != before);
     }
 
     void splitterLimit()
