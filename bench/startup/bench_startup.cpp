@@ -3,20 +3,26 @@
 // and the resident size at that moment (the application with its channel
 // window open, as it always starts).
 //
-// The empty window is measured twice: at the application's own window size,
-// the yardstick (the frame's pixels cost the same whatever the window holds:
-// a 967 x 700 frame alone is 2.7 MB of shared image and its page faults), and
-// at the small size Qt gives an empty window, for reference.
+// Programs, all at the application's window size (the frame's pixels cost the
+// same whatever the window holds: a 996 x 725 frame alone is 2.8 MB of shared
+// image and its page faults):
+//   application   the staged vl6200
+//   bare window   an empty QMainWindow: the yardstick
+//   same widgets  the application's window made of plain Qt widgets with no
+//                 application behind them: what Qt alone needs for that frame
+// and, for reference, the empty window at the small size Qt gives it.
+// Each launch starts on a quiet machine: the previous program's exit and the
+// X server's clean-up after it are given time to finish first.
 //
 //   bench_startup [--runs N] [--xvfb] [--trace]
 //     --xvfb   use a private Xvfb even when DISPLAY is set (one is started
 //              anyway when there is no display)
-//     --trace  show both programs' VL_STARTUP_TRACE steps of the last run
+//     --trace  show the programs' VL_STARTUP_TRACE steps of the last run
 //
-// Both programs get VL_STARTUP_MARK=<launch time>: at their first expose they
-// print the time since launch and VmRSS, and exit. The application runs from a
-// copy of the staged install with its own settings, data and cache folders,
-// so nothing of the user's is read or written.
+// Every program gets VL_STARTUP_MARK=<launch time>: at its first expose it
+// prints the time since launch, VmRSS and the window size, and exits. The
+// application runs from a copy of the staged install with its own settings,
+// data and cache folders, so nothing of the user's is read or written.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -119,6 +125,8 @@ Sample Launch(const QString &program, QProcessEnvironment env, bool showTrace, c
         p.waitForFinished(1000);
         return {};
     }
+    // Let the exit and the X server's clean-up after it finish before the next launch.
+    QThread::msleep(250);
     static const QRegularExpression mark(
         QStringLiteral("startup-mark ms=([0-9.]+) rss_kb=(-?[0-9]+) size=([0-9]+x[0-9]+)"));
     const auto m = mark.match(QString::fromLocal8Bit(p.readAllStandardOutput()));
@@ -154,6 +162,7 @@ int main(int argc, char **argv)
     const QString stageBin = QStringLiteral(VL_STAGE_BIN);
     const QString stage = QFileInfo(stageBin).absolutePath();
     const QString bare = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup_bare"));
+    const QString floor = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup_floor"));
     QTemporaryDir tmp;
     if (!tmp.isValid() || !CopyTree(stage, tmp.filePath(QStringLiteral("stage")))) {
         std::fprintf(stderr, "cannot copy %s to a scratch folder\n", qPrintable(stage));
@@ -185,45 +194,53 @@ int main(int argc, char **argv)
     // Warm-up: file caches, the font cache of the scratch folder; it also
     // tells the application's window size.
     const Sample warm = Launch(app, env, false);
-    if (warm.ms < 0 || Launch(bare, env, false).ms < 0) {
-        std::fprintf(stderr, "a program did not report its first frame (app %s, bare %s)\n", qPrintable(app),
-                     qPrintable(bare));
+    if (warm.ms < 0) {
+        std::fprintf(stderr, "the application did not report its first frame (%s)\n", qPrintable(app));
         return 1;
     }
     const QStringList sameSize{QStringLiteral("--size"), warm.size};
-    std::vector<double> appMs, bareMs, smallMs, appRss, bareRss, smallRss;
-    QString smallSize;
-    for (int i = 0; i < runs; ++i) {
-        // Taking turns spreads any drift of the machine over all three.
-        const bool last = trace && i == runs - 1;
-        const Sample s = Launch(app, env, last);
-        const Sample b = Launch(bare, env, last, sameSize);
-        const Sample q = Launch(bare, env, false);
-        if (s.ms < 0 || b.ms < 0 || q.ms < 0) {
-            std::fprintf(stderr, "run %d: a program did not report its first frame\n", i + 1);
+    struct Program {
+        const char *name;
+        QString path;
+        QStringList args;
+        std::vector<double> ms, rss;
+        QString size;
+    };
+    Program programs[] = {{"application", app, {}, {}, {}, {}},
+                          {"bare window", bare, sameSize, {}, {}, {}},
+                          {"same widgets", floor, sameSize, {}, {}, {}},
+                          {"bare, Qt's size", bare, {}, {}, {}, {}}};
+    for (Program &p : programs) {
+        if (Launch(p.path, env, false, p.args).ms < 0) {
+            std::fprintf(stderr, "%s did not report its first frame (%s)\n", p.name, qPrintable(p.path));
             return 1;
         }
-        std::printf("run %d: application %7.1f ms %7ld kB   bare window %7.1f ms %7ld kB   (at Qt's size %7.1f ms "
-                    "%7ld kB)\n",
-                    i + 1, s.ms, s.rssKb, b.ms, b.rssKb, q.ms, q.rssKb);
-        appMs.push_back(s.ms);
-        bareMs.push_back(b.ms);
-        smallMs.push_back(q.ms);
-        appRss.push_back(double(s.rssKb));
-        bareRss.push_back(double(b.rssKb));
-        smallRss.push_back(double(q.rssKb));
-        smallSize = q.size;
     }
-    const double am = Median(appMs), bm = Median(bareMs), ar = Median(appRss), br = Median(bareRss);
-    const double qm = Median(smallMs), qr = Median(smallRss);
-    std::printf("window %s (the empty window at Qt's size: %s)\n", qPrintable(warm.size), qPrintable(smallSize));
-    std::printf("launch to first frame, median: application %.1f ms, bare window %.1f ms, ratio %.2f  "
-                "[target <= 1.30 %s]\n",
-                am, bm, am / bm, am / bm <= 1.3 ? "met" : "MISSED");
-    std::printf("resident at first frame, median: application %.1f MB (channel window open), bare window %.1f MB, "
-                "ratio %.2f  [target <= 1.30 %s]\n",
-                ar / 1024, br / 1024, ar / br, ar / br <= 1.3 ? "met" : "MISSED");
-    std::printf("against the empty window at Qt's size: %.1f ms, %.1f MB, ratios %.2f and %.2f\n", qm, qr / 1024,
-                am / qm, ar / qr);
+    for (int i = 0; i < runs; ++i) {
+        // Taking turns spreads any drift of the machine over all of them.
+        std::printf("run %d:", i + 1);
+        for (Program &p : programs) {
+            const Sample s = Launch(p.path, env, trace && i == runs - 1 && p.args != QStringList(), p.args);
+            if (s.ms < 0) {
+                std::fprintf(stderr, "\nrun %d: %s did not report its first frame\n", i + 1, p.name);
+                return 1;
+            }
+            p.ms.push_back(s.ms);
+            p.rss.push_back(double(s.rssKb));
+            p.size = s.size;
+            std::printf("  %s %.1f ms %.1f MB", p.name, s.ms, s.rssKb / 1024.0);
+        }
+        std::printf("\n");
+    }
+    const double am = Median(programs[0].ms), ar = Median(programs[0].rss);
+    std::printf("window %s; launch to first frame and resident size then, medians:\n", qPrintable(warm.size));
+    for (const Program &p : programs)
+        std::printf("  %-16s %7.1f ms  %6.1f MB   application / this: %.2f and %.2f  (%s)\n", p.name, Median(p.ms),
+                    Median(p.rss) / 1024, am / Median(p.ms), ar / Median(p.rss), qPrintable(p.size));
+    const double tr = am / Median(programs[1].ms), mr = ar / Median(programs[1].rss);
+    std::printf("target, application / bare window <= 1.30: time %.2f %s, memory %.2f %s\n", tr,
+                tr <= 1.3 ? "met" : "MISSED", mr, mr <= 1.3 ? "met" : "MISSED");
+    std::printf("what Qt alone needs for this window, same widgets / bare window: time %.2f, memory %.2f\n",
+                Median(programs[2].ms) / Median(programs[1].ms), Median(programs[2].rss) / Median(programs[1].rss));
     return 0;
 }
