@@ -1,28 +1,33 @@
 #include "app/PrintSheet.h"
 
-#include "report/SheetRender.h"
+#include "document/AppFolders.h"
+#include "document/ChannelSheet.h"
 
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 namespace vl {
 
-int RunSheetPreview(const AppState &state, QWidget *parent, const std::function<int(QDialog &)> &run)
+namespace {
+using RunPreview = int (*)(const ChannelSheet &, const QString &, QWidget *, const std::function<int(QDialog &)> &);
+const char kPrintLibrary[] = "libvl6200-print.so";
+} // namespace
+
+int RunSheetPreview(const AppState &state, Prompt &prompt, QWidget *parent, const std::function<int(QDialog &)> &run)
 {
+    const auto preview = reinterpret_cast<RunPreview>(
+        ResolveSideLibrary(state.executableFolder, QLatin1String(kPrintLibrary), "vl6200_run_sheet_preview"));
+    if (!preview) {
+        PromptRequest req;
+        req.text = QStringLiteral("Printing is not available: the print library (%1) is missing.")
+                       .arg(QLatin1String(kPrintLibrary));
+        req.icon = Icon::Exclamation;
+        prompt.ask(req);
+        return -1;
+    }
     // Taken once: the preview shows the document as it was when asked for.
     const ChannelSheet sheet = BuildChannelSheet(state.doc, state.settings.LanguageIndex);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(DefaultSheetPageSize()));
-    printer.setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
-    printer.setDocName(sheet.title + QStringLiteral(" — ") + QFileInfo(state.doc.DocumentPath).fileName());
-
-    QPrintPreviewDialog dlg(&printer, parent);
-    dlg.setObjectName(QStringLiteral("PrintSheetPreview"));
-    dlg.setWindowTitle(sheet.title);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&sheet](QPrinter *p) { PaintSheet(sheet, *p); });
-    dlg.resize(900, 1000);
-    return run(dlg);
+    return preview(sheet, sheet.title + QStringLiteral(" — ") + QFileInfo(state.doc.DocumentPath).fileName(), parent,
+                   run);
 }
 
 } // namespace vl

@@ -871,7 +871,7 @@ void frmMain::mnuFilePrint_Click()
 {
     guarded("mnuFilePrint_Click", [&] {
         commitPendingEdits();
-        RunSheetPreview(state_, this, [this](QDialog &dlg) { return runDialog(dlg); });
+        RunSheetPreview(state_, prompt_, this, [this](QDialog &dlg) { return runDialog(dlg); });
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QStandardPaths>
 
 namespace vl {
@@ -71,6 +72,17 @@ bool PrepareUserSettings(const AppFolders &folders, QString *reason)
     // A copy keeps the installed file's read-only mode.
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
+}
+
+QFunctionPointer ResolveSideLibrary(const QString &executableFolder, const QString &fileName, const char *symbol)
+{
+    for (const QString &folder : {executableFolder, executableFolder + QStringLiteral("/../lib/vl6200")}) {
+        const QString path = QDir(folder).filePath(fileName);
+        if (!QFileInfo::exists(path)) continue;
+        QLibrary lib(path);
+        return lib.resolve(symbol);
+    }
+    return nullptr;
 }
 
 } // namespace vl

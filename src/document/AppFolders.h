@@ -11,6 +11,7 @@
 // and never writes under its own folders.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace vl {
 
@@ -34,5 +35,12 @@ AppFolders ResolveAppFolders(const QString &executableFolder, const QString &use
 // yet (nothing to do when the base folder keeps the settings). false with a
 // reason when the folder or file cannot be created.
 bool PrepareUserSettings(const AppFolders &folders, QString *reason = nullptr);
+
+// A part of the program kept out of start-up in a library of its own (audio,
+// printing), loaded on first use: beside the executable in a staged build, in
+// <prefix>/lib/vl6200 when installed. The library stays loaded, so what it
+// makes may live as long as the program. nullptr when the library or the
+// symbol is missing.
+QFunctionPointer ResolveSideLibrary(const QString &executableFolder, const QString &fileName, const char *symbol);
 
 } // namespace vl

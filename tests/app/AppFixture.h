@@ -45,6 +45,10 @@ struct Stage {
         WriteText(base() + QStringLiteral("/Version.ini"),
                   "[Version]\nCurrentVersion=V200\nSoftVersionCount=1\nFirmVersionCount=1\n"
                   "[Soft]\nVersion0=V200\n[Firm]\nFirm0=V200V200\n");
+        // The libraries the program loads on first use sit beside it, as in the staged build.
+        for (const char *lib : {"libvl6200-print.so"})
+            QFile::link(qEnvironmentVariable("VL_STAGE_DIR") + QStringLiteral("/bin/") + QLatin1String(lib),
+                        bin() + QLatin1Char('/') + QLatin1String(lib));
         if (withPictures) {
             const QString src = qEnvironmentVariable("VL_SOURCE_DIR") + QStringLiteral("/resources/PIC/");
             QDir().mkpath(bin() + QStringLiteral("/PIC"));

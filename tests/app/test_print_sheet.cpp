@@ -67,6 +67,23 @@ private slots:
         CopyToSavedImage(state->doc);
     }
 
+    void missingPrintLibrary()
+    {
+        Stage stage;
+        QVERIFY(QFile::remove(stage.bin() + QStringLiteral("/libvl6200-print.so")));
+        ScriptedPrompt prompt;
+        std::unique_ptr<AppState> state = stage.start(prompt);
+        frmMain w(*state, prompt);
+        int dialogs = 0;
+        w.execDialog = [&](QDialog &) { return ++dialogs, int(QDialog::Rejected); };
+        w.Form_Load();
+        w.findChild<QAction *>(QStringLiteral("mnuFilePrint"))->trigger();
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(prompt.asked.size(), 1);
+        QVERIFY(prompt.asked[0].text.startsWith(QStringLiteral("Printing is not available")));
+        CopyToSavedImage(state->doc);
+    }
+
     void menuEntry()
     {
         Stage stage;

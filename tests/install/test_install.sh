@@ -23,7 +23,7 @@ files=(bin/vl6200-cli bin/vl6200-radio-sim
        share/icons/hicolor/256x256/apps/vl6200.png
        share/man/man1/vl6200-cli.1.gz share/man/man1/vl6200-radio-sim.1.gz
        share/doc/vl6200/copyright share/doc/vl6200/changelog.gz)
-[[ $gui == 1 ]] && files+=(bin/vl6200 lib/vl6200/libvl6200-audio.so share/man/man1/vl6200.1.gz)
+[[ $gui == 1 ]] && files+=(bin/vl6200 lib/vl6200/libvl6200-audio.so lib/vl6200/libvl6200-print.so share/man/man1/vl6200.1.gz)
 for f in "${files[@]}"; do [[ -e $root/$f ]] || fail "not installed: $f"; done
 # Only the programs go to bin/; the staged build's Init/ and PIC/ beside them do not.
 extra=$(cd "$root/bin" && ls | grep -vxE 'vl6200|vl6200-cli|vl6200-radio-sim' || true)

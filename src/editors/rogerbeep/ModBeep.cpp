@@ -1,9 +1,9 @@
 #include "editors/rogerbeep/ModBeep.h"
 
+#include "document/AppFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 
 namespace vl {
 
@@ -35,16 +35,11 @@ QString AudioLibraryPath(const QString &folder) { return QDir(folder).filePath(Q
 
 std::unique_ptr<ToneOutput> MakeAudioToneOutput(std::function<void()> onFailure)
 {
-    // Beside the executable in a staged build, in <prefix>/lib/vl6200 when installed.
     // Never unloaded: the output's code must outlive every output made.
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    for (const QString &folder : {exeDir, exeDir + QStringLiteral("/../lib/vl6200")}) {
-        if (!QFileInfo::exists(AudioLibraryPath(folder))) continue;
-        QLibrary lib(AudioLibraryPath(folder));
-        if (auto make = reinterpret_cast<NewAudioToneOutput>(lib.resolve("vl6200_new_audio_tone_output")))
-            if (ToneOutput *out = make(onFailure)) return std::unique_ptr<ToneOutput>(out);
-        break;
-    }
+    const auto make = reinterpret_cast<NewAudioToneOutput>(ResolveSideLibrary(
+        QCoreApplication::applicationDirPath(), QStringLiteral("libvl6200-audio.so"), "vl6200_new_audio_tone_output"));
+    if (make)
+        if (ToneOutput *out = make(onFailure)) return std::unique_ptr<ToneOutput>(out);
     return std::make_unique<SilentToneOutput>(std::move(onFailure));
 }
 

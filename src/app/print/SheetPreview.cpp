@@ -1,0 +1,28 @@
+// The channel sheet's print preview. Printing pulls in Qt's print support
+// (and through it the system's print service client): it lives in a library
+// of its own, loaded when the user first asks to print, so start-up never
+// loads it.
+#include "document/ChannelSheet.h"
+#include "report/SheetRender.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <functional>
+
+extern "C" Q_DECL_EXPORT int vl6200_run_sheet_preview(const vl::ChannelSheet &sheet, const QString &docName,
+                                                        QWidget *parent, const std::function<int(QDialog &)> &run)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(vl::DefaultSheetPageSize()));
+    printer.setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
+    printer.setDocName(docName);
+
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setObjectName(QStringLiteral("PrintSheetPreview"));
+    dlg.setWindowTitle(sheet.title);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+                     [&sheet](QPrinter *p) { vl::PaintSheet(sheet, *p); });
+    dlg.resize(900, 1000);
+    return run(dlg);
+}
