@@ -35,8 +35,10 @@ public:
         p->scale(side / 16.0, side / 16.0);
         // Thin lines stay at least a device pixel wide on small icons.
         const qreal width = std::max(1.1, 16.0 / side);
-        const QPen inkPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        const QPen accentPen(accent, width * 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        // Square caps and mitre joins: round ones have the stroker work out
+        // arcs, which brings more of the maths library into start-up.
+        const QPen inkPen(ink, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        const QPen accentPen(accent, width * 1.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
         p->setPen(inkPen);
         p->setBrush(paper);
         draw(*p, inkPen, accentPen, paper, ink);
