@@ -220,7 +220,9 @@ int main(int argc, char **argv)
         // Taking turns spreads any drift of the machine over all of them.
         std::printf("run %d:", i + 1);
         for (Program &p : programs) {
-            const Sample s = Launch(p.path, env, trace && i == runs - 1 && p.args != QStringList(), p.args);
+            const bool traced = trace && i == runs - 1 && &p != &programs[3];
+            if (traced) std::fprintf(stderr, "%s:\n", p.name);
+            const Sample s = Launch(p.path, env, traced, p.args);
             if (s.ms < 0) {
                 std::fprintf(stderr, "\nrun %d: %s did not report its first frame\n", i + 1, p.name);
                 return 1;

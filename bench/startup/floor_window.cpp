@@ -25,7 +25,9 @@
 
 int main(int argc, char **argv)
 {
+    vl::StartupTrace("main");
     QApplication app(argc, argv);
+    vl::StartupTrace("QApplication");
     QMainWindow w;
     for (const char *title : {"&File", "&Edit", "&Program", "&Setup", "&View", "&Window", "&Help"}) {
         QMenu *m = w.menuBar()->addMenu(QString::fromLatin1(title));
@@ -85,6 +87,7 @@ int main(int argc, char **argv)
     }
     (new QPushButton(QStringLiteral("Close"), child))->setGeometry(680, 575, 90, 28);
     mdi->addSubWindow(child)->show();
+    vl::StartupTrace("built");
 
     const QStringList args = QApplication::arguments();
     if (const qsizetype i = args.indexOf(QStringLiteral("--size")); i > 0 && i + 1 < args.size()) {
@@ -93,5 +96,6 @@ int main(int argc, char **argv)
     }
     vl::InstallStartupMark(w);
     w.show();
+    vl::StartupTrace("shown");
     return app.exec();
 }

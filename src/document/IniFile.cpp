@@ -41,7 +41,7 @@ IniFile::IniFile(QString path) : path_(std::move(path))
     QFile f(path_);
     existed_ = f.exists();
     if (existed_) {
-        if (f.open(QIODevice::ReadOnly)) content_ = f.readAll();
+        if (f.open(QIODevice::ReadOnly)) loaded_ = content_ = f.readAll();
         else unreadable_ = true;
     }
     parse();
@@ -117,6 +117,9 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 bool IniFile::save() const
 {
     if (unreadable_) return false;
+    // The file already holds these bytes: a rewrite would only cost a disk
+    // flush (every start-up stores the settings).
+    if (existed_ && content_ == loaded_) return true;
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QSaveFile sf(path_);
     if (!sf.open(QIODevice::WriteOnly)) return false;

@@ -24,7 +24,8 @@ public:
     // Sets a key in memory, adding the section or the key where missing.
     void setValue(const QString &section, const QString &key, const QString &value);
     // Writes the file (creating its folder); false on an I/O error, or when the
-    // file was there but could not be read (it is then left alone).
+    // file was there but could not be read (it is then left alone). A file
+    // whose bytes would not change is not rewritten.
     bool save() const;
 
 private:
@@ -35,6 +36,7 @@ private:
 
     QString path_;
     QByteArray content_;
+    QByteArray loaded_; // as read
     bool existed_ = false;
     bool unreadable_ = false;
     QList<Entry> entries_;

@@ -126,6 +126,20 @@ private slots:
         QCOMPARE(IniReadKey(path, "b", "w"), QStringLiteral("6"));
 
         QVERIFY(!IniFile(dir.filePath("none.ini")).existed());
+
+        // Storing what the file already holds leaves it untouched.
+        const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-30);
+        QFile touched(path);
+        QVERIFY(touched.open(QIODevice::ReadWrite) && touched.setFileTime(old, QFileDevice::FileModificationTime));
+        touched.close();
+        IniFile same(path);
+        same.setValue("a", "x", "5");
+        QVERIFY(same.save());
+        QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        IniFile changed(path);
+        changed.setValue("a", "x", "6");
+        QVERIFY(changed.save());
+        QVERIFY(QFileInfo(path).lastModified() > old.addDays(1));
     }
 
     void writeCreatesFileAndSection()
