@@ -5,7 +5,8 @@
 // VL_STARTUP_MARK=<launch time, CLOCK_MONOTONIC nanoseconds>: when the main
 // window's first frame has been drawn and flushed, print
 //   startup-mark ms=<since launch> rss_kb=<VmRSS> size=<width>x<height>
-// on stdout and end the process at once (nothing is stored on the way out).
+// on stdout and end the process at once (nothing is stored on the way out);
+// with VL_STARTUP_SMAPS=<file> as well, /proc/self/smaps is copied there first.
 // VL_STARTUP_TRACE=1: StartupTrace() prints each step's time on stderr, in ms
 // since launch when VL_STARTUP_MARK carries it, else on the monotonic clock.
 
