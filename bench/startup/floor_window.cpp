@@ -5,7 +5,7 @@
 // 26 combo boxes with short lists, the labels, a 3-column grid of 16 rows, a
 // close button) in the forms' font. Marked like the other two programs.
 //   bench_startup_floor [--size WxH]
-#include "app/StartupMark.h"
+#include "ShowMarked.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,14 +88,6 @@ int main(int argc, char **argv)
     (new QPushButton(QStringLiteral("Close"), child))->setGeometry(680, 575, 90, 28);
     mdi->addSubWindow(child)->show();
     vl::StartupTrace("built");
-
-    const QStringList args = QApplication::arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--size")); i > 0 && i + 1 < args.size()) {
-        const QStringList wh = args[i + 1].split(QLatin1Char('x'));
-        if (wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0) w.resize(wh[0].toInt(), wh[1].toInt());
-    }
-    vl::InstallStartupMark(w);
-    w.show();
-    vl::StartupTrace("shown");
+    ShowMarked(w);
     return app.exec();
 }
