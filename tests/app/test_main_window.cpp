@@ -252,6 +252,31 @@ private slots:
         QCOMPARE(w->tbButtons[5]->toolTip(), language == 1 ? QStringLiteral("Print") : QStringLiteral("打印"));
     }
 
+    void toolbarImages()
+    {
+        // Drawn, not looked up: every shown button and the pane's close key
+        // have a picture at any size and scale, greyed when disabled.
+        QList<QAction *> actions = w->tbToolBar->actions();
+        actions += w->Toolbar1->actions();
+        QList<QImage> seen;
+        for (QAction *a : actions) {
+            if (a->isSeparator() || !a->isVisible() || a->icon().isNull()) continue;
+            for (const qreal scale : {1.0, 2.0}) {
+                const QImage img = a->icon().pixmap(QSize(24, 24), scale).toImage();
+                QCOMPARE(img.size(), QSize(24, 24) * scale);
+                int ink = 0;
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x) ink += qAlpha(img.pixel(x, y)) > 128;
+                QVERIFY2(ink > img.width(), qPrintable(a->objectName()));
+                if (scale == 1.0) seen << img;
+            }
+            QVERIFY(a->icon().pixmap(QSize(24, 24), 1.0, QIcon::Disabled).toImage() != seen.last());
+        }
+        QCOMPARE(seen.size(), 9); // eight buttons and the pane's close key
+        for (int i = 0; i < seen.size(); ++i)
+            for (int j = i + 1; j < seen.size(); ++j) QVERIFY(seen[i] != seen[j]);
+    }
+
     void toolbarActions()
     {
         // New asks before it clears a changed document.
