@@ -10,6 +10,7 @@
 //   bare window   an empty QMainWindow: the yardstick
 //   same widgets  the application's window made of plain Qt widgets with no
 //                 application behind them: what Qt alone needs for that frame
+//   ..., no child the same without the child window: the main window alone
 // and, for reference, the empty window at the small size Qt gives it.
 // Each launch starts on a quiet machine: the previous program's exit and the
 // X server's clean-up after it are given time to finish first.
@@ -209,6 +210,7 @@ int main(int argc, char **argv)
     Program programs[] = {{"application", app, {}, {}, {}, {}},
                           {"bare window", bare, sameSize, {}, {}, {}},
                           {"same widgets", floor, sameSize, {}, {}, {}},
+                          {"..., no child", floor, sameSize + QStringList{QStringLiteral("--no-child")}, {}, {}, {}},
                           {"bare, Qt's size", bare, {}, {}, {}, {}}};
     for (Program &p : programs) {
         if (Launch(p.path, env, false, p.args).ms < 0) {
@@ -220,7 +222,7 @@ int main(int argc, char **argv)
         // Taking turns spreads any drift of the machine over all of them.
         std::printf("run %d:", i + 1);
         for (Program &p : programs) {
-            const bool traced = trace && i == runs - 1 && &p != &programs[3];
+            const bool traced = trace && i == runs - 1 && &p < &programs[3];
             if (traced) std::fprintf(stderr, "%s:\n", p.name);
             const Sample s = Launch(p.path, env, traced, p.args);
             if (s.ms < 0) {
@@ -242,7 +244,9 @@ int main(int argc, char **argv)
     const double tr = am / Median(programs[1].ms), mr = ar / Median(programs[1].rss);
     std::printf("target, application / bare window <= 1.30: time %.2f %s, memory %.2f %s\n", tr,
                 tr <= 1.3 ? "met" : "MISSED", mr, mr <= 1.3 ? "met" : "MISSED");
-    std::printf("what Qt alone needs for this window, same widgets / bare window: time %.2f, memory %.2f\n",
-                Median(programs[2].ms) / Median(programs[1].ms), Median(programs[2].rss) / Median(programs[1].rss));
+    std::printf("what Qt alone needs for this window, same widgets / bare window: time %.2f, memory %.2f "
+                "(without the child window %.2f and %.2f)\n",
+                Median(programs[2].ms) / Median(programs[1].ms), Median(programs[2].rss) / Median(programs[1].rss),
+                Median(programs[3].ms) / Median(programs[1].ms), Median(programs[3].rss) / Median(programs[1].rss));
     return 0;
 }

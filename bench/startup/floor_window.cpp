@@ -4,7 +4,8 @@
 // one child window holding the channel window's controls (three group boxes,
 // 26 combo boxes with short lists, the labels, a 3-column grid of 16 rows, a
 // close button) in the forms' font. Marked like the other two programs.
-//   bench_startup_floor [--size WxH]
+//   bench_startup_floor [--size WxH] [--no-child]
+// --no-child leaves the child window out: the main window alone.
 #include "ShowMarked.h"
 
 #include <QApplication>
@@ -53,6 +54,10 @@ int main(int argc, char **argv)
     w.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("HAM")));
     w.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("12:00")));
 
+    if (QApplication::arguments().contains(QStringLiteral("--no-child"))) {
+        ShowMarked(w);
+        return app.exec();
+    }
     auto *child = new QWidget;
     child->setFont(QFont(QStringLiteral("Arial"), 9));
     child->resize(783, 617);
