@@ -14,19 +14,6 @@ namespace {
 const char *const kDefaultFrequencies[6] = {"28.015000", "28.145000", "28.115000",
                                             "28.085000", "28.055000", "28.025000"};
 
-void setPattern(RogerBeepPattern &p, std::initializer_list<std::pair<int, int>> steps, int valueA)
-{
-    p = RogerBeepPattern{};
-    int i = 1;
-    for (auto [freq, len] : steps) {
-        p.Tone(i).ToneFreq = I16(freq);
-        p.Tone(i).ToneLength = I16(len);
-        ++i;
-    }
-    p.PatternValueA = I16(valueA);
-    p.PatternValueB = 0;
-}
-
 } // namespace
 
 QString DefaultFrequencyText(int index)
@@ -122,14 +109,13 @@ void BuildNewDocument(RadioDocument &doc, const QString &templatePath, const QDa
     info.DataDate = today.toString(QStringLiteral("yyyyMMdd"));
     info.DataRevision = "V1.00";
 
-    setPattern(r.RogerBeep(1), {{210, 10}, {0, 10}, {210, 10}, {0, 10}, {210, 10}, {0, 10}, {210, 10}}, 1);
-    setPattern(r.RogerBeep(2),
-               {{80, 4}, {0, 4}, {80, 4}, {0, 4}, {80, 4}, {0, 4}, {80, 4}, {0, 4}, {80, 4}, {0, 4}, {80, 4}, {0, 4},
-                {80, 4}, {0, 4}},
-               1);
-    setPattern(r.RogerBeep(3), {{170, 3}, {90, 3}, {170, 3}, {90, 3}, {170, 3}, {90, 3}, {170, 3}}, 1);
-    setPattern(r.RogerBeep(4), {{64, 6}, {94, 6}, {134, 6}, {163, 6}, {192, 6}}, 1);
-    setPattern(r.RogerBeep(5), {{150, 20}, {70, 20}, {150, 20}, {70, 20}, {150, 20}, {70, 20}}, 1);
+    r.RogerBeep(1) = MakeRogerBeepPattern({{210, 10}, {0, 10}, {210, 10}, {0, 10}, {210, 10}, {0, 10}, {210, 10}}, 1);
+    r.RogerBeep(2) = MakeRogerBeepPattern({{80, 4}, {0, 4}, {80, 4}, {0, 4}, {80, 4}, {0, 4}, {80, 4}, {0, 4},
+                                           {80, 4}, {0, 4}, {80, 4}, {0, 4}, {80, 4}, {0, 4}},
+                                          1);
+    r.RogerBeep(3) = MakeRogerBeepPattern({{170, 3}, {90, 3}, {170, 3}, {90, 3}, {170, 3}, {90, 3}, {170, 3}}, 1);
+    r.RogerBeep(4) = MakeRogerBeepPattern({{64, 6}, {94, 6}, {134, 6}, {163, 6}, {192, 6}}, 1);
+    r.RogerBeep(5) = MakeRogerBeepPattern({{150, 20}, {70, 20}, {150, 20}, {70, 20}, {150, 20}, {70, 20}}, 1);
     for (int p = 6; p <= 8; ++p) r.RogerBeep(p) = RogerBeepPattern{};
 
     // Only a complete template pair replaces the built-in defaults.
@@ -144,6 +130,20 @@ void ResetToNewDocument(RadioDocument &doc, const QString &templatePath, const Q
     BuildNewDocument(*fresh, templatePath, today);
     fresh->onCaptionChanged = std::move(doc.onCaptionChanged);
     doc = std::move(*fresh);
+}
+
+RogerBeepPattern MakeRogerBeepPattern(std::initializer_list<std::pair<int, int>> tones, int valueA, int valueB)
+{
+    RogerBeepPattern p;
+    int i = 1;
+    for (auto [freq, len] : tones) {
+        p.Tone(i).ToneFreq = I16(freq);
+        p.Tone(i).ToneLength = I16(len);
+        ++i;
+    }
+    p.PatternValueA = I16(valueA);
+    p.PatternValueB = I16(valueB);
+    return p;
 }
 
 } // namespace vl

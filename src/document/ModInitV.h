@@ -6,6 +6,9 @@
 
 #include <QDate>
 
+#include <initializer_list>
+#include <utility>
+
 namespace vl {
 
 // Steps 1..9 of building a new document: defaults, template when complete, copy to saved image.
@@ -20,5 +23,8 @@ QString TemplatePath(const QString &executableFolder); // <exe folder>/Init/ZM31
 bool AppendDefaultChannel(RadioDocument &doc, int bank, int group, const ChannelWindowHooks *hooks = nullptr);
 // The six default frequency texts, index 1..6 ("" outside).
 QString DefaultFrequencyText(int index);
+// A roger-beep pattern from its (ToneFreq, ToneLength) pairs as tones 1, 2, ...,
+// the rest silent; valueA and valueB: PatternValueA/B.
+RogerBeepPattern MakeRogerBeepPattern(std::initializer_list<std::pair<int, int>> tones, int valueA, int valueB = 0);
 
 } // namespace vl

@@ -4,8 +4,11 @@
 
 #include "state/AppState.h"
 #include "app/ModMain.h"
+#include "app/frmMain.h"
 #include "common/ScriptedPrompt.h"
+#include "common/TestIo.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,19 +16,6 @@
 #include <memory>
 
 namespace vl::test {
-
-inline bool WriteText(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
-}
-
-inline QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Settings whose port 7 is where the tests' simulated radio is linked.
 inline constexpr char kSimulatorPortSettings[] = "[language]\nIsFirstRun=0\ncomPort=7\nHandshaking=0\nStopBit=1\n";
@@ -41,8 +31,8 @@ struct Stage {
                    bool withPictures = true)
     {
         QDir().mkpath(bin());
-        WriteText(settingsFile(), settings);
-        WriteText(base() + QStringLiteral("/Version.ini"),
+        writeFile(settingsFile(), settings);
+        writeFile(base() + QStringLiteral("/Version.ini"),
                   "[Version]\nCurrentVersion=V200\nSoftVersionCount=1\nFirmVersionCount=1\n"
                   "[Soft]\nVersion0=V200\n[Firm]\nFirm0=V200V200\n");
         // The libraries the program loads on first use sit beside it, as in the staged build.
@@ -65,6 +55,17 @@ struct Stage {
         return state;
     }
 };
+
+// The main window as the user first sees it, loaded and shown; the dialogs
+// it would run modally are declined.
+inline std::unique_ptr<frmMain> OpenMainWindow(AppState &state, Prompt &prompt)
+{
+    auto w = std::make_unique<frmMain>(state, prompt);
+    w->execDialog = [](QDialog &) { return int(QDialog::Rejected); };
+    w->Form_Load();
+    w->show();
+    return w;
+}
 
 // The radio simulator on a pseudo-terminal, bound as ports/COM<port> of a stage.
 struct SimulatedRadio {

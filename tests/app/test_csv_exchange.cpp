@@ -40,10 +40,7 @@ private slots:
         stage = std::make_unique<Stage>();
         prompt = std::make_unique<ScriptedPrompt>();
         state = stage->start(*prompt);
-        w = std::make_unique<frmMain>(*state, *prompt);
-        w->execDialog = [](QDialog &) { return int(QDialog::Rejected); };
-        w->Form_Load();
-        w->show();
+        w = OpenMainWindow(*state, *prompt);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QVERIFY(channels());
     }
@@ -64,7 +61,7 @@ private slots:
         frmCommChInfo *ch = channels();
         ch->Combo6->setCurrentIndex(ch->Combo6->findText(QStringLiteral("C")));
         emit ch->Combo6->activated(ch->Combo6->currentIndex());
-        QVERIFY(vl::test::WriteText(stage->file("list.csv"),
+        QVERIFY(vl::test::writeFile(stage->file("list.csv"),
                                     "Location,Frequency,Duplex,Offset,Mode\n"
                                     "1,28.400000,,0,FM\n"
                                     "2,146.520000,+,0.6,FM\n"
@@ -95,7 +92,7 @@ private slots:
     void ourListRefusedWithItsErrorsOrExportedAndBack()
     {
         const QByteArray before = ChannelFileBytes(state->doc.rec, state->doc.channels);
-        QVERIFY(vl::test::WriteText(stage->file("bad.csv"), "Bank,Group,Channel,RxMHz\nHAM,A,1,28.1\nHAM,A,2,31\n"));
+        QVERIFY(vl::test::writeFile(stage->file("bad.csv"), "Bank,Group,Channel,RxMHz\nHAM,A,1,28.1\nHAM,A,2,31\n"));
         prompt->openNames << stage->file("bad.csv");
         w->mnuFileImportCsv->trigger();
         QCOMPARE(prompt->asked.size(), 1);
@@ -107,7 +104,7 @@ private slots:
         prompt->saveNames << stage->file("ours.csv");
         prompt->filterIndex = 0;
         w->mnuFileExportCsv->trigger();
-        QVERIFY(vl::test::ReadAll(stage->file("ours.csv")).startsWith("Bank,Group,Channel,RxMHz,"));
+        QVERIFY(vl::test::readFile(stage->file("ours.csv")).startsWith("Bank,Group,Channel,RxMHz,"));
         state->doc.rec.ChannelCount(1, 1) = 0;
         prompt->openNames << stage->file("ours.csv");
         w->mnuFileImportCsv->trigger();

@@ -21,7 +21,7 @@
 #include <QTimer>
 
 using namespace vl;
-using vl::test::ReadAll;
+using vl::test::readFile;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
 
@@ -52,7 +52,7 @@ private slots:
     void portDialogWithoutPorts()
     {
         state->settings.ComPortNumber = 5;
-        const QByteArray before = ReadAll(stage->settingsFile());
+        const QByteArray before = readFile(stage->settingsFile());
         FrmComSet dlg(state->settings, lister());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Communication Port"));
         QCOMPARE(dlg.Label1->text(), QStringLiteral("COM"));
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(dlg.ReShowComPortTimer->interval(), 1000);
         dlg.CommandOK->click();
         QCOMPARE(state->settings.ComPortNumber, 0);
-        QCOMPARE(ReadAll(stage->settingsFile()), before);
+        QCOMPARE(readFile(stage->settingsFile()), before);
         QVERIFY(!dlg.ReShowComPortTimer->isActive());
     }
 
@@ -96,20 +96,20 @@ private slots:
     {
         ports = {{3, "/dev/ttyUSB0"}, {7, "/dev/pts/9"}};
         state->settings.ComPortNumber = 7;
-        const QByteArray before = ReadAll(stage->settingsFile());
+        const QByteArray before = readFile(stage->settingsFile());
         FrmComSet dlg(state->settings, lister());
         dlg.Combo1->setCurrentIndex(0);
         dlg.Combo1_Click();
         QCOMPARE(dlg.PortID, 3);
         dlg.CommandCancel->click();
         QCOMPARE(state->settings.ComPortNumber, 7);
-        QCOMPARE(ReadAll(stage->settingsFile()), before);
+        QCOMPARE(readFile(stage->settingsFile()), before);
     }
 
     void portDialogTraceCheckBox()
     {
         // Off by default; only OK takes the choice, and it is never written to the settings file.
-        const QByteArray before = ReadAll(stage->settingsFile());
+        const QByteArray before = readFile(stage->settingsFile());
         {
             FrmComSet dlg(state->settings, lister());
             QCOMPARE(dlg.CheckTrace->text(), QStringLiteral("&Record a trace of the next transfer"));
@@ -131,7 +131,7 @@ private slots:
             dlg.CommandOK->click();
         }
         QVERIFY(!state->settings.TraceNextTransfer);
-        QCOMPARE(ReadAll(stage->settingsFile()), before);
+        QCOMPARE(readFile(stage->settingsFile()), before);
     }
 
     void portThatDisappearsWhileOpen()

@@ -37,7 +37,7 @@
 #include <QTreeWidget>
 
 using namespace vl;
-using vl::test::ReadAll;
+using vl::test::readFile;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
 
@@ -698,7 +698,7 @@ private slots:
         QVERIFY(shownCaption().endsWith("[File Name:a.dat]"));
         QCOMPARE(QFileInfo(a).size(), 1989);
         QVERIFY(QFileInfo::exists(path("a.fre")));
-        const QByteArray before = ReadAll(a);
+        const QByteArray before = readFile(a);
 
         // Save asks the overwrite question; Cancel leaves the file, OK rewrites it.
         touchDocument();
@@ -707,10 +707,10 @@ private slots:
         QCOMPARE(prompt->texts(), QStringList{"\"a.dat\"file will be Overwrite,Continue?"});
         QCOMPARE(prompt->asked[0].buttons, Buttons::OKCancel);
         QCOMPARE(prompt->asked[0].icon, Icon::Question);
-        QCOMPARE(ReadAll(a), before);
+        QCOMPARE(readFile(a), before);
         prompt->answers = {Answer::OK};
         w->mnuFileSave_Click();
-        QVERIFY(ReadAll(a) != before);
+        QVERIFY(readFile(a) != before);
         QVERIFY(!IsDocumentChanged(state->doc));
         QCOMPARE(prompt->saveDialogs, 2);
     }
@@ -801,12 +801,12 @@ private slots:
     void saveAsAddingDatAsksBeforeReplacingAFile()
     {
         const QString typed = path("radio.backup");
-        QVERIFY(vl::test::WriteText(typed + ".dat", "old"));
+        QVERIFY(vl::test::writeFile(typed + ".dat", "old"));
         prompt->saveNames = {typed};
         prompt->answers = {Answer::Cancel};
         w->mnuFileSaveAs_Click();
         QCOMPARE(prompt->texts(), QStringList{"\"radio.backup.dat\"file will be Overwrite,Continue?"});
-        QCOMPARE(ReadAll(typed + ".dat"), QByteArray("old"));
+        QCOMPARE(readFile(typed + ".dat"), QByteArray("old"));
         QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
 
         prompt->asked.clear();
@@ -875,9 +875,9 @@ private slots:
         const QString caption = shownCaption();
 
         const QString bad = path("long.dat");
-        QByteArray bytes = ReadAll(a);
+        QByteArray bytes = readFile(a);
         bytes.append('\0'); // 1990 bytes: refused by the length check
-        QVERIFY(vl::test::WriteText(bad, bytes));
+        QVERIFY(vl::test::writeFile(bad, bytes));
         prompt->openNames = {bad};
         w->mnuFileOpen_Click();
         QCOMPARE(prompt->texts(), QStringList{"Fail to start the software. This version does not exist."});
@@ -891,7 +891,7 @@ private slots:
         QCOMPARE(prompt->texts().last(), QStringLiteral("\"a.dat\"file will be Overwrite,Continue?"));
         w->mnuFileSaveAs_Click();
         QCOMPARE(prompt->lastSaveStart, a);
-        QCOMPARE(ReadAll(bad), bytes);
+        QCOMPARE(readFile(bad), bytes);
         QVERIFY(!IsDocumentChanged(state->doc));
     }
 
@@ -917,12 +917,12 @@ private slots:
             prompt->saveNames = {a};
             w->mnuFileSaveAs_Click();
         }
-        const QByteArray before = ReadAll(a);
+        const QByteArray before = readFile(a);
         touchDocument();
         prompt->answers = {Answer(answer)};
         QCOMPARE(closeWindow(), closes);
         QCOMPARE(prompt->texts().value(0), QStringLiteral("File has been modify,save it now?"));
-        QCOMPARE(ReadAll(a) != before, saved);
+        QCOMPARE(readFile(a) != before, saved);
         if (!closes) QVERIFY(IsDocumentChanged(state->doc));
     }
 

@@ -99,7 +99,7 @@ private slots:
     void bindThatCannotWriteSaysWhy()
     {
         state->settings.ComPortNumber = 33;
-        QVERIFY(vl::test::WriteText(stage->base() + "/ports", "a file where the folder should be"));
+        QVERIFY(vl::test::writeFile(stage->base() + "/ports", "a file where the folder should be"));
         FrmComSet dlg(state->settings, lister());
         dlg.CommandBind->click();
         QVERIFY2(dlg.TextDiagnosis->toPlainText().startsWith("Cannot create the folder"), qPrintable(dlg.TextDiagnosis->toPlainText()));
@@ -194,7 +194,7 @@ private slots:
             (confirm ? dlg.CommandOK : dlg.CommandCancel)->click();
         }
         QCOMPARE(state->settings.VerifyAfterWrite, after);
-        const QByteArray ini = vl::test::ReadAll(stage->settingsFile());
+        const QByteArray ini = vl::test::readFile(stage->settingsFile());
         if (key.isEmpty()) QVERIFY(!ini.contains("VerifyAfterWrite"));
         else QVERIFY2(ini.contains(key), ini.constData());
         // A new start reads it back.
@@ -216,7 +216,7 @@ private slots:
         if (binding.isEmpty()) {
             state->settings.ComPortNumber = 96;
         } else {
-            QVERIFY(vl::test::WriteText(stage->base() + "/" + binding, "text"));
+            QVERIFY(vl::test::writeFile(stage->base() + "/" + binding, "text"));
             QDir().mkpath(stage->base() + "/ports");
             QVERIFY(QFile::link(stage->base() + "/" + binding, stage->base() + "/ports/COM9"));
             state->settings.ComPortNumber = 9;

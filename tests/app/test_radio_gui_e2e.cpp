@@ -18,7 +18,7 @@
 #include <QTimer>
 
 using namespace vl;
-using vl::test::ReadAll;
+using vl::test::readFile;
 using vl::test::ScriptedPrompt;
 using vl::BackupEntry;
 using vl::ListBackups;
@@ -53,7 +53,7 @@ private slots:
         PrefillImage(radio);
         DocumentToImage(radioDoc, radio);
         for (int a = 0x6400; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a ^ 0x5A);
-        QVERIFY(vl::test::WriteText(stage.file("radio.raw"), transferBytes(radio)));
+        QVERIFY(vl::test::writeFile(stage.file("radio.raw"), transferBytes(radio)));
 
         QVERIFY(startSim({"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
 
@@ -99,8 +99,8 @@ private slots:
         state->doc.DocumentPath = stage.file("read.dat");
         QVERIFY(SaveDataFile(expected, prompt, 1));
         QVERIFY(SaveDataFile(state->doc, prompt, 1));
-        QCOMPARE(ReadAll(stage.file("read.dat")), ReadAll(stage.file("expected.dat")));
-        QCOMPARE(ReadAll(stage.file("read.fre")), ReadAll(stage.file("expected.fre")));
+        QCOMPARE(readFile(stage.file("read.dat")), readFile(stage.file("expected.dat")));
+        QCOMPARE(readFile(stage.file("read.fre")), readFile(stage.file("expected.fre")));
 
         // Change the document and write it back.
         state->doc.rec.Setup.MicGain = 11;
@@ -122,7 +122,7 @@ private slots:
                  QStringLiteral("1 change(s) compared with the last read:\n\nSetup.MicGain: 80 -> 11"));
         QCOMPARE(ListBackups(stage.file("backups")).size(), 2);
         QCOMPARE(ListBackups(stage.file("backups"))[0].info.Kind, QStringLiteral("written"));
-        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(stage.file("saved.raw")).left(kTransferEnd), transferBytes(wanted), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(stage.file("saved.raw")).left(kTransferEnd), transferBytes(wanted), 5000);
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Write completed"));
         // A write changes neither the file name nor the windows.
         QCOMPARE(state->doc.DocumentPath, stage.file("read.dat"));

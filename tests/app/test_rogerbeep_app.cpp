@@ -23,7 +23,7 @@
 
 using namespace vl;
 using vl::test::choose;
-using vl::test::ReadAll;
+using vl::test::readFile;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
 
@@ -126,7 +126,7 @@ private slots:
         MemoryImage radio;
         PrefillImage(radio);
         DocumentToImage(radioDoc, radio);
-        QVERIFY(vl::test::WriteText(stage.file("radio.raw"), radio.transferBytes()));
+        QVERIFY(vl::test::writeFile(stage.file("radio.raw"), radio.transferBytes()));
 
         QVERIFY(sim.start(stage, 7, {"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
 
@@ -175,14 +175,14 @@ private slots:
         w.mnuWriteToRadio_Click();
         QTRY_VERIFY_WITH_TIMEOUT(prompt.texts().contains("Write Data Completed."), 60000);
         QTRY_VERIFY(!w.link().running() && !w.progressWindow());
-        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(stage.file("saved.raw")).left(kTransferEnd), wanted.transferBytes(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(stage.file("saved.raw")).left(kTransferEnd), wanted.transferBytes(), 5000);
 
         // What the radio holds now reads back as the edited document.
         RadioDocument back;
         BuildNewDocument(back, TemplatePath(stage.bin()));
         MemoryImage saved;
         PrefillImage(saved);
-        const QByteArray bytes = ReadAll(stage.file("saved.raw"));
+        const QByteArray bytes = readFile(stage.file("saved.raw"));
         std::copy(bytes.begin(), bytes.begin() + kTransferEnd, saved.bytes.begin());
         ImageToDocument(saved, back);
         QCOMPARE(back.rec.RogerBeep(6), six);

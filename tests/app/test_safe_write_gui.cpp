@@ -19,7 +19,7 @@
 #include <QTimer>
 
 using namespace vl;
-using vl::test::ReadAll;
+using vl::test::readFile;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
 
@@ -96,7 +96,7 @@ private slots:
         PrefillImage(radio);
         DocumentToImage(radioDoc, radio);
         fillLoose(radio, 0x5A);
-        QVERIFY(vl::test::WriteText(path("radio.raw"), radio.transferBytes()));
+        QVERIFY(vl::test::writeFile(path("radio.raw"), radio.transferBytes()));
     }
     void cleanup() { sim.stop(); }
 
@@ -152,7 +152,7 @@ private slots:
                                                : (QStringList{kReadFirst, kAnyway}));
         if (!reference.isEmpty()) QCOMPARE(prompt.asked[1].detail.section('\n', 0, 0), reference);
         sim.stop();
-        const QByteArray saved = ReadAll(path("saved.raw"));
+        const QByteArray saved = readFile(path("saved.raw"));
         if (loose == "untouched") {
             QVERIFY(saved.isEmpty() || saved.left(kTransferEnd) == radio.transferBytes());
             QVERIFY(!QDir(backups()).exists() || ListBackups(backups()).size() == 1);
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(prompt.asked[0].detail, QStringLiteral("1 change(s) compared with the backup of 2026-12-12 20:42:07 "
                                                         "ZM6200 written:\n\nSetup.MicGain: 7 -> 12"));
         sim.stop();
-        QCOMPARE(looseBytes(ReadAll(path("saved.raw"))), looseBytes(radio.transferBytes()));
+        QCOMPARE(looseBytes(readFile(path("saved.raw"))), looseBytes(radio.transferBytes()));
         CopyToSavedImage(state->doc);
     }
 };

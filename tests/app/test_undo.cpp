@@ -94,10 +94,7 @@ private slots:
         stage = std::make_unique<Stage>();
         prompt = std::make_unique<ScriptedPrompt>();
         state = stage->start(*prompt);
-        w = std::make_unique<frmMain>(*state, *prompt);
-        w->execDialog = [](QDialog &) { return int(QDialog::Rejected); };
-        w->Form_Load();
-        w->show();
+        w = OpenMainWindow(*state, *prompt);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QVERIFY(channels());
         QCOMPARE(history().count(), 0);

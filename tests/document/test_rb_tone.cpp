@@ -1,6 +1,5 @@
 // What a roger-beep pattern sounds like: the preview's steps, the limits put
 // on values from a file, and `vl6200-cli beep` measured with sox.
-#include "common/RogerBeepPatterns.h"
 #include "common/TestIo.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
@@ -14,7 +13,6 @@ using namespace vl;
 Q_DECLARE_METATYPE(QVector<vl::BeepStep>)
 Q_DECLARE_METATYPE(vl::RogerBeepPattern)
 
-using vl::test::makePattern;
 using vl::test::Run;
 using vl::test::run;
 using vl::test::cli;
@@ -56,14 +54,14 @@ private slots:
         // PatternValueA 32767 plays 10 passes; a pause below 0 is none.
         QVector<BeepStep> tenPasses;
         for (int pass = 0; pass < 10; ++pass) tenPasses += {{2550, 2550}, {0, 100}, {400, 100}, {0, 100}};
-        QTest::newRow("all lengths 0") << makePattern({{100, 0}, {50, 0}}, 3, 10) << QVector<BeepStep>{};
-        QTest::newRow("off with tones") << makePattern({{100, 10}}, 0, 10) << QVector<BeepStep>{};
-        QTest::newRow("none tone is silence") << makePattern({{0, 10}}, 1, 0) << QVector<BeepStep>{{0, 100}};
+        QTest::newRow("all lengths 0") << MakeRogerBeepPattern({{100, 0}, {50, 0}}, 3, 10) << QVector<BeepStep>{};
+        QTest::newRow("off with tones") << MakeRogerBeepPattern({{100, 10}}, 0, 10) << QVector<BeepStep>{};
+        QTest::newRow("none tone is silence") << MakeRogerBeepPattern({{0, 10}}, 1, 0) << QVector<BeepStep>{{0, 100}};
         QTest::newRow("two passes, 500 ms pause")
-            << makePattern({{100, 10}, {0, 0}, {40, 5}}, 2, 50)
+            << MakeRogerBeepPattern({{100, 10}, {0, 0}, {40, 5}}, 2, 50)
             << QVector<BeepStep>{{1000, 100}, {400, 50}, {0, 500}, {1000, 100}, {400, 50}, {0, 500}};
         QTest::newRow("file values beyond the lists")
-            << makePattern({{32767, 30000}, {-5, 10}, {25, 10}, {19, 10}}, 32767, -1) << tenPasses;
+            << MakeRogerBeepPattern({{32767, 30000}, {-5, 10}, {25, 10}, {19, 10}}, 32767, -1) << tenPasses;
     }
     void sequence()
     {
@@ -76,9 +74,9 @@ private slots:
     {
         QTest::addColumn<RogerBeepPattern>("pattern");
         QTest::addColumn<int>("ms");
-        QTest::newRow("empty") << makePattern({}, 1, 0) << 0;
-        QTest::newRow("two tones") << makePattern({{100, 10}, {0, 3}}, 0, 0) << 130;
-        QTest::newRow("lengths from a file") << makePattern({{0, 30000}, {0, -7}}, 1, 0) << 2550;
+        QTest::newRow("empty") << MakeRogerBeepPattern({}, 1, 0) << 0;
+        QTest::newRow("two tones") << MakeRogerBeepPattern({{100, 10}, {0, 3}}, 0, 0) << 130;
+        QTest::newRow("lengths from a file") << MakeRogerBeepPattern({{0, 30000}, {0, -7}}, 1, 0) << 2550;
     }
     void totalLength()
     {
@@ -144,7 +142,7 @@ private slots:
 
     void beepClampsValuesFromTheFile()
     {
-        QVERIFY(saveWithPattern("big.dat", makePattern({{32767, 30000}}, 1, 0)));
+        QVERIFY(saveWithPattern("big.dat", MakeRogerBeepPattern({{32767, 30000}}, 1, 0)));
         QCOMPARE(cli({"beep", path("big.dat"), "8", "-o", path("big.wav")}).code, 0);
         QCOMPARE(soxInfo(path("big.wav"), "-s"), QStringLiteral("112455")); // 2550 ms
         const double f = soxStat(path("big.wav"), 1.0, 0.2, "Rough   frequency");

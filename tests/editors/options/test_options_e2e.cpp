@@ -21,7 +21,7 @@
 
 using namespace vl;
 using vl::test::choose;
-using vl::test::ReadAll;
+using vl::test::readFile;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
 
@@ -59,7 +59,7 @@ private slots:
         MemoryImage radio;
         PrefillImage(radio);
         DocumentToImage(radioDoc, radio);
-        QVERIFY(vl::test::WriteText(stage.file("radio.raw"), radio.transferBytes()));
+        QVERIFY(vl::test::writeFile(stage.file("radio.raw"), radio.transferBytes()));
         QVERIFY(startSim({"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
 
         ScriptedPrompt prompt;
@@ -115,9 +115,9 @@ private slots:
         RadioDocument packed = state->doc;
         PrefillImage(wanted);
         DocumentToImage(packed, wanted);
-        QTRY_COMPARE_WITH_TIMEOUT(ReadAll(stage.file("saved.raw")).left(kTransferEnd), wanted.transferBytes(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(stage.file("saved.raw")).left(kTransferEnd), wanted.transferBytes(), 5000);
         // The edited settings at their addresses, by hand.
-        const QByteArray got = ReadAll(stage.file("saved.raw"));
+        const QByteArray got = readFile(stage.file("saved.raw"));
         QCOMPARE(int(std::uint8_t(got[0x650A])), 11);       // mic gain
         QCOMPARE(int(std::uint8_t(got[0x6504])), 35);       // SWR threshold
         QCOMPARE(int(std::uint8_t(got[0x6506])) & 0x10, 0); // PA enable bit

@@ -2,19 +2,18 @@
 // the refusals that keep one pattern valid, revalidation of every pattern
 // reference, the drawing and the preview (through a recording tone layer).
 
-#include "state/AppState.h"
-#include "common/RogerBeepPatterns.h"
 #include "common/ScriptedPrompt.h"
 #include "common/UserActions.h"
 #include "document/ModInitV.h"
 #include "document/ModShowFreFun.h"
+#include "document/RogerBeepCaption.h"
 #include "editors/channels/frmCommChInfo.h"
 #include "editors/common/FlexGrid.h"
 #include "editors/rogerbeep/FrmToneTips.h"
 #include "editors/rogerbeep/ModBeep.h"
-#include "editors/rogerbeep/audio/AudioToneOutput.h"
 #include "editors/rogerbeep/ModRBDraw.h"
-#include "document/RogerBeepCaption.h"
+#include "editors/rogerbeep/audio/AudioToneOutput.h"
+#include "state/AppState.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -33,7 +32,6 @@
 
 using namespace vl;
 using vl::test::ScriptedPrompt;
-using vl::test::makePattern;
 using vl::test::itemsOf;
 
 Q_DECLARE_METATYPE(QVector<vl::BeepStep>)
@@ -96,9 +94,9 @@ class TestRogerBeepWindow : public QObject {
     // Only pattern 3 is valid.
     void onlyPatternThreeValid()
     {
-        for (int p = 1; p <= 8; ++p) pattern(p) = makePattern({}, 0);
-        pattern(3) = makePattern({{100, 10}, {0, 0}, {200, 5}}, 1);
-        pattern(5) = makePattern({}, 1); // plays, but has no length
+        for (int p = 1; p <= 8; ++p) pattern(p) = MakeRogerBeepPattern({}, 0);
+        pattern(3) = MakeRogerBeepPattern({{100, 10}, {0, 0}, {200, 5}}, 1);
+        pattern(5) = MakeRogerBeepPattern({}, 1); // plays, but has no length
     }
 
     // Channel slots 1..ChannelCount of every group use `pattern`; the slot
@@ -213,7 +211,7 @@ private slots:
         QFETCH(int, freq);
         QFETCH(int, length);
         QFETCH(int, valueA);
-        pattern(2) = makePattern({{100, 10}, {freq, length}}, valueA, 50);
+        pattern(2) = MakeRogerBeepPattern({{100, 10}, {freq, length}}, valueA, 50);
         QVERIFY(open());
         w->TabStrip1->setCurrentIndex(1);
         QCOMPARE(w->CurrentPattern, 2);
@@ -395,7 +393,7 @@ private slots:
     // The picture follows the widget's size, on a high-density screen as well.
     void pictureScalesWithTheWidget()
     {
-        pattern(1) = makePattern({{255, 10}, {128, 10}}, 1);
+        pattern(1) = MakeRogerBeepPattern({{255, 10}, {128, 10}}, 1);
         QVERIFY(open());
         w->Picture1->resize(600, 100); // 9000 × 1500 twips
         for (qreal ratio : {1.0, 2.0}) {
@@ -460,7 +458,7 @@ private slots:
     // What a preview would sound like: 2 × (100 + 50 + 500) ms at 44.1 kHz, 16 bits.
     void previewSound()
     {
-        pattern(1) = makePattern({{100, 10}, {40, 5}}, 2, 50);
+        pattern(1) = MakeRogerBeepPattern({{100, 10}, {40, 5}}, 2, 50);
         QVERIFY(open());
         QTest::mouseClick(w->Command1, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(w->Command1->isEnabled(), 5000);
@@ -476,7 +474,7 @@ private slots:
 
     void stopDuringThePauseEndsBeforeTheNextTone()
     {
-        pattern(1) = makePattern({{100, 2}}, 3, 100); // 20 ms tone, 1 s pause, three passes
+        pattern(1) = MakeRogerBeepPattern({{100, 2}}, 3, 100); // 20 ms tone, 1 s pause, three passes
         QVERIFY(open());
         QTest::mouseClick(w->Command1, Qt::LeftButton);
         QVERIFY(!w->Command1->isEnabled());
@@ -498,7 +496,7 @@ private slots:
 
     void closingDuringAPreviewStopsIt()
     {
-        pattern(1) = makePattern({{100, 5}}, 10, 20);
+        pattern(1) = MakeRogerBeepPattern({{100, 5}}, 10, 20);
         QVERIFY(open());
         QTest::mouseClick(w->Command1, Qt::LeftButton);
         QVERIFY(w->Playing());
@@ -521,7 +519,7 @@ private slots:
     // main window's status bar, that it plays in silence.
     void defaultToneLayerRunsThePreview()
     {
-        pattern(1) = makePattern({{100, 5}, {0, 5}}, 1, 5);
+        pattern(1) = MakeRogerBeepPattern({{100, 5}, {0, 5}}, 1, 5);
         QMainWindow main;
         auto *rb = new FrmToneTips(*state, prompt, &host);
         main.setCentralWidget(rb);

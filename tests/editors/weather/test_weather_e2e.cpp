@@ -20,7 +20,7 @@
 
 using namespace vl;
 using vl::test::choose;
-using vl::test::ReadAll;
+using vl::test::readFile;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
 
@@ -73,7 +73,7 @@ private slots:
         MemoryImage radio;
         PrefillImage(radio);
         DocumentToImage(radioDoc, radio);
-        QVERIFY(vl::test::WriteText(stage.file("radio.raw"), radio.transferBytes()));
+        QVERIFY(vl::test::writeFile(stage.file("radio.raw"), radio.transferBytes()));
 
         QVERIFY(sim.start(stage, 7, {"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
 
@@ -124,7 +124,7 @@ private slots:
         QVERIFY(state->doc.rec == expected.rec);
 
         QByteArray saved;
-        QTRY_VERIFY_WITH_TIMEOUT((saved = ReadAll(stage.file("saved.raw")).left(kTransferEnd)) == wanted.transferBytes(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((saved = readFile(stage.file("saved.raw")).left(kTransferEnd)) == wanted.transferBytes(), 5000);
         auto bytes = [&saved](int address, int n) { return saved.mid(address, n); };
         // Channel 3 at 0x6210: 162.535 MHz in BCD, then Wide.
         QCOMPARE(bytes(0x6210, 5), QByteArray::fromHex("1625350001"));
