@@ -1,7 +1,21 @@
-# Sourced by the other scripts: who builds, and whether the build folder is theirs.
+# Sourced by the other scripts: failure reports, who builds, and whether the
+# build folder is theirs.
 
-# Something in the build folder that user $2 does not own, if any.
-foreign_file() { [[ -e $1 ]] && find "$1" ! -user "$2" -print -quit 2>/dev/null; }
+# With set -e a failed step would end the script silently: name it.
+report_failures() {
+  set -E
+  # Said once, by the script itself: a failure inside $(...) is reported
+  # where its value was used.
+  trap 'rc=$?; [[ $BASHPID == "$$" ]] && echo "$(basename "$0"): stopped: \"$BASH_COMMAND\" failed (exit $rc, line $LINENO)" >&2; exit $rc' ERR
+}
+report_failures
+
+# Something in the build folder that user $2 does not own, if any; nothing
+# (and success) when there is no build folder yet.
+foreign_file() {
+  [[ -e $1 ]] || return 0
+  find "$1" ! -user "$2" -print -quit 2>/dev/null || true
+}
 
 # Under sudo, the rest of the calling script runs again as the user who
 # called sudo, so the build folder stays theirs. Packages are installed
@@ -22,7 +36,7 @@ run_as_caller() {
 # One clear line when the build folder holds files of someone else.
 check_build_owner() {
   local build=$1 other
-  [[ $(id -u) == 0 ]] && return
+  [[ $(id -u) == 0 ]] && return 0
   other=$(foreign_file "$build" "$(id -un)")
   if [[ -n $other ]]; then
     echo "$(basename "$0"): $other belongs to $(stat -c %U "$other") (an earlier run as root?); give the build folder back with: sudo chown -R $(id -un): $build" >&2

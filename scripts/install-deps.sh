@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the application need
-# (as root, or through sudo). Extra arguments are more packages to install.
+# Installs the Debian 12 packages one purpose needs (as root, or through sudo):
+#   install-deps.sh app [PKG...]      building and running the programs
+#   install-deps.sh tests [PKG...]    that, and the tools the tests drive
+#   install-deps.sh package [PKG...]  that, and what builds and checks the .deb
+# Extra arguments are more packages to install.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
-      qt6-qpa-plugins fonts-wqy-microhei
-      qt6-multimedia-dev sox)  # audio of the roger-beep preview; sox measures its WAV in the tests
-pkgs+=(poppler-utils)  # pdftotext and pdfinfo read the channel sheet PDF in the tests
-pkgs+=(libreoffice-calc-nogui)  # the CSV test saves an exported channel list through a real spreadsheet program
+me=$(basename "$0")
+trap 'rc=$?; echo "$me: stopped: \"$BASH_COMMAND\" failed (exit $rc, line $LINENO)" >&2; exit $rc' ERR
+
+app=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+     qt6-qpa-plugins fonts-wqy-microhei
+     qt6-multimedia-dev)  # audio of the roger-beep preview
+tests=(sox               # measures the roger-beep WAV
+       poppler-utils     # pdftotext and pdfinfo read the channel sheet PDF
+       libreoffice-calc-nogui)  # saves an exported channel list through a real spreadsheet program
+package=(dpkg-dev file lintian)  # dpkg-shlibdeps computes the package's Depends; lintian checks it
+
+purpose=${1:-}
+case $purpose in
+  app) pkgs=("${app[@]}"); why="building and running the programmer" ;;
+  tests) pkgs=("${app[@]}" "${tests[@]}"); why="building and testing the programmer" ;;
+  package) pkgs=("${app[@]}" "${package[@]}"); why="building and checking the programmer's package" ;;
+  *) echo "usage: $me app|tests|package [PACKAGE...]" >&2; exit 2 ;;
+esac
+shift
 pkgs+=("$@")
 missing=()
 for p in "${pkgs[@]}"; do
@@ -14,14 +31,20 @@ for p in "${pkgs[@]}"; do
 done
 ((${#missing[@]})) || exit 0
 
-me=$(basename "$0")
+has_terminal() { { : >/dev/tty; } 2>/dev/null; }
 if [[ $(id -u) == 0 ]]; then
   as_root=()
-elif command -v sudo >/dev/null && sudo -v; then
+elif ! command -v sudo >/dev/null; then
+  echo "$me: missing packages (${missing[*]}); installing them needs root or sudo, and sudo is not installed: run it as root" >&2
+  exit 1
+elif ! sudo -n true 2>/dev/null && ! has_terminal; then
+  echo "$me: missing packages (${missing[*]}); sudo needs a terminal to ask for your password: run this once in a terminal, or install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+elif sudo -v; then
   as_root=(sudo)
-  echo "$me: installing through sudo what building, testing and running the programmer needs: ${missing[*]}"
+  echo "$me: installing through sudo what $why needs: ${missing[*]}"
 else
-  echo "$me: missing packages (${missing[*]}); installing them needs root or sudo: run it as root, or ask for sudo rights" >&2
+  echo "$me: missing packages (${missing[*]}); sudo refused: run it as root, or ask for sudo rights" >&2
   exit 1
 fi
 # apt's and dpkg's chatter goes to a log, shown only when a step fails.

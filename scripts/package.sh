@@ -5,8 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 . "$root/scripts/common.sh"
-# dpkg-shlibdeps (dpkg-dev) computes the package's Depends; lintian checks it.
-"$root/scripts/install-deps.sh" dpkg-dev file lintian
+"$root/scripts/install-deps.sh" package
 run_as_caller "$build" "$@"
 check_build_owner "$build"
 "$root/scripts/build.sh" "$@"
@@ -14,5 +13,6 @@ cd "$build"
 cpack -G DEB >/dev/null
 deb=$(ls -t vl6200_*.deb | head -n 1)
 echo "package.sh: $build/$deb"
-# The information tags lintian still reports are explained in the README.
-lintian --info "$deb" || true
+# Information tags are shown too (the README says which remain); a warning or
+# an error fails the script.
+lintian --display-info --fail-on error,warning "$deb"

@@ -4,12 +4,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
+. "$root/scripts/common.sh"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
-  echo "run-app.sh: no graphical session (DISPLAY/WAYLAND_DISPLAY unset); run it in a desktop session or under a virtual display: xvfb-run -a $0" >&2
+  echo "run-app.sh: no graphical session (DISPLAY/WAYLAND_DISPLAY unset); run it in a desktop session or under a virtual display: xvfb-run -a $0 (xvfb-run is in the package xvfb)" >&2
   exit 2
 fi
-. "$root/scripts/common.sh"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" app
 run_as_caller "$build" "$@"
 check_build_owner "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null

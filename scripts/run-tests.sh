@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 . "$root/scripts/common.sh"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" tests
 run_as_caller "$build" "$@"
 check_build_owner "$build"
 "$root/scripts/build.sh" "$@"  # extra arguments go to cmake
