@@ -1,5 +1,5 @@
 # `cmake --install` into any prefix, and the Debian package CPack builds from it:
-#   bin/{vl6200,vl6200-cli,vl6200-radio-sim}, lib/vl6200/libvl6200-{audio,print}.so
+#   bin/{vl6200,vl6200-cli,vl6200-radio-sim}, <VL_PRIVATE_LIBDIR>/libvl6200-{audio,print}.so
 #   share/vl6200/{Version.ini,Init/,PIC/,language/mysetup.ini}  (read-only; see src/document/AppFolders.h)
 #   share/applications, share/icons/hicolor, share/metainfo, share/man/man1, share/doc/vl6200
 include(GNUInstallDirs)
@@ -13,7 +13,7 @@ if(VL_BUILD_GUI)
   install(TARGETS vl6200 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The roger-beep preview's audio and the print preview, each loaded on
   # first use (see ResolveSideLibrary in src/document/AppFolders.h).
-  install(TARGETS vl_audio vl_print LIBRARY DESTINATION lib/vl6200)
+  install(TARGETS vl_audio vl_print LIBRARY DESTINATION ${VL_PRIVATE_LIBDIR})
 endif()
 
 install(FILES ${VL_RES}/Version.ini DESTINATION ${VL_SHARE_DIR})

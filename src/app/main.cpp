@@ -1,14 +1,26 @@
 #include "app/GuiPrompt.h"
 #include "app/ModMain.h"
+#include "app/StartOptions.h"
 #include "app/StartupMark.h"
 #include "app/frmMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     vl::StartupTrace("main");
+    {
+        QStringList args;
+        for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+        const vl::StartDecision start = vl::DecideStart(args, vl::DisplayEnv::FromProcess());
+        if (start.action != vl::StartDecision::Run) {
+            std::fputs(start.text.toLocal8Bit().constData(), start.action == vl::StartDecision::Print ? stdout : stderr);
+            return start.action == vl::StartDecision::Print ? 0 : 1;
+        }
+    }
     QApplication app(argc, argv);
     vl::StartupTrace("QApplication");
     QApplication::setApplicationName(QStringLiteral("vl6200"));

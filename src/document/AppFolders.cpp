@@ -76,7 +76,7 @@ bool PrepareUserSettings(const AppFolders &folders, QString *reason)
 
 QFunctionPointer ResolveSideLibrary(const QString &executableFolder, const QString &fileName, const char *symbol)
 {
-    for (const QString &folder : {executableFolder, executableFolder + QStringLiteral("/../lib/vl6200")}) {
+    for (const QString &folder : {executableFolder, executableFolder + QStringLiteral("/../" VL_PRIVATE_LIBDIR)}) {
         const QString path = QDir(folder).filePath(fileName);
         if (!QFileInfo::exists(path)) continue;
         QLibrary lib(path);

@@ -38,7 +38,7 @@ bool PrepareUserSettings(const AppFolders &folders, QString *reason = nullptr);
 
 // A part of the program kept out of start-up in a library of its own (audio,
 // printing), loaded on first use: beside the executable in a staged build, in
-// <prefix>/lib/vl6200 when installed. The library stays loaded, so what it
+// <prefix>/lib/<multiarch>/vl6200 when installed. The library stays loaded, so what it
 // makes may live as long as the program. nullptr when the library or the
 // symbol is missing.
 QFunctionPointer ResolveSideLibrary(const QString &executableFolder, const QString &fileName, const char *symbol);

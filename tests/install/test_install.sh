@@ -2,10 +2,11 @@
 # Installs the build into a scratch DESTDIR, checks the layout, and runs the
 # installed vl6200-cli as a normal user whose home is empty: the settings must
 # land in that user's config folder and nothing may change under the prefix.
-# Usage: test_install.sh BUILD_DIR GUI(0|1)
+# Usage: test_install.sh BUILD_DIR GUI(0|1) PRIVATE_LIBDIR
 set -euo pipefail
 build=$1
 gui=$2
+libdir=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 chmod 755 "$scratch" # the other user walks through it
@@ -23,7 +24,7 @@ files=(bin/vl6200-cli bin/vl6200-radio-sim
        share/icons/hicolor/256x256/apps/vl6200.png
        share/man/man1/vl6200-cli.1.gz share/man/man1/vl6200-radio-sim.1.gz
        share/doc/vl6200/copyright share/doc/vl6200/changelog.gz)
-[[ $gui == 1 ]] && files+=(bin/vl6200 lib/vl6200/libvl6200-audio.so lib/vl6200/libvl6200-print.so share/man/man1/vl6200.1.gz)
+[[ $gui == 1 ]] && files+=(bin/vl6200 "$libdir/libvl6200-audio.so" "$libdir/libvl6200-print.so" share/man/man1/vl6200.1.gz)
 for f in "${files[@]}"; do [[ -e $root/$f ]] || fail "not installed: $f"; done
 # Only the programs go to bin/; the staged build's Init/ and PIC/ beside them do not.
 extra=$(cd "$root/bin" && ls | grep -vxE 'vl6200|vl6200-cli|vl6200-radio-sim' || true)
