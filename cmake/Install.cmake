@@ -1,7 +1,7 @@
 # `cmake --install` into any prefix, and the Debian package CPack builds from it:
 #   bin/{vl6200,vl6200-cli,vl6200-radio-sim}, <VL_PRIVATE_LIBDIR>/libvl6200-{audio,print}.so
 #   share/vl6200/{Version.ini,Init/,PIC/,language/mysetup.ini}  (read-only; see src/document/AppFolders.h)
-#   share/applications, share/icons/hicolor, share/metainfo, share/man/man1, share/doc/vl6200
+#   share/applications, share/mime/packages, share/icons/hicolor, share/metainfo, share/man/man1, share/doc/vl6200
 include(GNUInstallDirs)
 
 set(VL_MAINTAINER "VL_6200 Programmer developers <vl6200@example.org>")
@@ -24,6 +24,12 @@ if(IS_DIRECTORY ${VL_RES}/Init)
 endif()
 
 install(FILES ${VL_RES}/vl6200.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The data file pair's types; the file manager shows the program's icon on them.
+install(FILES ${VL_RES}/vl6200-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME vl6200.xml)
+install(FILES ${VL_RES}/vl6200.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
+        RENAME application-x-vl6200-data.svg)
+install(FILES ${VL_RES}/vl6200.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
+        RENAME application-x-vl6200-channels.svg)
 install(FILES ${VL_RES}/org.vl6200.programmer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${VL_RES}/vl6200.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${VL_RES}/vl6200.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)

@@ -1,5 +1,6 @@
 #include "app/StartOptions.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace vl {
@@ -9,8 +10,9 @@ namespace {
 QString UsageText()
 {
     return QStringLiteral(
-        "Usage: vl6200 [options]\n"
+        "Usage: vl6200 [options] [FILE.dat]\n"
         "Reads, edits and writes the memory of a VL_6200 10-metre transceiver.\n"
+        "FILE.dat (or its channel file FILE.fre) is opened in the new window.\n"
         "\n"
         "Options:\n"
         "  -h, --help      show this help and exit\n"
@@ -60,6 +62,25 @@ StartDecision DecideStart(const QStringList &args, const DisplayEnv &env)
                                "start it in a desktop session, or under a virtual display: "
                                "xvfb-run -a vl6200 (xvfb-run is in the package xvfb)\n")};
     return {};
+}
+
+QString DataFileFromArguments(const QStringList &args, QStringList *ignored)
+{
+    QString file;
+    for (const QString &a : args) {
+        if (a.startsWith(QLatin1Char('-'))) continue;
+        if (!file.isEmpty()) {
+            if (ignored) *ignored << a;
+            continue;
+        }
+        file = a;
+    }
+    // The pair is named by its data file: same name, last three characters.
+    if (QFileInfo(file).suffix().compare(QLatin1String("fre"), Qt::CaseInsensitive) == 0) {
+        const bool upper = file.endsWith(QLatin1String("FRE"));
+        file = file.left(file.size() - 3) + (upper ? QLatin1String("DAT") : QLatin1String("dat"));
+    }
+    return file;
 }
 
 } // namespace vl

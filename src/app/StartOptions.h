@@ -23,4 +23,9 @@ struct DisplayEnv {
 
 StartDecision DecideStart(const QStringList &args, const DisplayEnv &env);
 
+// The data file named on the command line (args after Qt took its own
+// options): the first name, a channel file (.fre) standing for its data file.
+// Every start is a window of its own; further names are listed in *ignored.
+QString DataFileFromArguments(const QStringList &args, QStringList *ignored = nullptr);
+
 } // namespace vl

@@ -972,6 +972,13 @@ void frmMain::openDataFile(const QString &name)
     }
 }
 
+void frmMain::OpenFileAtStart(const QString &dataPath)
+{
+    guarded("OpenFileAtStart", [&] {
+        if (askToKeepChanges()) openDataFile(QFileInfo(dataPath).absoluteFilePath());
+    });
+}
+
 void frmMain::fillRecentFilesMenu()
 {
     mnuRecentFiles->clear();

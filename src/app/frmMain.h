@@ -63,6 +63,8 @@ public:
 
     // Loading steps after construction (position, language, tree, new document).
     void Form_Load();
+    // Opens the data file named on the command line in place of the new document.
+    void OpenFileAtStart(const QString &dataPath);
 
     // Public window operations.
     void Change_Language();

@@ -41,6 +41,13 @@ int main(int argc, char **argv)
     vl::StartupTrace("Form_Load");
     // The icon needs the image plugins: the frame comes first.
     vl::RunAfterFirstFrame(w, [] { vl::InstallAppIcon(); });
+    QStringList ignored;
+    const QString file = vl::DataFileFromArguments(QCoreApplication::arguments().mid(1), &ignored);
+    if (!ignored.isEmpty())
+        std::fprintf(stderr, "vl6200: opens one file per window; not opened: %s\n",
+                     ignored.join(QStringLiteral(", ")).toLocal8Bit().constData());
+    // After the frame, so that a question about the file has a window to sit on.
+    if (!file.isEmpty()) vl::RunAfterFirstFrame(w, [&w, file] { w.OpenFileAtStart(file); });
     vl::InstallStartupMark(w);
     w.show();
     vl::StartupTrace("shown");

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include "app/frmMain.h"
 #include "app/ModMain.h"
+#include "app/StartOptions.h"
 #include "document/DocumentJson.h"
 #include "document/ModFreFile.h"
 #include "document/ModShowFreFun.h"
@@ -604,6 +605,29 @@ private slots:
         refused.setAccepted(false);
         QCoreApplication::sendEvent(w.get(), &refused);
         QVERIFY(!refused.isAccepted());
+    }
+
+    // vl6200 FILE: the pair opens in place of the new document, named either way.
+    void fileNamedAtStartOpens_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("data file") << "start.dat";
+        QTest::newRow("channel file") << "start.fre";
+    }
+    void fileNamedAtStartOpens()
+    {
+        QFETCH(QString, argument);
+        touchDocument();
+        const int gain = state->doc.rec.Setup.MicGain;
+        prompt->saveNames = {path("start.dat")};
+        w->mnuFileSaveAs_Click();
+        w->LoadNewDoc();
+        QVERIFY(state->doc.rec.Setup.MicGain != gain);
+        w->OpenFileAtStart(DataFileFromArguments({stage->base() + QLatin1Char('/') + argument}));
+        QCOMPARE(state->doc.DocumentPath, path("start.dat"));
+        QCOMPARE(state->doc.DocumentState, 0);
+        QCOMPARE(state->doc.rec.Setup.MicGain, gain);
+        QVERIFY(prompt->asked.isEmpty());
     }
 
     void initialSettingAfterOpenForgetsTheFile()

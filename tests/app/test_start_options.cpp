@@ -21,8 +21,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: vl6200 [options]\n" << "";
-        QTest::newRow("short help") << QStringList{"-h"} << 0 << "Usage: vl6200 [options]\n" << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: vl6200 [options] [FILE.dat]\n" << "";
+        QTest::newRow("short help") << QStringList{"-h"} << 0 << "Usage: vl6200 [options] [FILE.dat]\n" << "";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "vl6200 " VL_VERSION_TEXT "\n" << "";
         QTest::newRow("no display") << QStringList{} << 1 << "" << "xvfb-run -a vl6200 (xvfb-run is in the package xvfb)\n";
     }
@@ -71,6 +71,26 @@ private slots:
         const StartDecision d = DecideStart(args, {platform, display, wayland});
         QCOMPARE(d.action == StartDecision::Run, runs);
         if (!runs) QCOMPARE(d.action, StartDecision::Fail);
+    }
+
+    void dataFileArgument_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("ignored");
+        QTest::newRow("none") << QStringList{} << "" << QStringList{};
+        QTest::newRow("data file") << QStringList{"/x/radio.dat"} << "/x/radio.dat" << QStringList{};
+        QTest::newRow("channel file") << QStringList{"radio.fre"} << "radio.dat" << QStringList{};
+        QTest::newRow("upper-case channel file") << QStringList{"RADIO.FRE"} << "RADIO.DAT" << QStringList{};
+        QTest::newRow("options are not files") << QStringList{"--reverse", "a.dat"} << "a.dat" << QStringList{};
+        QTest::newRow("one per window") << QStringList{"a.dat", "b.dat", "c.fre"} << "a.dat" << QStringList{"b.dat", "c.fre"};
+    }
+    void dataFileArgument()
+    {
+        QFETCH(QStringList, args);
+        QStringList ignored;
+        QTEST(DataFileFromArguments(args, &ignored), "file");
+        QTEST(ignored, "ignored");
     }
 };
 
