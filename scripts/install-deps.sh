@@ -13,7 +13,8 @@ app=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-de
      qt6-multimedia-dev)  # audio of the roger-beep preview
 tests=(sox               # measures the roger-beep WAV
        poppler-utils     # pdftotext and pdfinfo read the channel sheet PDF
-       libreoffice-calc-nogui)  # saves an exported channel list through a real spreadsheet program
+       libreoffice-calc-nogui   # saves an exported channel list through a real spreadsheet program
+       desktop-file-utils appstream shared-mime-info libglib2.0-bin)  # check the installed desktop files
 package=(dpkg-dev file lintian)  # dpkg-shlibdeps computes the package's Depends; lintian checks it
 
 purpose=${1:-}

@@ -20,6 +20,7 @@ root=$dest$prefix
 files=(bin/vl6200-cli bin/vl6200-radio-sim
        share/vl6200/Version.ini share/vl6200/language/mysetup.ini share/vl6200/PIC/BK_1.jpg
        share/applications/vl6200.desktop share/metainfo/org.vl6200.programmer.metainfo.xml
+       share/mime/packages/vl6200.xml share/icons/hicolor/scalable/mimetypes/application-x-vl6200-data.svg
        share/icons/hicolor/scalable/apps/vl6200.svg share/icons/hicolor/48x48/apps/vl6200.png
        share/icons/hicolor/256x256/apps/vl6200.png
        share/man/man1/vl6200-cli.1.gz share/man/man1/vl6200-radio-sim.1.gz
@@ -32,13 +33,10 @@ extra=$(cd "$root/bin" && ls | grep -vxE 'vl6200|vl6200-cli|vl6200-radio-sim' ||
 if readelf -d "$root/bin/vl6200-cli" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
   fail "the installed vl6200-cli still looks for libraries in the build tree"
 fi
-if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$root/share/metainfo/org.vl6200.programmer.metainfo.xml" >/dev/null \
-    || fail "appstreamcli rejects the metainfo file"
-fi
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$root/share/applications/vl6200.desktop" || fail "desktop-file-validate rejects the desktop file"
-fi
+appstreamcli validate --no-net "$root/share/metainfo/org.vl6200.programmer.metainfo.xml" >/dev/null \
+  || fail "appstreamcli rejects the metainfo file"
+desktop-file-validate "$root/share/applications/vl6200.desktop" || fail "desktop-file-validate rejects the desktop file"
+grep -qx 'Exec=vl6200 %f' "$root/share/applications/vl6200.desktop" || fail "the desktop entry passes no file to the program"
 
 # Run as a user who owns nothing of the install (nobody when this runs as root).
 home=$scratch/home
@@ -64,4 +62,16 @@ settings=$home/.config/vl6200/mysetup.ini
 cmp -s "$settings" "$root/share/vl6200/language/mysetup.ini" || fail "the user's settings are not the installed default"
 [[ -n $(find "$settings" -perm -u=w) ]] || fail "the user's settings file is read-only"
 [[ $before == "$after" ]] || fail "something changed under the prefix: $(diff <(echo "$before") <(echo "$after"))"
+# The file manager's view of the pair: the installed types, and a foreign .dat left alone.
+xdg=$scratch/xdg
+mkdir -p "$xdg/mime/packages"
+cp "$root/share/mime/packages/vl6200.xml" "$xdg/mime/packages/"
+update-mime-database "$xdg/mime"
+cp "$home/x.dat" "$scratch/pair.dat"
+cp "$home/x.fre" "$scratch/pair.fre"
+printf 'not ours\n' >"$scratch/other.dat"
+type_of() { XDG_DATA_HOME=$xdg XDG_DATA_DIRS=/usr/share gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+[[ $(type_of "$scratch/pair.dat") == application/x-vl6200-data ]] || fail "a data file is $(type_of "$scratch/pair.dat")"
+[[ $(type_of "$scratch/pair.fre") == application/x-vl6200-channels ]] || fail "a channel file is $(type_of "$scratch/pair.fre")"
+[[ $(type_of "$scratch/other.dat") != application/x-vl6200-* ]] || fail "another program's .dat file is taken for a data file"
 echo "install layout and per-user settings: ok"
