@@ -1,5 +1,7 @@
 #include "app/CsvExchange.h"
 
+#include "app/DialogFolders.h"
+
 #include "document/ChannelCsv.h"
 #include "document/ChirpCsv.h"
 #include "document/ModFreFile.h"
@@ -17,8 +19,6 @@ namespace {
 
 constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
 constexpr int kListedRows = 25; // a question lists this many rows, then a count
-
-QString startFolder(const AppState &state) { return QFileInfo(state.doc.DocumentPath).absolutePath(); }
 
 QString listed(const QStringList &lines)
 {
@@ -38,8 +38,9 @@ bool ExportChannelsCsv(AppState &state, Prompt &prompt)
 {
     const QString base = QFileInfo(state.doc.DocumentPath).completeBaseName();
     const QString name = prompt.saveFileName(QStringLiteral("Export Channels (CSV)"), CsvFileFilter(),
-                                             startFolder(state) + QLatin1Char('/') + base + QStringLiteral(".csv"));
+                                             DialogFolder(state.doc) + QLatin1Char('/') + base + QStringLiteral(".csv"));
     if (name.isEmpty()) return false;
+    RememberDialogFolder(name);
     const bool chirp = prompt.lastFilterIndex() == 1;
     const QByteArray csv = chirp ? ExportChirpCsv(state.doc) : ExportChannelCsv(state.doc);
     QSaveFile f(name);
@@ -53,8 +54,9 @@ bool ExportChannelsCsv(AppState &state, Prompt &prompt)
 bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const std::function<void()> &refreshWindows)
 {
     const QString title = QStringLiteral("Import Channels (CSV)");
-    const QString name = prompt.openFileName(title, CsvFileFilter(), startFolder(state));
+    const QString name = prompt.openFileName(title, CsvFileFilter(), DialogFolder(state.doc));
     if (name.isEmpty()) return false;
+    RememberDialogFolder(name);
     QFile in(name);
     if (!IsRegularOrAbsent(name) || !in.open(QIODevice::ReadOnly) || in.size() > kMaxCsvBytes) {
         prompt.tell(QStringLiteral("The file cannot be read as a channel list."), Icon::Critical, name);

@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/DesktopCaptions.h"
+#include "app/DialogFolders.h"
 #include "app/FrmAbout2.h"
 #include "app/CsvExchange.h"
 #include "app/FrmBackups.h"
@@ -797,25 +798,6 @@ void frmMain::commitPendingEdits()
     for (QMdiSubWindow *sub : MdiArea->subWindowList()) CommitPendingEdit(sub->widget());
 }
 
-QString frmMain::dialogFolder() const
-{
-    // A document with a file starts in its folder; one without (a new
-    // document, a radio read) in the folder last used, else the home folder,
-    // never the working directory the application happened to start in.
-    const QFileInfo doc(state_.doc.DocumentPath);
-    if (state_.doc.DocumentState == 0 && doc.isAbsolute()) return doc.absolutePath();
-    QSettings s(Cap::kAppTitle, Cap::kAppTitle);
-    const QString last = s.value(QStringLiteral("Settings/LastFolder")).toString();
-    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
-    return QDir::homePath();
-}
-
-void frmMain::rememberFolder(const QString &file)
-{
-    QSettings s(Cap::kAppTitle, Cap::kAppTitle);
-    s.setValue(QStringLiteral("Settings/LastFolder"), QFileInfo(file).absolutePath());
-}
-
 bool frmMain::saveAs()
 {
     commitPendingEdits();
@@ -823,7 +805,7 @@ bool frmMain::saveAs()
     const QFileInfo doc(state_.doc.DocumentPath);
     const QString proposed = state_.doc.DocumentState == 0 && doc.isAbsolute()
                                  ? state_.doc.DocumentPath
-                                 : dialogFolder() + QLatin1Char('/') + FileNameOf(state_.doc.DocumentPath);
+                                 : DialogFolder(state_.doc) + QLatin1Char('/') + FileNameOf(state_.doc.DocumentPath);
     QString name = prompt_.saveFileName(WithoutAccelerator(Cap::mnuFileSaveAs(L)), dlgFilter, proposed);
     if (name.isEmpty()) return false;
     // The channel file's name replaces the last three characters: without
@@ -842,7 +824,7 @@ bool frmMain::saveAs()
     if (!ok) {
         state_.doc.DocumentPath = previous; // nothing was written there
     } else {
-        rememberFolder(name);
+        RememberDialogFolder(name);
         addRecentFile(name);
     }
     RebuildCaption();
@@ -926,7 +908,7 @@ void frmMain::mnuFileOpen_Click()
         const int L = state_.settings.LanguageIndex;
         if (!askToKeepChanges()) return;
         const QString name =
-            prompt_.openFileName(WithoutAccelerator(Cap::mnuFileOpen(L)), dlgFilter, dialogFolder());
+            prompt_.openFileName(WithoutAccelerator(Cap::mnuFileOpen(L)), dlgFilter, DialogFolder(state_.doc));
         if (name.isEmpty()) return;
         openDataFile(name);
     });
@@ -946,7 +928,7 @@ bool frmMain::askToKeepChanges()
 void frmMain::openDataFile(const QString &name)
 {
     const int L = state_.settings.LanguageIndex;
-    rememberFolder(name);
+    RememberDialogFolder(name);
     const QString previous = state_.doc.DocumentPath;
     state_.doc.DocumentPath = name;
     CloseAllChildren();

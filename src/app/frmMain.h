@@ -193,8 +193,6 @@ public:
 private:
     bool saveAs();
     // Where the file dialogs start, and the folder of a chosen file remembered for the next time.
-    QString dialogFolder() const;
-    static void rememberFolder(const QString &file);
     int runDialog(QDialog &dlg);
     void startLinkOperation(LinkOperation op);
     // A trace of the transfer when the port dialog asked for one; ended with the transfer.

@@ -3,6 +3,7 @@
 
 #include "AppFixture.h"
 #include "app/ChildWindows.h"
+#include "app/CsvExchange.h"
 #include "app/FrmSetLanguage.h"
 #include "editors/common/FlexGrid.h"
 #include "editors/channels/frmCommChInfo.h"
@@ -776,6 +777,11 @@ private slots:
         QCOMPARE(prompt->lastOpenStart, path("sub"));
         w->mnuFileSaveAs_Click();
         QCOMPARE(prompt->lastSaveStart, path("sub/new.dat"));
+        // The channel exchange's dialogs too (a new document's bare name once sent them to the working folder).
+        ExportChannelsCsv(*state, *prompt);
+        QCOMPARE(prompt->lastSaveStart, path("sub/new.csv"));
+        ImportChannelsCsv(*state, *prompt, w.get(), {});
+        QCOMPARE(prompt->lastOpenStart, path("sub"));
     }
 
     // A frequency typed into the channel grid and not yet left belongs to
