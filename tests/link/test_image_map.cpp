@@ -564,6 +564,7 @@ private slots:
         QStringList warnings;
         DocumentToImage(doc, img, &warnings);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(int(img.bytes[0x6508]), 0x00); // public roger beep off, as the option window shows it
         RadioDocument back;
         BuildNewDocument(back, QString());
         ImageToDocument(img, back);
