@@ -640,6 +640,10 @@ void frmMain::LoadBKPic()
 
 bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
+    // Every way a child closes (its close button, Close All Windows, a new
+    // document, the main window closing) passes here first.
+    if (e->type() == QEvent::Close)
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched)) CommitPendingEdit(sub->widget());
     if (watched == MdiArea->viewport() && e->type() == QEvent::Paint && !firstFramePainted_) {
         firstFramePainted_ = true;
         QMetaObject::invokeMethod(this, [this] { guarded("LoadBKPic", [&] { LoadBKPic(); }); }, Qt::QueuedConnection);
@@ -704,6 +708,7 @@ QWidget *frmMain::ShowChild(const QString &formName)
     if (w->objectName().isEmpty()) w->setObjectName(formName);
     QMdiSubWindow *sub = MdiArea->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(this); // its close commits the pending edit, whoever closes it
     sub->show();
     Cascade();
     return w;

@@ -101,10 +101,7 @@ QString shownOption(const OptRow &row, const DocumentRecord &rec, int l)
     case OptKind::TxOffset: return TxOffsetText(rec.TxOffset);
     default: break;
     }
-    const QStringList items = row.entries ? row.entries(l)
-                              : row.kind == OptKind::Roger ? RogerList(rec, l)
-                              : row.kind == OptKind::PublicMode ? PublicModeList(rec.Setup)
-                                                              : QStringList();
+    const QStringList items = OptRowItems(row, rec, l);
     return at(items, ShownIndex(row, items, rec));
 }
 

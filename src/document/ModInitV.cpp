@@ -46,6 +46,9 @@ void BuildNewDocument(RadioDocument &doc, const QString &templatePath, const QDa
         for (int g = 1; g <= 13; ++g) r.SelectedChannel(bank, g) = 1;
     }
 
+    // Both banks public, as every channel appended below then is.
+    r.HfPublic = 1;
+    r.HamPublic = 1;
     for (int bank = 0; bank < kBanks; ++bank) {
         for (int g = 1; g <= 12; ++g) {
             r.ChannelCount(bank, g) = 0;
@@ -78,8 +81,10 @@ void BuildNewDocument(RadioDocument &doc, const QString &templatePath, const QDa
     s.PublicNbAnl = 1;
     s.PublicEcho = 0;
     s.PublicAdd10K = 0;
+    // Off, as the option window shows a pattern 0 that names no pattern: the
+    // radio gets what the window shows.
     s.PublicRogerPattern = 0;
-    s.PublicRogerEnable = 1;
+    s.PublicRogerEnable = 0;
     s.KeyBeep = 1;
     s.MicGain = 15;
     s.Nog = 15;

@@ -44,12 +44,6 @@ QStringList groupLabels(int bank)
     for (int g = 1; g < MemGroup(bank); ++g) l << GroupLabel(bank, g);
     return l;
 }
-QStringList dwModes(int)
-{
-    QStringList l = ModeNames();
-    l.removeAt(ModePAIndex);
-    return l;
-}
 
 // One caption for both languages.
 #define SAME(text) Caption{u"" text, u"" text}
@@ -132,12 +126,12 @@ const OptRow kRows[] = {
      [](int) { return groupLabels(0); }},
     {52, OptPlace::DwFrame, SAME("HF Dw Chan"), OptKind::Position, recField<&DocumentRecord::HfDwChannel>(),
      [](int) { return numbers(1, 60); }},
-    {53, OptPlace::DwFrame, SAME("HF DW Mode"), OptKind::DwMode, recField<&DocumentRecord::HfDwMode>(), dwModes},
+    {53, OptPlace::DwFrame, SAME("HF DW Mode"), OptKind::DwMode, recField<&DocumentRecord::HfDwMode>(), nullptr},
     {54, OptPlace::DwFrame, SAME("HAM Dw Band"), OptKind::Position, recField<&DocumentRecord::HamDwGroup>(),
      [](int) { return groupLabels(1); }},
     {55, OptPlace::DwFrame, SAME("HAM Dw Chan"), OptKind::Position, recField<&DocumentRecord::HamDwChannel>(),
      [](int) { return numbers(1, 60); }},
-    {56, OptPlace::DwFrame, SAME("HAM DW Mode"), OptKind::DwMode, recField<&DocumentRecord::HamDwMode>(), dwModes},
+    {56, OptPlace::DwFrame, SAME("HAM DW Mode"), OptKind::DwMode, recField<&DocumentRecord::HamDwMode>(), nullptr},
 };
 
 #undef SAME
@@ -165,6 +159,17 @@ QStringList RogerList(const DocumentRecord &rec, int languageIndex)
 }
 
 QStringList PublicModeList(const Setup &setup) { return ModeList(setup, 0); }
+
+QStringList OptRowItems(const OptRow &row, const DocumentRecord &rec, int languageIndex)
+{
+    if (row.entries) return row.entries(languageIndex);
+    switch (row.kind) {
+    case OptKind::Roger: return RogerList(rec, languageIndex);
+    case OptKind::PublicMode: return PublicModeList(rec.Setup);
+    case OptKind::DwMode: return ModeList(rec.Setup, 1); // the enabled modes, no PA
+    default: return {};
+    }
+}
 
 int ShownIndex(const OptRow &row, const QStringList &items, const DocumentRecord &rec)
 {
@@ -220,7 +225,11 @@ bool KeepOneModeEnabled(const std::array<bool, 6> &ticked, int changed)
 {
     if (changed < 0 || changed >= 6) return false;
     if (ticked[std::size_t(changed)]) return true;
-    for (int i = 0; i < 6; ++i)
+    // CW is no channel mode (a channel cannot be stored in it): it never
+    // counts as the mode that keeps the channels stored.
+    constexpr int kCw = 5;
+    if (changed == kCw) return false;
+    for (int i = 0; i < kCw; ++i)
         if (i != changed && ticked[std::size_t(i)]) return false;
     return true;
 }
@@ -236,6 +245,12 @@ void RevalidateChannelModes(RadioDocument &doc)
                 c.ChannelMode = I16(ValidMode(setup, c.ChannelMode));
             }
         }
+    Setup &s = doc.rec.Setup;
+    for (int bank = 0; bank <= 1; ++bank)
+        for (int g = 1; g <= 12; ++g)
+            for (int k = 0; k <= 1; ++k) s.EmgMode(bank, g, k) = I16(ValidListMode(s, s.EmgMode(bank, g, k)));
+    doc.rec.HfDwMode = I16(ValidListMode(s, doc.rec.HfDwMode));
+    doc.rec.HamDwMode = I16(ValidListMode(s, doc.rec.HamDwMode));
 }
 
 QString StartTextShown(const Setup &setup)

@@ -64,6 +64,8 @@ constexpr int kFirstModeEnableId = 105; // FM; then AM, USB, LSB, PA, CW up to 1
 // the enabled modes in mode order, PA included.
 QStringList RogerList(const DocumentRecord &rec, int languageIndex);
 QStringList PublicModeList(const Setup &setup);
+// The entries of any list row as shown for this document.
+QStringList OptRowItems(const OptRow &row, const DocumentRecord &rec, int languageIndex);
 
 // The entry a list row shows for its stored value (-1: none). `items` are
 // the row's entries as filled.
@@ -74,10 +76,12 @@ int ShownIndex(const OptRow &row, const QStringList &items, const DocumentRecord
 void StoreOptRow(DocumentRecord &rec, const OptRow &row, int position, const QString &text);
 
 // The mode box `changed` (0 FM .. 5 CW) of the six `ticked` states was just
-// cleared or ticked; its final state: ticked again when no other box is.
+// cleared or ticked; its final state: a channel mode (FM..PA) is ticked
+// again when no other channel mode is. CW does not count and may always go.
 bool KeepOneModeEnabled(const std::array<bool, 6> &ticked, int changed);
 
-// Every channel of every group of both banks gets its valid mode.
+// Every channel of every group of both banks gets its valid mode, and so do
+// the emergency modes of every group and the two dual-watch modes.
 void RevalidateChannelModes(RadioDocument &doc);
 
 // The five characters the start-text boxes show (spaces where the stored

@@ -57,6 +57,13 @@ int ValidMode(const Setup &setup, int m)
     return answer;
 }
 
+int ValidListMode(const Setup &setup, int m)
+{
+    const QStringList offered = ModeList(setup, 1);
+    if (offered.isEmpty() || offered.contains(ModeName(m))) return m;
+    return int(ModeNames().indexOf(offered.first()));
+}
+
 int SelectText(const QStringList &list, const QString &text)
 {
     if (list.isEmpty()) return -1;

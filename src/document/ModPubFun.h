@@ -31,6 +31,10 @@ int ChannelModeOfText(const QString &text);
 // The mode kept for a channel: m when it is an offered mode 0..4, otherwise
 // the lowest offered of FM..PA (0 when none). CW is never kept.
 int ValidMode(const Setup &setup, int m);
+// The mode kept for an emergency or dual-watch mode, whose lists offer the
+// enabled modes without PA (ModeList(setup, 1)): m when offered, otherwise
+// the first offered; m unchanged when nothing is offered.
+int ValidListMode(const Setup &setup, int m);
 
 int SelectText(const QStringList &list, const QString &text);
 int SelectIndex(const QStringList &list, int index);

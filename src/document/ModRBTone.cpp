@@ -54,10 +54,12 @@ QVector<BeepStep> PreviewSequence(const RogerBeepPattern &raw)
     QVector<BeepStep> steps;
     if (!WorthPlaying(p)) return steps;
     for (int pass = 0; pass < p.PatternValueA; ++pass) {
-        for (const ToneStep &t : p.Tone.v) {
-            const int length = t.ToneLength * 10;
+        for (std::size_t i = 0; i < p.Tone.v.size(); ++i) {
+            const int length = p.Tone.v[i].ToneLength * 10;
             if (length <= 4) continue;
-            const int f = t.ToneFreq * 10;
+            // The stored value the radio plays, not the nearer list entry:
+            // 1..39 sound 10..390 Hz on the radio too.
+            const int f = std::clamp<int>(raw.Tone.v[i].ToneFreq, 0, 255) * 10;
             steps.append({f > 48 ? f : 0, length});
         }
         if (p.PatternValueB > 0) steps.append({0, p.PatternValueB * 10});

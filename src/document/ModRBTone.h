@@ -31,8 +31,9 @@ inline bool WorthPlaying(const RogerBeepPattern &p) { return TotalLength(p) > 4;
 
 // What a preview plays, of the clamped pattern: nothing unless it is worth
 // playing; otherwise PatternValueA passes, in each
-// pass every tone longer than 4 ms in order (a frequency of 48 Hz or less is
-// a silence of the tone's length), then the pause, also after the last pass.
+// pass every tone longer than 4 ms in order, at the stored frequency as the
+// radio plays it (0..255 × 10 Hz; 48 Hz or less is a silence of the tone's
+// length), then the pause, also after the last pass.
 // A pause of 0 ms is left out.
 QVector<BeepStep> PreviewSequence(const RogerBeepPattern &p);
 

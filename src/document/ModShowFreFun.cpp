@@ -151,10 +151,29 @@ int AppendChannel(RadioDocument &doc, int number, int bank, int group, const QSt
     ChannelRecord &c = doc.channels.at(bank, s, group);
     c.ChannelNo = I16(number);
     SetNewChannelDefaults(c);
+    c.PublicChannel = I16(bank == 0 ? doc.rec.HfPublic : doc.rec.HamPublic) != 0 ? 1 : 0; // the bank's flag
     const QString stored = StoredFromDisplay(doc, frequencyText);
     c.RxFreq = stored;
     c.RxFreqCopy = stored;
     return s;
+}
+
+void SetChannelTone(ChannelRecord &c, bool receive, int code)
+{
+    I16 &self = receive ? c.RxTone : c.TxTone;
+    I16 &other = receive ? c.TxTone : c.RxTone;
+    if (code != 0) {
+        if (c.ToneOn == 0) {
+            other = 0;
+            (receive ? c.TxToneKind : c.RxToneKind) = 0;
+        }
+        c.ToneOn = 1;
+        self = I16(code);
+        return;
+    }
+    // The packer sends the code whatever ToneOn says, so "none" must clear it.
+    self = 0;
+    if (other == 0) c.ToneOn = 0;
 }
 
 void SetNewChannelDefaults(ChannelRecord &c)

@@ -56,11 +56,18 @@ QString NormaliseFrequency(const FreqContext &ctx, double value, bool clamp, boo
 // Column 1 -> RxFreq, column 2 -> TxFreq, any other column: nothing.
 void StoreChannelField(const RadioDocument &doc, ChannelRecord &channel, int column, const QString &value);
 
+// Sets the receive (`receive`) or transmit tone code of a channel (0: none).
+// A side set to none sends no tone; the other side keeps its own, and
+// ToneOn is 0 only when neither side has a tone left. The first tone chosen
+// while tones are off clears the other side, which showed none.
+void SetChannelTone(ChannelRecord &c, bool receive, int code);
+
 // The settings a channel starts with (scan on, NB/ANL on, public, roger
 // pattern 1, shift "+" when switched on, FM, no tones, no transmit frequency).
 void SetNewChannelDefaults(ChannelRecord &c);
 
-// Appends a channel at the end of the group and returns its slot; 0 (and
+// Appends a channel at the end of the group, public as its bank's flag says,
+// and returns its slot; 0 (and
 // nothing changed) when the bank/group is outside storage or the group is full.
 int AppendChannel(RadioDocument &doc, int number, int bank, int group, const QString &frequencyText);
 // Removes slot s (1..count) and closes the gap; false when s is not a used slot.

@@ -113,6 +113,9 @@ bool CommitWxFrequency(DocumentRecord &rec, int entry, const QString &typed)
 {
     if (!validEntry(entry)) return false;
     BroadcastChannelEntry &e = rec.BroadcastChannel(entry);
+    // The text the row shows, committed unchanged, stores nothing: the check
+    // below would move an off-raster frequency and reset EntryWordA.
+    if (e.InUse == 1 && typed == WxFrequencyText(e.Frequency)) return false;
     const QString checked = TV_CH_CheckFre(typed);
     double v;
     if (checked.isEmpty() || !ParseNumber(checked, v)) {

@@ -42,7 +42,8 @@ void StoreCurrentWxChannel(DocumentRecord &rec, const QString &chosen);
 // A frequency editor committed on entry 1..41: a valid text puts the entry
 // in use at the checked frequency with EntryWordA 0, Wide only when it was
 // not in use before (a used entry keeps its bandwidth); an invalid one
-// empties it. False when the entry is out of range.
+// empties it. False, and nothing stored, when the entry is out of range or
+// the text is the one the row shows.
 bool CommitWxFrequency(DocumentRecord &rec, int entry, const QString &typed);
 // A list editor of column 2, 3 or 4 committed: its position goes into
 // EntryWordA, Bandwidth or ScanAdd. False when entry or column is out of range.

@@ -109,8 +109,8 @@ BackupResult StoreBackup(const QString &root, const BackupRequest &req, int keep
         BackupInfo info{req.model, req.firmware, req.when.toString(Qt::ISODate), req.port,
                         req.kind == BackupKind::Read ? QStringLiteral("read") : QStringLiteral("written")};
         QString why;
-        const QByteArray raw(reinterpret_cast<const char *>(req.image.bytes.data()), kImageSize);
-        bool ok = writeFile(folder + QLatin1Char('/') + kRaw, raw, &why)
+        // Exactly the bytes that travel over the link: the image's last byte never does.
+        bool ok = writeFile(folder + QLatin1Char('/') + kRaw, req.image.transferBytes(), &why)
             && [&] {
                    RadioDocument copy = req.doc;
                    CopyToSavedImage(copy);

@@ -79,7 +79,8 @@ BackupEntry NewestBackupOf(const QString &root, const QString &model);
 // Removes the oldest backup folders beyond `keep`. Returns how many went.
 int PruneBackups(const QString &root, int keep);
 
-// The image of a backup (exactly kImageSize or kTransferEnd bytes).
+// The image of a backup: kTransferEnd bytes as stored, or kImageSize bytes
+// as older backups hold it.
 bool LoadBackupImage(const QString &folder, MemoryImage &img, QString *error);
 // The data-file pair of a backup.
 bool LoadBackupDocument(const QString &folder, DocumentRecord &rec, ChannelTable &channels, QString *error);

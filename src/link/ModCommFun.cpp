@@ -384,18 +384,21 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
 
     packFrequency(record.RxFreq, entry + kRxFreqByte);
     entry[3] = entry[4] = entry[8] = 0;
-    for (const ChannelBits &f : kChannelBits) entry[f.byte] = 0; // fields below are summed in
-    for (const ChannelBits &f : kChannelBits) {
-        const int value = record.*f.field;
-        const int sent = FitToWidth(value, f.width);
+    // Every value fitted to its bits is named, so nothing the radio gets
+    // differs from the document unsaid.
+    auto fit = [&](const char *name, int value, int width) {
+        const int sent = FitToWidth(value, width);
         if (sent != value && warnings)
             warnings->append(QStringLiteral("Channel %1 of %2 group %3: %4 %5 does not fit the radio; %6 is written.")
                                  .arg(n)
-                                 .arg(bankName(bank), GroupLabel(bank, group), QLatin1String(f.name))
+                                 .arg(bankName(bank), GroupLabel(bank, group), QLatin1String(name))
                                  .arg(value)
                                  .arg(sent));
-        entry[f.byte] = std::uint8_t(entry[f.byte] + (sent << f.shift));
-    }
+        return sent;
+    };
+    for (const ChannelBits &f : kChannelBits) entry[f.byte] = 0; // fields below are summed in
+    for (const ChannelBits &f : kChannelBits)
+        entry[f.byte] = std::uint8_t(entry[f.byte] + (fit(f.name, record.*f.field, f.width) << f.shift));
     for (const ToneBits &t : kToneBits) {
         const int value = record.*t.tone;
         const int kind = value > kQtTones ? 2 : value >= 1 ? 1 : 0;
@@ -408,7 +411,7 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
     const int bit = n - 1;
     const int present = PresentBitBase(bank, group);
     if (present >= 0) orBit(img, present, bit, 1);
-    orBit(img, FlagBitBase(bank, group), bit, record.ScanAdd & 0xFF);
+    orBit(img, FlagBitBase(bank, group), bit, fit("ScanAdd", record.ScanAdd, 1));
     return true;
 }
 
@@ -442,8 +445,10 @@ void UnpackChannel(int bank, int n, int group, const MemoryImage &img, RadioDocu
         // below 40 stays DQT.
         c.*t.kind = I16(c.ToneOn == 0 || kind > 2 ? 0 : kind);
     }
+    // Transmit bytes that are not BCD come back as the text that packs to
+    // 0xFF bytes again, not as what the record slot held before.
     const std::string tx = unpackFrequency(entry + kTxFreqByte);
-    if (!tx.empty()) c.TxFreq = tx;
+    c.TxFreq = tx.empty() ? std::string("FFFFFFFF") : tx;
 }
 
 // ---- settings ---------------------------------------------------------------
@@ -460,6 +465,10 @@ void PackSetup(RadioDocument &doc, MemoryImage &img, QStringList *warnings)
     // band range and the channel window read it; a raw value would spill into
     // the SetupWord0 nibble or name a bank the radio does not have.
     const int bank = r.ActiveBank == 0 ? 0 : 1;
+    if (bank != r.ActiveBank && warnings)
+        warnings->append(QStringLiteral("ActiveBank %1 names no bank of the radio; %2 (HAM) is written.")
+                             .arg(r.ActiveBank)
+                             .arg(bank));
     img.bytes[kBankWordAddress] = std::uint8_t((r.Setup.SetupWord0 + 1) * 16 + bank);
     img.bytes[kReservedZero] = 0;
     for (int j = 0; j < 5; ++j) {
@@ -509,9 +518,21 @@ void PackBroadcast(const RadioDocument &doc, MemoryImage &img, QStringList *warn
     describeWeather(r, v);
     for (int i = 1; i <= kWxChannels; ++i) {
         const BroadcastChannelEntry &ch = r.BroadcastChannel(i);
-        if (ch.InUse != 1) continue;
+        if (ch.InUse != 1) {
+            if (ch.InUse != 0 && warnings)
+                warnings->append(QStringLiteral("Weather channel %1: InUse %2 is not 1; the channel is written as not in use.")
+                                     .arg(i)
+                                     .arg(ch.InUse));
+            continue;
+        }
         orBit(img, kWxInUseBits, i - 1, 1);
-        orBit(img, kWxScanBits, i - 1, ch.ScanAdd & 0xFF);
+        const int scan = FitToWidth(ch.ScanAdd, 1);
+        if (scan != ch.ScanAdd && warnings)
+            warnings->append(QStringLiteral("Weather channel %1: ScanAdd %2 does not fit the radio; %3 is written.")
+                                 .arg(i)
+                                 .arg(ch.ScanAdd)
+                                 .arg(scan));
+        orBit(img, kWxScanBits, i - 1, scan);
         std::uint8_t *f = img.bytes.data() + weatherEntryAddress(i);
         const double scaled = ch.Frequency * 100000.0;
         if (std::isfinite(scaled) && scaled > -0.5 && scaled < 99999999.5) {
@@ -535,12 +556,10 @@ void UnpackBroadcast(const MemoryImage &img, RadioDocument &doc)
     describeWeather(r, v);
     for (int i = 1; i <= kWxChannels; ++i) {
         BroadcastChannelEntry &ch = r.BroadcastChannel(i);
-        if (i < kWxChannels) {
-            ch.InUse = bitAt(img, kWxInUseBits, i - 1) ? 1 : 0;
-            ch.ScanAdd = bitAt(img, kWxScanBits, i - 1) ? 1 : 0;
-        } else {
-            ch.InUse = 1; // the weather VFO entry is always there
-        }
+        // The weather VFO entry too: its bits are what the radio holds, and a
+        // write sends back what was read.
+        ch.InUse = bitAt(img, kWxInUseBits, i - 1) ? 1 : 0;
+        ch.ScanAdd = bitAt(img, kWxScanBits, i - 1) ? 1 : 0;
         if (ch.InUse != 1) continue;
         const std::uint8_t *f = img.bytes.data() + weatherEntryAddress(i);
         const std::string t = hexPair(f[0]) + hexPair(f[1]) + hexPair(f[2]) + hexPair(f[3]);

@@ -7,6 +7,7 @@
 #include "app/FrmSetLanguage.h"
 #include "editors/common/FlexGrid.h"
 #include "editors/channels/frmCommChInfo.h"
+#include "editors/options/FrmOptFeatures.h"
 #include <QLineEdit>
 #include "app/frmMain.h"
 #include "app/ModMain.h"
@@ -782,6 +783,25 @@ private slots:
         QCOMPARE(prompt->lastSaveStart, path("sub/new.csv"));
         ImportChannelsCsv(*state, *prompt, w.get(), {});
         QCOMPARE(prompt->lastOpenStart, path("sub"));
+    }
+
+    // A typed Tx Offset not yet left is kept by every way the window closes.
+    void pendingOptionEditIsCommittedOnCloseAll()
+    {
+        w->setChildFactory(DefaultChildFactory(*state, *prompt, w.get()));
+        w->mnuOptFeature_Click();
+        auto *opt = w->findChild<FrmOptFeatures *>();
+        QVERIFY(opt);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        opt->Text3->setFocus();
+        QVERIFY(opt->Text3->hasFocus());
+        opt->Text3->selectAll();
+        QTest::keyClick(opt->Text3, Qt::Key_Backspace);
+        QTest::keyClicks(opt->Text3, QStringLiteral("0.5"));
+        w->mnuCloseAll_Click();
+        QVERIFY(!w->findChild<FrmOptFeatures *>());
+        QCOMPARE(int(state->doc.rec.TxOffset), 5000);
     }
 
     // A frequency typed into the channel grid and not yet left belongs to

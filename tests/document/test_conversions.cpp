@@ -275,6 +275,7 @@ private slots:
         slot.TxToneKind = 2;
         slot.ChannelMode = 3;
         slot.RogerOn = 1;
+        doc.rec.HfPublic = 1;
         QCOMPARE(AppendChannel(doc, 41, 0, 3, QStringLiteral("28.015000")), 1);
         const ChannelRecord &c = doc.Channel(0, 1, 3);
         QCOMPARE(doc.ChannelCount(0, 3), 1);
@@ -286,12 +287,15 @@ private slots:
         QCOMPARE(c.NbAnl, I16(1));
         QCOMPARE(c.RogerPattern, I16(1));
         QCOMPARE(c.ShiftDirection, I16(1));
-        QCOMPARE(c.PublicChannel, I16(1));
+        QCOMPARE(c.PublicChannel, I16(1)); // the bank's flag
         QCOMPARE(c.ChannelMode, I16(0));
         QCOMPARE(c.RogerOn, I16(0));
         QCOMPARE(c.RxTone, I16(7));      // kept from the slot
         QCOMPARE(c.TxToneKind, I16(2));  // kept from the slot
         QCOMPARE(c.TxFreq.str(), QStringLiteral("        ")); // starts empty, not code-0 bytes
+        doc.rec.HamPublic = 0;
+        QCOMPARE(AppendChannel(doc, 5, 1, 3, QStringLiteral("28.5")), 1);
+        QCOMPARE(doc.Channel(1, 1, 3).PublicChannel, I16(0));
     }
 
     void appendRefusesOutsideStorage()

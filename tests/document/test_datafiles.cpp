@@ -101,7 +101,7 @@ const QList<EditCase> &editCases()
         {"CwFrequency", [](RadioDocument &d) { d.rec.Setup.CwFrequency = 80; }, true},
         {"EmgMode", [](RadioDocument &d) { d.rec.Setup.EmgMode(1, 2, 1) = 3; }, true},
         {"VoxLevel", [](RadioDocument &d) { d.rec.VoxLevel = 4; }, true},
-        {"HamPublic", [](RadioDocument &d) { d.rec.HamPublic = 1; }, true},
+        {"HamPublic", [](RadioDocument &d) { d.rec.HamPublic = 0; }, true},
         {"HfDwChannel", [](RadioDocument &d) { d.rec.HfDwChannel = 9; }, true},
     };
     return cases;
@@ -156,7 +156,7 @@ private slots:
         const Setup &s = r.Setup;
         const QList<std::pair<I16, I16>> setupValues = {
             {s.SetupWord0, 2}, {s.SetupWord1, 1}, {s.WorkGroupHF, 1}, {s.WorkGroupHAM, 1}, {s.SetupWord4, 0},
-            {s.PublicNbAnl, 1}, {s.PublicRogerPattern, 0}, {s.PublicRogerEnable, 1}, {s.KeyBeep, 1},
+            {s.PublicNbAnl, 1}, {s.PublicRogerPattern, 0}, {s.PublicRogerEnable, 0}, {s.KeyBeep, 1},
             {s.MicGain, 15}, {s.Nog, 15}, {s.Tot, 0}, {s.SwrProtect, 1}, {s.FuncWord17, 1}, {s.SwrMax, 160},
             {s.PublicMode, 1}, {s.ModeFM, 1}, {s.ModeAM, 1}, {s.ModeUSB, 1}, {s.ModeLSB, 1}, {s.ModeCW, 0},
             {s.ModePA, 1}, {r.AdjustType, 0}, {r.AsqLevel, 1},
@@ -166,6 +166,8 @@ private slots:
         const I16 rssi[14] = {1, 3, 11, 16, 26, 31, 36, 1, 3, 11, 16, 26, 31, 36};
         for (int i = 0; i < 14; ++i) QCOMPARE(r.RssiTable(i), rssi[i]);
         QCOMPARE(r.TxOffset, 100);
+        QCOMPARE(int(r.HfPublic), 1); // as every channel of the bank
+        QCOMPARE(int(r.HamPublic), 1);
 
         const RadioInfo &info = r.RadioInfo;
         QCOMPARE(info.InfoName.raw(), std::string("ZM6200\0", 7));

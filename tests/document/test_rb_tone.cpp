@@ -53,13 +53,16 @@ private slots:
         QTest::addColumn<QVector<BeepStep>>("steps");
         // PatternValueA 32767 plays 10 passes; a pause below 0 is none.
         QVector<BeepStep> tenPasses;
-        for (int pass = 0; pass < 10; ++pass) tenPasses += {{2550, 2550}, {0, 100}, {400, 100}, {0, 100}};
+        for (int pass = 0; pass < 10; ++pass) tenPasses += {{2550, 2550}, {0, 100}, {250, 100}, {190, 100}};
         QTest::newRow("all lengths 0") << MakeRogerBeepPattern({{100, 0}, {50, 0}}, 3, 10) << QVector<BeepStep>{};
         QTest::newRow("off with tones") << MakeRogerBeepPattern({{100, 10}}, 0, 10) << QVector<BeepStep>{};
         QTest::newRow("none tone is silence") << MakeRogerBeepPattern({{0, 10}}, 1, 0) << QVector<BeepStep>{{0, 100}};
         QTest::newRow("two passes, 500 ms pause")
             << MakeRogerBeepPattern({{100, 10}, {0, 0}, {40, 5}}, 2, 50)
             << QVector<BeepStep>{{1000, 100}, {400, 50}, {0, 500}, {1000, 100}, {400, 50}, {0, 500}};
+        // Values the lists do not offer sound as the radio plays them.
+        QTest::newRow("stored 1..39") << MakeRogerBeepPattern({{39, 10}, {5, 10}, {4, 10}, {1, 10}}, 1, 0)
+                                      << QVector<BeepStep>{{390, 100}, {50, 100}, {0, 100}, {0, 100}};
         QTest::newRow("file values beyond the lists")
             << MakeRogerBeepPattern({{32767, 30000}, {-5, 10}, {25, 10}, {19, 10}}, 32767, -1) << tenPasses;
     }

@@ -5,7 +5,10 @@
 #include "document/ModInitV.h"
 #include "document/ModShowFreFun.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace vl;
 
@@ -84,6 +87,108 @@ ChannelRecord distinctiveChannel(int n, int seed)
     return c;
 }
 
+
+// A document the editors could have built, every stored field drawn at random
+// within what its editor allows.
+RadioDocument randomValidDocument(QRandomGenerator &rng)
+{
+    auto pick = [&rng](int lo, int hi) { return I16(rng.bounded(lo, hi + 1)); };
+    auto freq = [&](int lo, int hi) { // bounds in units of 100 Hz
+        const QString six = QString::number(rng.bounded(lo, hi + 1)).rightJustified(6, QLatin1Char('0'));
+        switch (rng.bounded(3)) {
+        case 0: return six + "00";
+        case 1: return six + "  "; // as typed in the channel editor
+        default: return six + QString::number(rng.bounded(100)).rightJustified(2, QLatin1Char('0'));
+        }
+    };
+    auto tone = [&]() { return rng.bounded(3) == 0 ? I16(0) : pick(1, 38 + 104); };
+
+    RadioDocument doc;
+    DocumentRecord &r = doc.rec;
+    for (int bank = 0; bank <= 1; ++bank) {
+        const int lo = bank == 0 ? 247150 : 280000, hi = bank == 0 ? 301050 : 297000;
+        for (int g = 1; g <= GroupsInBank(bank); ++g) {
+            const int cap = GroupCapacity(bank, g);
+            QList<int> numbers;
+            for (int n = 1; n <= cap; ++n) numbers << n;
+            std::shuffle(numbers.begin(), numbers.end(), rng);
+            const int count = rng.bounded(std::min(cap, 12) + 1);
+            for (int k = 0; k < count; ++k) {
+                ChannelRecord c;
+                c.ChannelNo = I16(numbers[k]);
+                c.ChannelUsed = 1;
+                c.ScanAdd = pick(0, 1);
+                c.RxFreq = freq(lo, hi);
+                const int txForm = rng.bounded(6);
+                c.TxFreq = txForm == 0 ? QStringLiteral("        ") : txForm == 1 ? QStringLiteral("FFFFFFFF") : freq(lo, hi);
+                c.ChannelMode = pick(0, 5);
+                c.RxTone = tone();
+                c.TxTone = tone();
+                c.ToneOn = c.RxTone || c.TxTone ? I16(1) : I16(0);
+                c.RxToneKind = c.ToneOn && c.RxTone ? I16(c.RxTone > 38 ? 2 : 1) : I16(0);
+                c.TxToneKind = c.ToneOn && c.TxTone ? I16(c.TxTone > 38 ? 2 : 1) : I16(0);
+                for (I16 *flag : {&c.HiCut, &c.NbAnl, &c.Echo, &c.Plus10k, &c.BusyLock, &c.RogerOn, &c.ShiftOn,
+                                  &c.PublicChannel})
+                    *flag = pick(0, 1);
+                c.RogerPattern = pick(0, 8);
+                c.ShiftDirection = pick(0, 2);
+                addChannel(doc, bank, g, c);
+            }
+        }
+    }
+    Setup &s = r.Setup;
+    r.ActiveBank = pick(0, 1);
+    for (int b = 0; b <= 1; ++b)
+        for (int g = 1; g <= 12; ++g) {
+            s.GroupValid(b, g) = b == 1 && g >= 10 ? I16(0) : pick(0, 1);
+            s.WorkChannel(b, g) = pick(1, 60);
+            for (int k = 0; k <= 1; ++k)
+                if (b == 0 || g <= 10) {
+                    s.EmgChannel(b, g, k) = pick(1, 60);
+                    s.EmgMode(b, g, k) = pick(0, 5);
+                }
+        }
+    s.SetupWord0 = pick(0, 3), s.WorkGroupHF = pick(1, 13), s.WorkGroupHAM = pick(1, 10);
+    s.SetupWord5 = pick(0, 1), s.SetupWord6 = pick(0, 1), s.SetupWord7 = pick(0, 1);
+    s.PublicHiCut = pick(0, 1), s.PublicNbAnl = pick(0, 1), s.PublicEcho = pick(0, 1), s.PublicAdd10K = pick(0, 1);
+    s.PublicRogerPattern = pick(0, 8), s.PublicRogerEnable = pick(0, 1), s.BroadcastWord11 = pick(0, 1);
+    s.CwBeep = pick(0, 63), s.CwFrequency = pick(30, 120), s.KeyBeep = pick(0, 1), s.MicGain = pick(0, 36);
+    s.Nog = pick(0, 32), s.Tot = pick(0, 85), s.SwrProtect = pick(0, 1), s.ScanType = pick(0, 2);
+    const char segments[] = " 0123456789ABCDEFGHIJKLMNPQRSTUVWXYZ-";
+    std::string text;
+    for (int j = 0; j < 5; ++j) text += segments[rng.bounded(int(sizeof segments) - 1)];
+    s.StartText = text;
+    s.SwrMax = pick(10, 250), s.PublicMode = pick(0, 5);
+    s.ModeFM = pick(0, 1), s.ModeAM = pick(0, 1), s.ModeUSB = pick(0, 1), s.ModeLSB = pick(0, 1);
+    s.ModePA = pick(0, 1), s.ModeCW = pick(0, 1);
+    s.WxChannel = pick(0, 39), s.WxAlert = pick(0, 1), s.WxScan = pick(0, 1), s.WxVfo = pick(0, 1);
+    s.Fin = pick(0, 3), s.FreqChDisplay = pick(0, 1), s.MenuPage = pick(0, 40), s.Dim = pick(0, 5);
+    s.FmDeviation = pick(0, 1), s.AudioTone = pick(0, 2), s.Agc = pick(0, 1), s.RfgDisplay = pick(0, 1);
+    s.PowerDisplay = pick(0, 1), s.WxDisplay = pick(0, 1);
+    r.AsqLevel = pick(0, 9), r.TxOffset = rng.bounded(0, 65536), r.MicType = pick(0, 1), r.RxNrc = pick(0, 9);
+    r.VoxLevel = pick(0, 9), r.VoxTime = pick(0, 9), r.EchoVol = pick(0, 31), r.EchoTime = pick(0, 31);
+    r.Tdc = pick(0, 1), r.TxNrc = pick(0, 9), r.HfPosition = pick(0, 99), r.HamPosition = pick(0, 99);
+    r.SqlDisplay = pick(0, 1), r.VolDisplay = pick(0, 1), r.WxSql = pick(0, 9), r.VoxSpeaker = pick(0, 1);
+    r.HfDwGroup = pick(0, 12), r.HfDwChannel = pick(0, 99), r.HfDwMode = pick(0, 5);
+    r.HamDwGroup = pick(0, 10), r.HamDwChannel = pick(0, 99), r.HamDwMode = pick(0, 5);
+    r.FinRange = pick(0, 1), r.VolPath = pick(0, 2);
+    for (int p = 1; p <= 8; ++p) {
+        r.RogerBeep(p).PatternValueA = pick(0, 255);
+        r.RogerBeep(p).PatternValueB = pick(0, 255);
+        for (int t = 1; t <= 14; ++t) r.RogerBeep(p).Tone(t) = {pick(0, 255), pick(0, 255)};
+    }
+    for (int i = 1; i <= 41; ++i) {
+        BroadcastChannelEntry &e = r.BroadcastChannel(i);
+        e.InUse = pick(0, 1);
+        // On the 5 kHz or the 6.25 kHz raster, in units of 10 Hz.
+        const int c = rng.bounded(2) ? 500 * rng.bounded(27200, 34801) : 625 * rng.bounded(21760, 27841);
+        e.Frequency = c / 100000.0;
+        e.EntryWordA = pick(0, 1);
+        e.Bandwidth = pick(0, 1);
+        e.ScanAdd = pick(0, 1);
+    }
+    return doc;
+}
 } // namespace
 
 class TestImageMap : public QObject {
@@ -249,8 +354,9 @@ private slots:
                                    << "28000000" << "28000000" << 43 << 0 << 10 << 0;
         QTest::newRow("kind 3 is none") << QByteArray("000028 0000 05 00 0a 00 00 60 38 000028 ff")
                                         << "28000000" << "28000000" << 0 << 0 << 0 << 0;
-        QTest::newRow("tx not BCD keeps old text") << QByteArray("000028 0000 00 00 00 00 00 00 00 ffffff ff")
-                                                   << "28000000" << "OLDTEXT " << 0 << 0 << 0 << 0;
+        // Not the slot's old text: that would go to the radio on the next write.
+        QTest::newRow("tx not BCD") << QByteArray("000028 0000 00 00 00 00 00 00 00 ffffff ff")
+                                    << "28000000" << "FFFFFFFF" << 0 << 0 << 0 << 0;
     }
     void unpackEntry()
     {
@@ -410,7 +516,11 @@ private slots:
         QTest::newRow("Echo 2") << "Echo" << 0x03C0 + 9 << 0x0C << 0x04;           // +10KHz stays off
         QTest::newRow("RogerPattern 20") << "RogerPattern" << 0x03C0 + 10 << 0x1F << 0x0F; // RogerOn stays off
         QTest::newRow("ShiftDirection 5") << "ShiftDirection" << 0x03C0 + 11 << 0x0F << 0x06;
-        QTest::newRow("HF VFO ScanAdd 2") << "vfo scan" << 0x5F88 << 0x03 << 0x01; // HAM B channel 2 not present
+        QTest::newRow("HF VFO ScanAdd 2") << "ScanAdd" << 0x5F88 << 0x03 << 0x01; // HAM B channel 2 not present
+        QTest::newRow("ScanAdd 256") << "ScanAdd" << 0x6008 << 0x01 << 0x01;     // its low byte is 0
+        QTest::newRow("weather ScanAdd 256") << "weather ScanAdd" << 0x6343 << 0x03 << 0x01;
+        QTest::newRow("weather InUse 2") << "weather InUse" << 0x634B << 0x01 << 0x00;
+        QTest::newRow("ActiveBank 7") << "ActiveBank" << 0x6364 << 0x0F << 0x01;
         QTest::newRow("PublicRogerPattern 20") << "PublicRogerPattern" << 0x6508 << 0x1F << 0x0F;
         QTest::newRow("ModeAM 3") << "ModeAM" << 0x6506 << 0x06 << 0x02;
     }
@@ -425,8 +535,11 @@ private slots:
         if (what == "Echo") c.Echo = 2;
         if (what == "RogerPattern") c.RogerPattern = 20;
         if (what == "ShiftDirection") c.ShiftDirection = 5;
-        if (what == "vfo scan") c.ScanAdd = 2;
-        addChannel(doc, 0, what == "vfo scan" ? 14 : 2, c);
+        if (what == "ScanAdd") c.ScanAdd = address == 0x5F88 ? 2 : 256;
+        addChannel(doc, 0, address == 0x5F88 ? 14 : 2, c);
+        if (what == "weather ScanAdd") doc.rec.BroadcastChannel(1) = {1, 162.4, 0, 0, 256};
+        if (what == "weather InUse") doc.rec.BroadcastChannel(1) = {2, 162.4, 0, 0, 1};
+        doc.rec.ActiveBank = what == "ActiveBank" ? 7 : 0;
         doc.rec.Setup.ModeAM = what == "ModeAM" ? 3 : 0;
         doc.rec.Setup.ModeFM = 1;
         doc.rec.Setup.PublicRogerEnable = 0;
@@ -436,11 +549,10 @@ private slots:
         QStringList warnings;
         DocumentToImage(doc, img, &warnings);
         QCOMPARE(img.bytes[address] & mask, expected);
-        if (what != "vfo scan") {
-            QCOMPARE(warnings.size(), 1);
-            QVERIFY2(warnings[0].contains(what.startsWith("Mode") || what.startsWith("Public") ? QString() : what),
-                     qPrintable(warnings[0]));
-        }
+        // Named in the warnings, each exactly once.
+        QCOMPARE(warnings.size(), 1);
+        const QString name = what.startsWith("Mode") || what.startsWith("Public") ? QString() : what.split(' ').last();
+        QVERIFY2(warnings[0].contains(name), qPrintable(warnings[0]));
     }
 
     // The default document's VFO channels (41..46) reach the radio and read back.
@@ -452,6 +564,7 @@ private slots:
         QStringList warnings;
         DocumentToImage(doc, img, &warnings);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(int(img.bytes[0x6508]), 0x00); // public roger beep off, as the option window shows it
         RadioDocument back;
         BuildNewDocument(back, QString());
         ImageToDocument(img, back);
@@ -599,7 +712,8 @@ private slots:
         img.bytes[0x6343] = 0x02;
         putBytes(img, 0x6200, "16255000 03");
         putBytes(img, 0x6208, "1625ff00 01"); // not BCD
-        putBytes(img, 0x6590, "14400000 00"); // 41: its bits say nothing
+        putBytes(img, 0x6590, "14400000 00");
+        img.bytes[0x6350] = 0x01; // 41 in use, scan Del
         RadioDocument doc;
         doc.rec.BroadcastChannel(41).ScanAdd = 1;
         UnpackBroadcast(img, doc);
@@ -612,7 +726,16 @@ private slots:
         QCOMPARE(int(wx(2).ScanAdd), 1);
         QCOMPARE(int(wx(41).InUse), 1);
         QCOMPARE(wx(41).Frequency, 144.0);
-        QCOMPARE(int(wx(41).ScanAdd), 1);
+        QCOMPARE(int(wx(41).ScanAdd), 0);
+
+        // A weather VFO entry the radio holds as not in use is written back so.
+        img.bytes[0x6350] = 0x00;
+        UnpackBroadcast(img, doc);
+        QCOMPARE(int(wx(41).InUse), 0);
+        MemoryImage again = prefilled();
+        PackBroadcast(doc, again);
+        QCOMPARE(int(again.bytes[0x6350]), 0x00);
+        QCOMPARE(bytesAt(again, 0x6590, 4).toHex(), QByteArray("00000000"));
     }
 
     void unrepresentableBroadcastFrequencyWarns()
@@ -644,6 +767,43 @@ private slots:
         QCOMPARE(bytesAt(img, 0x641E, 30).toHex(), "0102" "50" + zeros12 + "ff" "04" + zeros12 + "09");
         QCOMPARE(int(img.bytes[0x64DE + 2]), 210);
         QCOMPARE(int(img.bytes[0x64DE + 16]), 10);
+    }
+
+    // What a radio holds after any write of this program comes back unchanged
+    // when it is read and the document written again without an edit. The read
+    // lands on whatever document was open, as in the application.
+    void readThenWriteLeavesRadioUnchanged_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 24; ++seed) QTest::addRow("image %u", seed) << seed;
+    }
+
+    void readThenWriteLeavesRadioUnchanged()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator rng(seed);
+        MemoryImage radio;
+        for (auto &b : radio.bytes) b = std::uint8_t(rng.bounded(256)); // whatever no packer writes
+        PrefillImage(radio);
+        RadioDocument written = randomValidDocument(rng);
+        DocumentToImage(written, radio);
+
+        RadioDocument open = randomValidDocument(rng);
+        MemoryImage image = radio; // as received
+        ImageToDocument(image, open);
+        PrefillImage(image);
+        QStringList warnings;
+        DocumentToImage(open, image, &warnings);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+
+        QStringList changed;
+        for (int a = 0; a < kTransferEnd; ++a)
+            if (image.bytes[std::size_t(a)] != radio.bytes[std::size_t(a)])
+                changed << QStringLiteral("0x%1: %2 -> %3")
+                               .arg(a, 4, 16, QLatin1Char('0'))
+                               .arg(radio.bytes[std::size_t(a)], 2, 16, QLatin1Char('0'))
+                               .arg(image.bytes[std::size_t(a)], 2, 16, QLatin1Char('0'));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.mid(0, 12).join(", ")));
     }
 
     // Everything the image holds survives pack -> unpack; what it does not hold

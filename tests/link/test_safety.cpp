@@ -67,10 +67,27 @@ void TestSafety::backupHoldsImagePairAndInfo()
     for (const char *name : {"radio.raw", "radio.dat", "radio.fre", "info.json"})
         QVERIFY2(QFile::exists(r.folder + '/' + name), name);
 
+    // The image as the radio sent it: 0x0000..0x65FF, not the byte after.
+    QFile raw(r.folder + "/radio.raw");
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray stored = raw.readAll();
+    raw.close();
+    QCOMPARE(stored.size(), 26112);
+    QCOMPARE(stored.left(4).toHex(), QByteArray("00070e15"));
+    QCOMPARE(stored.right(2).toHex(), QByteArray("f2f9")); // low bytes of 0x65FE * 7, 0x65FF * 7
     MemoryImage back;
     QString error;
     QVERIFY(LoadBackupImage(r.folder, back, &error));
-    QVERIFY(back.bytes == img.bytes);
+    QVERIFY(std::equal(back.bytes.begin(), back.bytes.begin() + 0x6600, img.bytes.begin()));
+    QCOMPARE(int(back.bytes[0x6600]), 0);
+
+    // A backup of the older form, with the byte after the image, still opens.
+    QVERIFY(raw.open(QIODevice::WriteOnly));
+    QVERIFY(raw.write(stored + QByteArray(1, '\x5a')) == 26113);
+    raw.close();
+    QVERIFY(LoadBackupImage(r.folder, back, &error));
+    QVERIFY(std::equal(back.bytes.begin(), back.bytes.begin() + 0x6600, img.bytes.begin()));
+    QCOMPARE(int(back.bytes[0x6600]), 0x5a);
     const QList<BackupEntry> list = ListBackups(dir.path());
     QCOMPARE(list.size(), 1);
     QCOMPARE(list[0].info.Model, QStringLiteral("ZM6200"));

@@ -350,10 +350,7 @@ void frmCommChInfo::fillDetailLists()
     ShowRB();
 
     SetComboItems(Combo1[6], {QStringLiteral("Off"), QStringLiteral("On")});
-    QStringList emgModes = ModeNames(); // without PA
-    emgModes.removeAt(ModePAIndex);
-    SetComboItems(Combo1[2], emgModes);
-    SetComboItems(Combo1[5], emgModes);
+    showEmgModes();
 }
 
 void frmCommChInfo::placeLabels()
@@ -667,10 +664,6 @@ void frmCommChInfo::showChannelInPanel(const ChannelRecord &c)
     Frame2->setTitle(QStringLiteral("More Information -- CH ") + QString::number(c.ChannelNo));
     Frame2->show();
 
-    const QStringList codes = ComboItems(Combo8[0]);
-    SelectComboIndex(Combo8[0], SelectPosition(codes, 1, c.ToneOn != 0 ? c.RxTone : 0));
-    SelectComboIndex(Combo8[14], SelectPosition(codes, 1, c.ToneOn != 0 ? c.TxTone : 0));
-
     const std::pair<int, int> switches[] = {{2, c.HiCut},    {3, c.NbAnl},         {4, c.Echo},   {5, c.Plus10k},
                                             {6, c.BusyLock}, {9, c.PublicChannel}, {10, c.ScanAdd}};
     for (auto [k, value] : switches) SelectComboIndex(Combo8[k], SelectIndex(ComboItems(Combo8[k]), value));
@@ -683,7 +676,15 @@ void frmCommChInfo::showChannelInPanel(const ChannelRecord &c)
     SelectComboIndex(Combo8[13], SelectText(modes, ChannelModeName(c.ChannelMode)));
 
     ApplyPublicState(Combo8[9]->currentIndex());
+    showToneRows(c);
+}
 
+void frmCommChInfo::showToneRows(const ChannelRecord &c)
+{
+    const NotReady guard(Ready);
+    const QStringList codes = ComboItems(Combo8[0]);
+    SelectComboIndex(Combo8[0], SelectPosition(codes, 1, c.ToneOn != 0 ? c.RxTone : 0));
+    SelectComboIndex(Combo8[14], SelectPosition(codes, 1, c.ToneOn != 0 ? c.TxTone : 0));
     SelectComboIndex(Combo8[15], c.RxToneKind);
     SelectComboIndex(Combo8[8], c.TxToneKind);
     showToneValueRow(c.RxToneKind, 16, 18, 0);
@@ -703,6 +704,7 @@ void frmCommChInfo::showToneValueRow(int kind, int qt, int dqt, int hidden)
 void frmCommChInfo::RefreshModeSelector()
 {
     try {
+        showEmgModes();
         if (Frame2->isHidden()) return;
         QComboBox *box = Combo8[13];
         const Setup &setup = state.doc.rec.Setup;
@@ -736,26 +738,10 @@ void frmCommChInfo::Combo8_Click(int k)
         ChannelRecord &c = *cp;
         const int pos = Combo8[k]->currentIndex();
         if (pos < 0) return;
-        // SetTone: the first tone chosen while tones are off clears the other one.
-        auto setTone = [&c](I16 &self, I16 &other, int code) {
-            if (code != 0) {
-                if (c.ToneOn == 0) other = 0;
-                c.ToneOn = 1;
-                self = I16(code);
-            } else {
-                c.ToneOn = 0;
-            }
-        };
-        auto chooseKind = [this](int qt, int dqt, int kind) {
-            Combo8[qt]->setVisible(kind == 1);
-            Combo8[dqt]->setVisible(kind == 2);
-            if (kind == 1) {
-                SelectComboIndex(Combo8[qt], 0);
-                Combo8_Click(qt);
-            } else if (kind == 2) {
-                SelectComboIndex(Combo8[dqt], 0);
-                Combo8_Click(dqt);
-            }
+        // A kind row stores its side's tone as the value list it opens shows
+        // it: "Off" and "CTC" none, "DCS" the first DQT code.
+        auto chooseKind = [&c](bool receive, int kind) {
+            SetChannelTone(c, receive, kind == 2 ? 1 + kQtToneCount : 0);
         };
         switch (k) {
         case 2: c.HiCut = I16(pos); break;
@@ -778,23 +764,22 @@ void frmCommChInfo::Combo8_Click(int k)
         }
         case 15:
             c.RxToneKind = I16(pos);
-            chooseKind(16, 18, pos);
+            chooseKind(true, pos);
             break;
         case 8:
             c.TxToneKind = I16(pos);
-            chooseKind(17, 19, pos);
+            chooseKind(false, pos);
             break;
-        case 16: setTone(c.RxTone, c.TxTone, pos); break;
-        case 18: setTone(c.RxTone, c.TxTone, 1 + kQtToneCount + pos); break;
-        case 17: setTone(c.TxTone, c.RxTone, pos); break;
-        case 19: setTone(c.TxTone, c.RxTone, 1 + kQtToneCount + pos); break;
-        case 0: setTone(c.RxTone, c.TxTone, pos); break;
-        case 14: setTone(c.TxTone, c.RxTone, pos); break;
+        case 16: SetChannelTone(c, true, pos); break;
+        case 18: SetChannelTone(c, true, 1 + kQtToneCount + pos); break;
+        case 17: SetChannelTone(c, false, pos); break;
+        case 19: SetChannelTone(c, false, 1 + kQtToneCount + pos); break;
+        case 0: SetChannelTone(c, true, pos); break;
+        case 14: SetChannelTone(c, false, pos); break;
         default: break;
         }
-        // Keep the code lists in step with the channel.
-        if (k == 16 || k == 18 || k == 0) SelectComboIndex(Combo8[0], c.ToneOn ? c.RxTone : 0);
-        if (k == 17 || k == 19 || k == 14) SelectComboIndex(Combo8[14], c.ToneOn ? c.TxTone : 0);
+        // A tone change may touch the other side too: both rows show the channel.
+        if (k == 0 || k == 8 || (k >= 14 && k <= 19)) showToneRows(c);
     } catch (const std::exception &) {
         // ends silently
     }
@@ -915,11 +900,23 @@ void frmCommChInfo::InitValidComboList()
         QStringList list;
         FillChannelList(state.doc, b, g, list, 0);
         for (int k : {0, 1, 3, 4}) SetComboItems(Combo1[k], list);
-        const Setup &s = state.doc.rec.Setup;
-        SelectComboIndex(Combo1[2], Combo1[2]->findText(ModeName(s.EmgMode(b, g, 0))));
-        SelectComboIndex(Combo1[5], Combo1[5]->findText(ModeName(s.EmgMode(b, g, 1))));
+        showEmgModes();
     } catch (const std::exception &) {
     }
+}
+
+void frmCommChInfo::showEmgModes()
+{
+    // The enabled modes without PA, as the option window's dual-watch lists.
+    const Setup &s = state.doc.rec.Setup;
+    const QStringList modes = ModeList(s, 1);
+    SetComboItems(Combo1[2], modes);
+    SetComboItems(Combo1[5], modes);
+    const int b = shownBank();
+    const int g = shownGroup();
+    if (!isOrdinaryGroup(b, g)) return;
+    SelectComboIndex(Combo1[2], Combo1[2]->findText(ModeName(s.EmgMode(b, g, 0))));
+    SelectComboIndex(Combo1[5], Combo1[5]->findText(ModeName(s.EmgMode(b, g, 1))));
 }
 
 void frmCommChInfo::ShowValidComboText()

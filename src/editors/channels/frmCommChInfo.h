@@ -106,6 +106,8 @@ private:
     void showChannelInPanel(const ChannelRecord &channel);
     void Combo8_Click(int k);
     void ApplyPublicState(int p);
+    void showEmgModes(); // the emergency-mode lists, filled and selected from the document
+    void showToneRows(const ChannelRecord &channel); // kinds, value lists and the hidden code lists
     void showToneValueRow(int kind, int visibleQt, int visibleDqt, int hidden);
 
     // banks, groups, group settings

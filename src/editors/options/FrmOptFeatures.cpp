@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -195,7 +196,10 @@ void FrmOptFeatures::buildControls()
                 const int id = row.id;
                 Label1[id] = label(parent, QStringLiteral("Label1_%1").arg(id));
                 Combo1[id] = combo(parent, QStringLiteral("Combo1_%1").arg(id), x, y);
-                connect(Combo1[id], &QComboBox::activated, this, [this, id] { Combo1_Click(id); });
+                connect(Combo1[id], &QComboBox::activated, this, [this, id] {
+                    const QScopedValueRollback chosen(UserChose, true);
+                    Combo1_Click(id);
+                });
             }
             break;
         }
@@ -247,7 +251,7 @@ void FrmOptFeatures::FillLists()
 {
     const int l = lang();
     for (const OptRow &row : OptRows())
-        if (row.entries) setItems(listOf(row.id), row.entries(l));
+        if (row.entries || row.kind == OptKind::DwMode) setItems(listOf(row.id), OptRowItems(row, state.doc.rec, l));
     setItems(Combo1[kPublicModeId], PublicModeList(state.doc.rec.Setup));
     FillRogerList();
 }
@@ -302,7 +306,7 @@ void FrmOptFeatures::showRow(const OptRow &row)
     case OptKind::ModeEnable: checkOf(row.id)->setChecked(row.field.get(rec) != 0); break;
     default: {
         QComboBox *box = listOf(row.id);
-        if (row.kind == OptKind::PublicMode) setItems(box, PublicModeList(rec.Setup));
+        if (row.kind == OptKind::PublicMode || row.kind == OptKind::DwMode) setItems(box, OptRowItems(row, rec, lang()));
         selectIndex(box, ShownIndex(row, itemsOf(box), rec));
         break;
     }
@@ -361,8 +365,9 @@ void FrmOptFeatures::SaveOptFeat(int id)
         case OptKind::PublicFlag: {
             const int v = listOf(id)->currentIndex();
             if (v < 0) return;
-            if (v != row->field.get(rec)) {
-                ApplyPublicFlagToBank(state.doc, id == kHfPublicId ? 0 : 1, v);
+            // A user's choice applies even when the list already showed it: the
+            // channels may disagree with the flag (one set by hand, a file).
+            if ((v != row->field.get(rec) || UserChose) && ApplyPublicFlagToBank(state.doc, id == kHfPublicId ? 0 : 1, v)) {
                 // Reopened, not refreshed: the channel window fills itself when it opens.
                 if (host) {
                     host->CloseChild(kChannelWindow);
@@ -414,6 +419,8 @@ void FrmOptFeatures::RefreshPublicModeList()
         const QStringList modes = PublicModeList(state.doc.rec.Setup);
         setItems(box, modes);
         RevalidateChannelModes(state.doc);
+        for (const OptRow &row : OptRows())
+            if (row.kind == OptKind::DwMode) showRow(row);
         if (host)
             if (QWidget *channels = host->FindChild(kChannelWindow))
                 QMetaObject::invokeMethod(channels, "RefreshModeSelector");
@@ -436,6 +443,13 @@ void FrmOptFeatures::storeStartText()
 void FrmOptFeatures::Text1_Change(int index)
 {
     try {
+        // Pasting passes no key filter: every change is filtered here.
+        QLineEdit *box = Text1[index];
+        const QString kept = StartTextFiltered(box->text());
+        if (kept != box->text()) {
+            const QSignalBlocker block(box);
+            box->setText(kept);
+        }
         storeStartText();
         Text1[index]->selectAll();
     } catch (const std::exception &) {

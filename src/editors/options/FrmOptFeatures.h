@@ -41,6 +41,7 @@ public:
 
     // ---- window state
     bool Loaded = false; // false while the window fills its controls
+    bool UserChose = false; // true while a list handler runs for the user's own choice
 
     // ---- controls (object names as on the form: Combo1_<id>, Combo2_<i>, Check1_<i>, Text1_<i>)
     QVector<QComboBox *> Combo1;  // main-area lists by id (3..60, 18 is the public-channel mode); others null

@@ -285,8 +285,7 @@ void FrmTVCH::Save_TVChannel()
         if (EditRow < 1 || EditRow > kWxEntries || EditCol < 1 || EditCol >= kGridCols) return;
         DocumentRecord &rec = state.doc.rec;
         if (EditCol == 1) {
-            if (!Text1->isHidden()) {
-                CommitWxFrequency(rec, EditRow, Text1->text());
+            if (!Text1->isHidden() && CommitWxFrequency(rec, EditRow, Text1->text())) {
                 ShowRow(EditRow);
                 const QString before = Combo1[0]->currentText();
                 FillCurrentChannelList();

@@ -6,6 +6,7 @@
 #include "document/DocumentJson.h"
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
+#include "document/ModOptRows.h"
 #include "document/ModShowFreFun.h"
 #include "editors/common/FlexGrid.h"
 #include "editors/channels/frmCommChInfo.h"
@@ -559,11 +560,11 @@ private slots:
         QVERIFY(open());
         auto *rxKind = w->Combo8[15];
         auto *txKind = w->Combo8[8];
-        // Tones off: both value rows show Off.
+        // Tones off: CTC shows its list on Off and stores no receive tone.
         QVERIFY(choose(rxKind, QStringLiteral("CTC")));
         QCOMPARE(w->Combo8[16]->currentText(), QStringLiteral("Off"));
         QCOMPARE(c->ToneOn, I16(0));
-        QCOMPARE(c->RxTone, I16(12));
+        QCOMPARE(c->RxTone, I16(0));
 
         // DCS stores the first code and, tones having been off, clears the other tone.
         QVERIFY(choose(rxKind, QStringLiteral("DCS")));
@@ -578,29 +579,72 @@ private slots:
         QCOMPARE(c->RxTone, I16(142));
         QVERIFY(choose(txKind, QStringLiteral("CTC")));
         QCOMPARE(c->TxToneKind, I16(1));
-        QCOMPARE(c->ToneOn, I16(0)); // CTC selects Off
+        QCOMPARE(c->TxTone, I16(0));
+        QCOMPARE(c->RxTone, I16(142)); // the receive tone stays
+        QCOMPARE(c->ToneOn, I16(1));
         QVERIFY(choose(w->Combo8[17], QStringLiteral("C_038(250.3Hz)")));
         QCOMPARE(c->TxTone, I16(38));
-        QCOMPARE(c->ToneOn, I16(1));
-        QCOMPARE(c->RxTone, I16(0)); // first tone after Off clears the other
-        QVERIFY(choose(w->Combo8[16], QStringLiteral("C_012(100.0Hz)")));
-        QCOMPARE(c->RxTone, I16(12));
-        QCOMPARE(c->TxTone, I16(38));
+        QCOMPARE(c->RxTone, I16(142));
+        QVERIFY(choose(w->Combo8[18], QStringLiteral("D_001(023N)")));
+        QCOMPARE(c->RxTone, I16(39));
         QVERIFY(choose(txKind, QStringLiteral("Off")));
         QCOMPARE(c->TxToneKind, I16(0));
-        QCOMPARE(c->TxTone, I16(38)); // Off changes only the kind
+        QCOMPARE(c->TxTone, I16(0));
+        QCOMPARE(c->ToneOn, I16(1));
         QVERIFY(!w->Combo8[17]->isVisible() && !w->Combo8[19]->isVisible());
 
-        // Shown again from the document: the receive kind is QT with code 12.
-        QVERIFY(choose(rxKind, QStringLiteral("CTC")));
-        QCOMPARE(c->ToneOn, I16(0));
+        // Shown again from the document.
         selectCell(41, 1);
         selectCell(1, 1);
-        QCOMPARE(w->Combo8[16]->currentText(), QStringLiteral("Off")); // tones off shows Off
+        QCOMPARE(w->Combo8[18]->currentText(), QStringLiteral("D_001(023N)"));
+        QCOMPARE(txKind->currentText(), QStringLiteral("Off"));
+    }
+
+    // "Off" on one side takes that side's tone away from what the radio gets
+    // (its code 0) and leaves the other side's; the panel shows it at once.
+    void offClearsOnlyItsSide_data()
+    {
+        QTest::addColumn<int>("list");      // Combo8 index chosen
+        QTest::addColumn<QString>("entry"); // entry chosen there
+        QTest::addColumn<int>("rxTone");
+        QTest::addColumn<int>("txTone");
+        QTest::addColumn<int>("toneOn");
+        QTest::addColumn<QString>("rxShown"); // Combo8[16] or [18], whichever is visible, or "" for none
+        QTest::addColumn<QString>("txShown");
+        // The channel starts with receive 100.0 Hz (12) and transmit 250.3 Hz (38), tones on.
+        QTest::newRow("RXCDT Off") << 15 << "Off" << 0 << 38 << 1 << "" << "C_038(250.3Hz)";
+        QTest::newRow("RXCDT CTC") << 15 << "CTC" << 0 << 38 << 1 << "Off" << "C_038(250.3Hz)";
+        QTest::newRow("receive QT Off") << 16 << "Off" << 0 << 38 << 1 << "Off" << "C_038(250.3Hz)";
+        QTest::newRow("TXCDT Off") << 8 << "Off" << 12 << 0 << 1 << "C_012(100.0Hz)" << "";
+        QTest::newRow("transmit QT Off") << 17 << "Off" << 12 << 0 << 1 << "C_012(100.0Hz)" << "Off";
+        QTest::newRow("TXCDT DCS") << 8 << "DCS" << 12 << 39 << 1 << "C_012(100.0Hz)" << "D_001(023N)";
+    }
+    void offClearsOnlyItsSide()
+    {
+        QFETCH(int, list);
+        QFETCH(QString, entry);
+        ChannelRecord *c = channel(HAM, 1, 1);
         c->ToneOn = 1;
-        selectCell(41, 1);
+        c->RxTone = 12, c->RxToneKind = 1;
+        c->TxTone = 38, c->TxToneKind = 1;
+        QVERIFY(open());
         selectCell(1, 1);
-        QCOMPARE(w->Combo8[16]->currentText(), QStringLiteral("C_012(100.0Hz)"));
+        QVERIFY(choose(w->Combo8[list], entry));
+        QTEST(int(c->RxTone), "rxTone");
+        QTEST(int(c->TxTone), "txTone");
+        QTEST(int(c->ToneOn), "toneOn");
+        auto shown = [this](int qt, int dqt) {
+            return w->Combo8[qt]->isVisible() ? w->Combo8[qt]->currentText()
+                 : w->Combo8[dqt]->isVisible() ? w->Combo8[dqt]->currentText()
+                                               : QString();
+        };
+        QTEST(shown(16, 18), "rxShown");
+        QTEST(shown(17, 19), "txShown");
+
+        // Both sides off leaves no tone at all.
+        if (list == 15 || list == 16) QVERIFY(choose(w->Combo8[8], QStringLiteral("Off")));
+        else QVERIFY(choose(w->Combo8[15], QStringLiteral("Off")));
+        if (c->RxTone == 0 && c->TxTone == 0) QCOMPARE(int(c->ToneOn), 0);
     }
 
     void panelRowsWriteAndPublicGreysOut()
@@ -760,6 +804,7 @@ private slots:
         doc.rec.Setup.EmgChannel(HAM, 2, 1) = 40;
         doc.rec.Setup.EmgMode(HAM, 2, 0) = 3;
         doc.rec.Setup.EmgMode(HAM, 2, 1) = 4; // PA has no entry
+        doc.rec.Setup.ModeCW = 1;
         QVERIFY(open());
         QVERIFY(choose(w->Combo6, QStringLiteral("B")));
         const QStringList expected{"5", "12", "30", "40"};
@@ -776,6 +821,21 @@ private slots:
         QCOMPARE(doc.rec.Setup.EmgMode(HAM, 2, 1), I16(5));
         QVERIFY(choose(w->Combo3, QStringLiteral("B")));
         QCOMPARE(doc.rec.Setup.WorkGroupHAM, I16(2));
+    }
+
+    // The emergency-mode lists offer the enabled modes only, and follow a change of them.
+    void emergencyModesFollowTheModeEnables()
+    {
+        Setup &s = state->doc.rec.Setup;
+        QVERIFY(open());
+        QCOMPARE(itemsOf(w->Combo1[2]), (QStringList{"FM", "AM", "USB", "LSB"})); // CW not enabled
+        s.ModeFM = 0;
+        s.ModeCW = 1;
+        RevalidateChannelModes(state->doc);
+        w->RefreshModeSelector();
+        QCOMPARE(itemsOf(w->Combo1[5]), (QStringList{"AM", "USB", "LSB", "CW"}));
+        QCOMPARE(w->Combo1[2]->currentText(), QStringLiteral("AM"));
+        QCOMPARE(s.EmgMode(HAM, 1, 0), I16(1));
     }
 
     void channelNames_data()

@@ -41,13 +41,14 @@ class TestOptionRules : public QObject {
     Q_OBJECT
 
 private slots:
-    // Every position a group can hold, free ones included, and nothing beyond or in the other bank.
+    // Every position a group can hold, free ones included, and nothing beyond or in the other bank;
+    // the new document's six HAM VFO channels all (the radio gets the last of them).
     void publicFlagReachesEveryPositionOfTheBank_data()
     {
         QTest::addColumn<int>("bank");
         QTest::addColumn<QList<int>>("perGroup"); // positions set in groups 1..14
         QTest::newRow("HF") << HF << QList<int>{60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 99, 1};
-        QTest::newRow("HAM") << HAM << QList<int>{60, 60, 60, 60, 60, 60, 60, 60, 60, 99, 1, 0, 0, 0};
+        QTest::newRow("HAM") << HAM << QList<int>{60, 60, 60, 60, 60, 60, 60, 60, 60, 99, 6, 0, 0, 0};
     }
     void publicFlagReachesEveryPositionOfTheBank()
     {
@@ -100,6 +101,30 @@ private slots:
         QCOMPARE(int(doc.Channel(bank, 2, group).ChannelMode), 4);
     }
 
+    // Emergency and dual-watch modes move off a disabled mode as the channels do.
+    void emergencyAndDualWatchModesRevalidated()
+    {
+        RadioDocument doc = newDocument();
+        Setup &s = doc.rec.Setup;
+        s.EmgMode(HF, 1, 0) = 0;  // FM
+        s.EmgMode(HF, 12, 1) = 5; // CW, not enabled
+        s.EmgMode(HAM, 10, 0) = 3;
+        doc.rec.HfDwMode = 0;
+        doc.rec.HamDwMode = 2;
+        s.ModeFM = 0;
+        RevalidateChannelModes(doc);
+        QCOMPARE(int(s.EmgMode(HF, 1, 0)), 1);
+        QCOMPARE(int(s.EmgMode(HF, 12, 1)), 1);
+        QCOMPARE(int(s.EmgMode(HAM, 10, 0)), 3);
+        QCOMPARE(int(doc.rec.HfDwMode), 1);
+        QCOMPARE(int(doc.rec.HamDwMode), 2);
+        const OptRow *hfDw = FindOptRow(53);
+        QVERIFY(hfDw);
+        QCOMPARE(OptRowItems(*hfDw, doc.rec, 1), (QStringList{"AM", "USB", "LSB"}));
+        s.ModeCW = 1;
+        QCOMPARE(OptRowItems(*hfDw, doc.rec, 1), (QStringList{"AM", "USB", "LSB", "CW"}));
+    }
+
     void onlyUsbAndLsbLeft()
     {
         RadioDocument doc = newDocument();
@@ -146,6 +171,21 @@ private slots:
         }
     }
 
+    void startTextFiltered_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("small letter") << "a" << "A";
+        QTest::newRow("CJK dropped") << QString::fromUtf8("中") << "";
+        QTest::newRow("accented dropped") << QString::fromUtf8("é") << "";
+        QTest::newRow("mixed") << QString::fromUtf8("x.1 -\t中") << "X1-";
+    }
+    void startTextFiltered()
+    {
+        QFETCH(QString, text);
+        QTEST(StartTextFiltered(text), "kept");
+    }
+
     void startTextKeys_data()
     {
         QTest::addColumn<int>("key");
@@ -186,9 +226,13 @@ private slots:
         QTest::addColumn<int>("changed");
         QTest::addColumn<bool>("result");
         QTest::newRow("last cleared ticks again") << QList<bool>{false, false, false, false, false, false} << 0 << true;
-        QTest::newRow("cleared with CW left") << QList<bool>{false, false, false, false, false, true} << 0 << false;
+        // CW is no channel mode: a channel could not be stored in it.
+        QTest::newRow("cleared with only CW left ticks again") << QList<bool>{false, false, false, false, false, true} << 0 << true;
+        QTest::newRow("PA cleared with only CW left ticks again") << QList<bool>{false, false, false, false, false, true} << 4 << true;
+        QTest::newRow("cleared with AM left") << QList<bool>{false, true, false, false, false, true} << 0 << false;
         QTest::newRow("ticked stays") << QList<bool>{true, true, false, false, false, false} << 1 << true;
-        QTest::newRow("last CW cleared") << QList<bool>{false, false, false, false, false, false} << 5 << true;
+        QTest::newRow("CW cleared with FM left") << QList<bool>{true, false, false, false, false, false} << 5 << false;
+        QTest::newRow("CW cleared with nothing left") << QList<bool>{false, false, false, false, false, false} << 5 << false;
     }
     void keepOneModeEnabled()
     {

@@ -16,6 +16,8 @@
 
 #include "common/UserActions.h"
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -166,7 +168,8 @@ private slots:
         QTest::newRow("FIN -1") << "Fin" << -1 << 40 << "OFF";
         QTest::newRow("HF DW group 11") << "HfDwGroup" << 11 << 51 << "L";
         QTest::newRow("HAM DW channel 59") << "HamDwChannel" << 59 << 55 << "60";
-        QTest::newRow("DW mode CW") << "HfDwMode" << 5 << 53 << "CW";
+        QTest::newRow("DW mode CW") << "HfDwMode" << 5 << 53 << "CW"; // CW enabled below
+        QTest::newRow("DW mode CW not enabled has no entry") << "HfDwMode" << 5 << 53 << "";
         QTest::newRow("DW mode PA has no entry") << "HfDwMode" << 4 << 53 << "";
         QTest::newRow("DW mode 9 has no entry") << "HfDwMode" << 9 << 53 << "";
         QTest::newRow("public mode LSB") << "PublicMode" << 3 << 18 << "LSB";
@@ -179,6 +182,7 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, shown);
         setField(state->doc.rec, field, value);
+        if (shown == "CW") state->doc.rec.Setup.ModeCW = 1;
         const DocumentRecord before = state->doc.rec;
         QVERIFY(open());
         QCOMPARE(w->Combo1[id]->currentText(), shown);
@@ -291,6 +295,17 @@ private slots:
         QCoreApplication::processEvents();
         QTest::keyClick(w->Text1[1], Qt::Key_Backspace);
         QCOMPARE(startText(), QStringLiteral("A 00-"));
+
+        // Pasted text passes the same filter.
+        QGuiApplication::clipboard()->setText(QStringLiteral("b"));
+        w->Text1[2]->selectAll();
+        w->Text1[2]->paste();
+        QCOMPARE(w->Text1[2]->text(), QStringLiteral("B"));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("中"));
+        w->Text1[3]->selectAll();
+        w->Text1[3]->paste();
+        QCOMPARE(w->Text1[3]->text(), QString());
+        QCOMPARE(startText(), QStringLiteral("A B -"));
     }
 
     void lastModeBoxCannotBeCleared()
@@ -405,6 +420,28 @@ private slots:
         QCOMPARE(doc.Channel(HAM, 99, 10).PublicChannel, I16(1));
         QCOMPARE(doc.Channel(HAM, 61, 9).PublicChannel, I16(0));
         QCOMPARE(host->channelOpens, 3);
+    }
+
+    // What the bank flag shows is applied when chosen, and new channels take it.
+    void publicFlagAppliesWhenAlreadyShown()
+    {
+        RadioDocument &doc = state->doc;
+        QCOMPARE(doc.rec.HamPublic, U8(1)); // a new document's channels are all public
+        QCOMPARE(doc.Channel(HAM, 1, 1).PublicChannel, I16(1));
+        doc.rec.HamPublic = 0; // as a file may hold it: the channels disagree
+        host->ShowChild(QStringLiteral("frmCommChInfo"));
+        QVERIFY(open());
+        QCOMPARE(w->Combo1[60]->currentText(), QStringLiteral("Off"));
+        QVERIFY(choose(w->Combo1[60], QStringLiteral("Off")));
+        for (int g = 1; g <= 11; ++g)
+            for (int s = 1; s <= doc.ChannelCount(HAM, g); ++s) QCOMPARE(doc.Channel(HAM, s, g).PublicChannel, I16(0));
+        QCOMPARE(doc.Channel(HF, 1, 1).PublicChannel, I16(1));
+        QCOMPARE(host->channelOpens, 2);
+
+        AppendChannel(doc, 7, HAM, 1, QStringLiteral("28.7"));
+        QCOMPARE(doc.Channel(HAM, doc.ChannelCount(HAM, 1), 1).PublicChannel, I16(0));
+        AppendChannel(doc, 7, HF, 1, QStringLiteral("27.7"));
+        QCOMPARE(doc.Channel(HF, doc.ChannelCount(HF, 1), 1).PublicChannel, I16(1));
     }
 
     void rogerList()
@@ -539,7 +576,7 @@ private slots:
         QVERIFY(choose(w->Combo1[26], QStringLiteral("1")));
         QVERIFY(choose(w->Combo1[8], QStringLiteral("20")));
         QVERIFY(choose(w->Combo1[38], QStringLiteral("1000")));
-        QVERIFY(choose(w->Combo1[53], QStringLiteral("CW")));
+        QVERIFY(choose(w->Combo1[53], QStringLiteral("LSB")));
         QVERIFY(choose(w->Combo2[0], QStringLiteral("ON")));
         typeAndLeave(w->Text2, "3.5");
         typeAndLeave(w->Text3, "0.6");
@@ -556,7 +593,7 @@ private slots:
         expected.rec.RxComp = 0;
         s.MicGain = 20;
         s.CwFrequency = 100;
-        expected.rec.HfDwMode = 5;
+        expected.rec.HfDwMode = 3;
         s.PublicHiCut = 1;
         s.SwrMax = 35;
         expected.rec.TxOffset = 6000;

@@ -142,6 +142,20 @@ private slots:
         QCOMPARE(e.ScanAdd, I16(1)); // never touched by a frequency
     }
 
+    // The shown text committed again: an off-raster frequency stays, and so does EntryWordA.
+    void unchangedTextStoresNothing()
+    {
+        DocumentRecord rec;
+        BroadcastChannelEntry &e = rec.BroadcastChannel(3);
+        e = {1, 162.4025, 1, 0, 1};
+        const DocumentRecord before = rec;
+        QVERIFY(!CommitWxFrequency(rec, 3, QStringLiteral("162.40250")));
+        QVERIFY(rec == before);
+        QVERIFY(CommitWxFrequency(rec, 3, QStringLiteral("162.4025"))); // typed differently: checked and stored
+        QCOMPARE(e.Frequency, 162.4);
+        QCOMPARE(int(e.EntryWordA), 0);
+    }
+
     void commitsOutsideTheTableChangeNothing()
     {
         DocumentRecord rec;

@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(row(3), (QStringList{"3", "162.45000", "", "Wide", "Add"}));
 
         // Opening the frequency editor of a Narrow channel and clicking elsewhere
-        // on the table stores the frequency again, and nothing turns it Wide.
+        // on the table stores nothing: it stays Narrow and keeps EntryWordA.
         doubleClickCell(2, 1);
         QVERIFY(w->Text1->isVisible());
         QCOMPARE(w->Text1->text(), QStringLiteral("162.40000"));
@@ -290,7 +290,7 @@ private slots:
         QVERIFY(!w->Text1->isVisible());
         QCOMPARE(entry(2).InUse, I16(1));
         QCOMPARE(entry(2).Bandwidth, I16(0));
-        QCOMPARE(entry(2).EntryWordA, I16(0));
+        QCOMPARE(entry(2).EntryWordA, I16(1));
         QCOMPARE(entry(2).Frequency, 162.4);
         QCOMPARE(row(2), (QStringList{"2", "162.40000", "", "Narrow", "Del"}));
     }
@@ -470,6 +470,22 @@ private slots:
         QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down);
         QCOMPARE(w->MSFlexGrid1->Row(), 8);
         QVERIFY(prompt.asked.isEmpty());
+    }
+
+    // A double click opens the editor on the shown text; a click elsewhere
+    // commits it unchanged and stores nothing.
+    void unchangedFrequencyIsNotRewritten()
+    {
+        DocumentRecord &r = rec();
+        r.BroadcastChannel(2).Frequency = 162.4025; // off the raster
+        const DocumentRecord before = r;
+        QVERIFY(open());
+        doubleClickCell(2, 1);
+        QVERIFY(w->Text1->isVisible());
+        QCOMPARE(w->Text1->text(), QStringLiteral("162.40250"));
+        clickCell(5, 3);
+        QVERIFY(!w->Text1->isVisible());
+        QVERIFY(r == before);
     }
 
     void commitPoints()
