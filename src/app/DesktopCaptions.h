@@ -22,6 +22,7 @@ inline constexpr Caption mnuRecentFiles{u"Recent &Files", u"最近的文件(&F)"
 inline constexpr Caption mnuFilePrint{u"&Print\u2026", u"打印(&P)\u2026"};
 inline constexpr Caption mnuFileBackups{u"&Backups\u2026", u"备份(&B)\u2026"};
 inline constexpr Caption mnuFileExportCsv{u"&Export Channels (CSV)\u2026", u"导出信道 CSV(&E)\u2026"};
+inline constexpr Caption mnuHelpContents{u"&Contents", u"帮助内容(&C)"};
 inline constexpr Caption mnuFileImportCsv{u"&Import Channels (CSV)\u2026", u"导入信道 CSV(&I)\u2026"};
 
 } // namespace vl::Cap

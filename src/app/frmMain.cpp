@@ -2,6 +2,7 @@
 
 #include "app/DesktopCaptions.h"
 #include "app/DialogFolders.h"
+#include "app/UserGuide.h"
 #include "app/FrmAbout2.h"
 #include "app/CsvExchange.h"
 #include "app/FrmBackups.h"
@@ -316,6 +317,8 @@ void frmMain::buildMenus()
     connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::fillWindowMenu);
 
     menu(mnuHelp, "mnuHelp");
+    item(mnuHelp, mnuHelpContents, "mnuHelpContents", &frmMain::mnuHelpContents_Click);
+    mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelp->addSeparator();
     item(mnuHelp, mnuHelpAbout, "mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
 }
@@ -581,6 +584,7 @@ void frmMain::applyLanguageTexts()
         {mnuViewStatusBar, &Cap::mnuViewStatusBar},
         {mnuWindowCascade, &Cap::mnuWindowCascade},
         {mnuCloseAll, &Cap::mnuCloseAll},
+        {mnuHelpContents, &Cap::mnuHelpContents},
         {mnuHelpAbout, &Cap::mnuHelpAbout}};
     for (const auto &[a, c] : items) a->setText((*c)(L));
     Undo->ApplyLanguage(L);
@@ -1151,6 +1155,21 @@ void frmMain::mnuWindowCascade_Click()
 void frmMain::mnuCloseAll_Click()
 {
     guarded("mnuCloseAll_Click", [&] { CloseAllChildren(); });
+}
+
+void frmMain::mnuHelpContents_Click()
+{
+    guarded("mnuHelpContents_Click", [&] {
+        const QString guide = UserGuidePath(state_.settings.baseFolder);
+        if (!QFileInfo(guide).isFile()) {
+            prompt_.tell(QStringLiteral("The user guide is not installed."), Icon::Exclamation,
+                         QDir::toNativeSeparators(guide));
+            return;
+        }
+        QMdiSubWindow *front = MdiArea->activeSubWindow();
+        const QString form = front && front->widget() ? front->widget()->objectName() : QString();
+        openUrl(UserGuideUrl(state_.settings.baseFolder, form));
+    });
 }
 
 void frmMain::mnuHelpAbout_Click()

@@ -10,9 +10,11 @@
 #include "link/SerialLink.h"
 #include "link/TraceRecorder.h"
 
+#include <QDesktopServices>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
 #include <QVector>
 #include <memory>
 
@@ -60,6 +62,8 @@ public:
     std::function<int(QDialog &)> execDialog;
     // Starts another installed version (open of a file from another version).
     ProcessStarter startProcess = DetachedProcessStarter;
+    // Shows a document in the desktop's viewer (the user guide).
+    std::function<void(const QUrl &)> openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
     // Loading steps after construction (position, language, tree, new document).
     void Form_Load();
@@ -111,6 +115,7 @@ public:
     void mnuViewStatusBar_Click();
     void mnuWindowCascade_Click();
     void mnuCloseAll_Click();
+    void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
     void tbToolBar_ButtonClick(const QString &key);
     void Toolbar1_ButtonClick(const QString &key);
@@ -128,6 +133,7 @@ public:
     QAction *mnuComm, *mnuLanguage, *MnuInitial;
     QAction *mnuTreeView, *mnuViewToolbar, *mnuViewStatusBar;
     QAction *mnuWindowCascade, *mnuCloseAll, *mnuHelpAbout;
+    QAction *mnuHelpContents; // "Contents": the user guide, at the section of the window in front (F1)
     QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr; // "Undo <step>", "Redo <step>"
     DocumentUndo *Undo = nullptr; // the document's undo history and its menu entries
     QToolBar *tbToolBar;

@@ -41,6 +41,7 @@
 
 using namespace vl;
 using vl::test::readFile;
+using vl::test::writeFile;
 using vl::test::ScriptedPrompt;
 using vl::test::Stage;
 
@@ -160,7 +161,7 @@ private slots:
         QCOMPARE(layout(w->mnuSet), (QStringList{"mnuComm", "mnuLanguage", "MnuInitial"}));
         QCOMPARE(layout(w->mnuView), (QStringList{"mnuTreeView", "-", "mnuViewToolbar", "mnuViewStatusBar"}));
         QCOMPARE(layout(w->mnuWindow), (QStringList{"mnuWindowCascade", "-", "mnuCloseAll", "-"}));
-        QCOMPARE(layout(w->mnuHelp), (QStringList{"-", "mnuHelpAbout"}));
+        QCOMPARE(layout(w->mnuHelp), (QStringList{"mnuHelpContents", "-", "mnuHelpAbout"}));
         for (QAction *a : {w->mnuTreeView, w->mnuViewToolbar, w->mnuViewStatusBar}) QVERIFY(a->isChecked());
     }
 
@@ -199,6 +200,7 @@ private slots:
             {"mnuWindowCascade", "&Cascade", "层叠(&C)", ""},
             {"mnuCloseAll", "Close All &Windows", "关闭所有窗口(&W)", ""},
             {"mnuHelp", "&Help", "帮助(&H)", ""},
+            {"mnuHelpContents", "&Contents", "帮助内容(&C)", "F1"},
             {"mnuHelpAbout", "&About VL_6200", "关于 VL_6200(&A)", ""},
         };
         for (auto &r : rows)
@@ -607,6 +609,39 @@ private slots:
         refused.setAccepted(false);
         QCoreApplication::sendEvent(w.get(), &refused);
         QVERIFY(!refused.isAccepted());
+    }
+
+    // Help → Contents (F1): the installed guide, at the section of the window in front.
+    void helpOpensTheGuideAtTheWindowInFront_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("channels") << "frmCommChInfo" << "channels";
+        QTest::newRow("options") << "FrmOptFeatures" << "options";
+        QTest::newRow("weather") << "FrmTVCH" << "weather";
+        QTest::newRow("roger beep") << "FrmToneTips" << "rogerbeep";
+    }
+    void helpOpensTheGuideAtTheWindowInFront()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, section);
+        QList<QUrl> opened;
+        w->openUrl = [&](const QUrl &url) { opened << url; };
+        QCOMPARE(w->mnuHelpContents->shortcut(), QKeySequence(Qt::Key_F1));
+        w->mnuHelpContents->trigger();
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(prompt->texts(), QStringList{"The user guide is not installed."});
+
+        const QString guide = stage->base() + QStringLiteral("/guide/index.html");
+        QVERIFY(writeFile(guide, "<html></html>"));
+        w->ShowChild(form);
+        w->mnuHelpContents->trigger();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].toLocalFile(), guide);
+        QCOMPARE(opened[0].fragment(), section);
+        // The section is in the guide the program installs.
+        const QByteArray shipped = readFile(qEnvironmentVariable("VL_SOURCE_DIR") + "/docs/guide/index.html");
+        QVERIFY(shipped.contains("id=\"" + section.toUtf8() + "\""));
     }
 
     // vl6200 FILE: the pair opens in place of the new document, named either way.

@@ -18,7 +18,7 @@ DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
 root=$dest$prefix
 
 files=(bin/vl6200-cli bin/vl6200-radio-sim
-       share/vl6200/Version.ini share/vl6200/language/mysetup.ini share/vl6200/PIC/BK_1.jpg
+       share/vl6200/Version.ini share/vl6200/language/mysetup.ini share/vl6200/PIC/BK_1.jpg share/vl6200/guide/index.html
        share/applications/vl6200.desktop share/metainfo/org.vl6200.programmer.metainfo.xml
        share/mime/packages/vl6200.xml share/icons/hicolor/scalable/mimetypes/application-x-vl6200-data.svg
        share/icons/hicolor/scalable/apps/vl6200.svg share/icons/hicolor/48x48/apps/vl6200.png
