@@ -6,6 +6,7 @@
 #include "common/TestIo.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
+#include "link/Backups.h"
 #include "link/ModCommFun.h"
 
 #include <QProcess>
@@ -67,6 +68,8 @@ private slots:
     void faults();
     void readThatCannotBeSavedSaysOnlyTheError();
     void readStoresABackupOfTheImage();
+    void settingsFileReadAsTheApplicationReadsIt_data();
+    void settingsFileReadAsTheApplicationReadsIt();
     void writeWithoutABaseRefusesAndReadBaseKeepsTheRadiosBytes();
     void dryRunSendsNothing();
     void verifyReportsTheRegionThatDiffers();
@@ -223,6 +226,55 @@ void TestLinkE2E::readStoresABackupOfTheImage()
 
     QCOMPARE(b.cli({"read", "-o", b.path("again.dat"), "--no-backup"}, &err), 0);
     QCOMPARE(QDir(b.backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// The tool takes the settings file's values the application takes: what
+// the application would not use is not used here either, and said.
+void TestLinkE2E::settingsFileReadAsTheApplicationReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("keys");     // after IsFirstRun=0, comPort=5, Handshaking=0
+    QTest::addColumn<int>("backupsAfter");    // of three stored before, plus the read's own
+    QTest::addColumn<QString>("lineSettings"); // as the doctor opens the port
+    QTest::addColumn<QString>("warning");     // the keys named on stderr; empty: none
+    QTest::newRow("valid") << QByteArray("StopBit=2\nBackupsKept=2\n") << 2 << "9600,N,8,2" << "";
+    QTest::newRow("three stop bits: one") << QByteArray("StopBit=3\n") << 4 << "9600,N,8,1" << "StopBit";
+    QTest::newRow("no backups kept: the default, nothing removed")
+        << QByteArray("StopBit=1\nBackupsKept=0\n") << 4 << "9600,N,8,1" << "BackupsKept";
+    QTest::newRow("both") << QByteArray("StopBit=x\nBackupsKept=-3\n") << 4 << "9600,N,8,1" << "StopBit, BackupsKept";
+}
+
+void TestLinkE2E::settingsFileReadAsTheApplicationReadsIt()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(int, backupsAfter);
+    QFETCH(QString, lineSettings);
+    QFETCH(QString, warning);
+    SimFixture b;
+    const QByteArray settings = "[language]\nIsFirstRun=0\ncomPort=5\nHandshaking=0\n" + keys;
+    QVERIFY(writeFile(b.path("language/mysetup.ini"), settings));
+    const MemoryImage radio = packed(sampleDocument());
+    const RadioDocument doc = sampleDocument();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(StoreBackup(b.backups(), {radio, doc, kAppModelCode, "V200", "port 5", BackupKind::Read,
+                                          QDateTime(QDate(2026, 1, 1), QTime(10, i))})
+                    .ok);
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(radio)));
+    QVERIFY(b.startSim({"--image", b.path("radio.raw")}));
+
+    QString err;
+    QCOMPARE(b.cli({"read", "-o", b.path("out.dat")}, &err), 0);
+    const QString said = warning.isEmpty() ? QString()
+                                           : "warning: The settings file " + b.path("language/mysetup.ini")
+                                                 + " lacks a valid value for: " + warning
+                                                 + ". Default settings are used.\n";
+    QVERIFY2(warning.isEmpty() ? !err.contains("warning") : err.startsWith(said), qPrintable(err));
+    QCOMPARE(QDir(b.backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), backupsAfter);
+
+    const Run doctor = run(cliPath(), {"doctor", "--port", "5", "--base-folder", b.dir.path()});
+    QCOMPARE(doctor.code, 0);
+    QVERIFY2(doctor.out.contains("COM5 opens (" + lineSettings.toUtf8() + ", no handshaking)."), doctor.out.constData());
+    QCOMPARE(QString::fromUtf8(doctor.err), said);
+    QCOMPARE(readFile(b.path("language/mysetup.ini")), settings); // read, never written
 }
 
 void TestLinkE2E::writeWithoutABaseRefusesAndReadBaseKeepsTheRadiosBytes()

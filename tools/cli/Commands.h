@@ -3,6 +3,7 @@
 // returns the process exit code; errors go to stderr.
 
 #include "document/AppFolders.h"
+#include "document/Settings.h"
 
 #include <QStringList>
 
@@ -39,6 +40,9 @@ int cmdCsvImport(const QStringList &args);
 // The tool's folders; a --base-folder given keeps its settings and bindings
 // to itself (empty: the folders the executable's place says).
 vl::AppFolders ProgramFolders(const QString &givenBase);
+// The settings file of those folders as the application reads it, never
+// written; a warning on stderr names the keys it lacks a valid value for.
+vl::Settings ProgramSettings(const vl::AppFolders &folders);
 // sheet makes its own (GUI) application object: call it before any other is made.
 int runSheet(int argc, char **argv);
 

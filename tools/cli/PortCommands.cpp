@@ -2,8 +2,6 @@
 // does not work.
 #include "Commands.h"
 
-#include "document/ModFun.h"
-#include "document/Settings.h"
 #include "link/PortDoctor.h"
 #include "link/SerialLink.h"
 
@@ -90,13 +88,11 @@ int cmdDoctor(const QStringList &args)
         return 2;
     }
     const vl::AppFolders folders = ProgramFolders(base);
-    vl::Settings settings(folders.base); // read, never written, from here
-    settings.userFolder = folders.user;
-    auto key = [&](const char *name, int fallback) { return vl::NumberOr(settings.readKey(QLatin1String(name)), fallback); };
+    const vl::Settings settings = ProgramSettings(folders);
     vl::PortSettings s;
-    s.ComPortNumber = port > 0 ? port : key("comPort", 1);
-    s.Handshaking = key("Handshaking", 0);
-    s.StopBits = key("StopBit", 1);
+    s.ComPortNumber = port > 0 ? port : settings.ComPortNumber;
+    s.Handshaking = settings.Handshaking;
+    s.StopBits = settings.StopBits;
     s.baseFolder = folders.base;
     s.userFolder = folders.user;
     s.devicePath = device;

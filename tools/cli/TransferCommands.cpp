@@ -269,18 +269,9 @@ int transfer(const QStringList &argList, bool reading)
     const QString exeFolder = QCoreApplication::applicationDirPath();
     const vl::AppFolders folders = ProgramFolders(args.baseFolder);
     const QString base = folders.base;
-    // The settings file is read, never written, from here.
-    vl::Settings settings(base);
-    settings.userFolder = folders.user;
-    auto key = [&](const char *name, int fallback) { return vl::NumberOr(settings.readKey(QLatin1String(name)), fallback); };
-    settings.ComPortNumber = args.port > 0 ? args.port : key("comPort", 1);
-    settings.Handshaking = key("Handshaking", 0);
-    settings.StopBits = key("StopBit", 1);
-    settings.BlockResends = std::clamp(key("BlockResends", vl::Settings::kDefaultBlockResends), 0,
-                                       vl::Settings::kMaxBlockResends);
-    settings.LanguageIndex = 1;
-    settings.BackupsKept = std::clamp(key("BackupsKept", vl::Settings::kDefaultBackupsKept), 1, 1000);
-    args.verify = args.verify || key("VerifyAfterWrite", 0) == 1;
+    vl::Settings settings = ProgramSettings(folders);
+    if (args.port > 0) settings.ComPortNumber = args.port;
+    args.verify = args.verify || settings.VerifyAfterWrite;
     vl::VersionList versions;
     versions.load(base);
 
