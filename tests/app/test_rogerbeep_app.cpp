@@ -6,6 +6,7 @@
 #include "editors/rogerbeep/FrmToneTips.h"
 #include "editors/rogerbeep/ModBeep.h"
 
+#include "common/RecordingToneOutput.h"
 #include "common/UserActions.h"
 #include <QComboBox>
 #include <QMdiArea>
@@ -19,6 +20,7 @@
 using namespace vl;
 using vl::test::choose;
 using vl::test::RadioSession;
+using vl::test::RecordingToneOutput;
 
 class TestRogerBeepApp : public QObject {
     Q_OBJECT

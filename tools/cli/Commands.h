@@ -14,10 +14,17 @@ class ChannelTable;
 
 namespace vlcli {
 
-// "usage: vl6200-cli <text>" on stderr; returns 2.
-int usage(const char *text);
-// "vl6200-cli: <text>" on stderr; returns 1.
-int failure(const QString &text);
+// The whole help text (--help).
+QString ProgramUsage();
+// The command's usage line on stdout (its --help); returns 0.
+int help(const char *command);
+// Wrong arguments: "vl6200-cli: <why>" when given, then the command's usage
+// line, on stderr; returns 2.
+int usage(const char *command, const QString &why = {});
+// usage() for an argument the command does not take.
+int badArgument(const char *command, const QString &argument);
+// "vl6200-cli: <text>" on stderr; returns code.
+int failure(const QString &text, int code = 1);
 
 int cmdNew(const QStringList &args);
 int cmdShow(const QStringList &args);
