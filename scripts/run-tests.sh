@@ -7,7 +7,8 @@ build="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh" tests
 run_as_caller "$build" "$@"
 check_build_owner "$build"
-"$root/scripts/build.sh" "$@"  # extra arguments go to cmake
+# Warnings fail this build; extra arguments go to cmake.
+"$root/scripts/build.sh" -DVL_WERROR=ON "$@"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure -j2 --timeout 600

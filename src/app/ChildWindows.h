@@ -1,6 +1,6 @@
 #pragma once
-// The editor windows the main window hosts, created by form name. Windows
-// that are not built yet yield nullptr, and the main window then opens none.
+// The editor windows the main window hosts, created by form name. A name
+// the factory does not know yields nullptr, and the main window then opens none.
 
 #include "state/AppState.h"
 #include "state/ChildHost.h"
@@ -14,7 +14,7 @@ namespace vl {
 
 using ChildFactory = std::function<QWidget *(const QString &formName, QWidget *parent)>;
 
-// frmCommChInfo, FrmOptFeatures, FrmTVCH, FrmToneTips (those that exist).
+// frmCommChInfo, FrmOptFeatures, FrmTVCH, FrmToneTips.
 // host may be null (a window then reaches no sibling).
 ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *host = nullptr);
 // Stores a value typed but not yet confirmed in an editor into the document.

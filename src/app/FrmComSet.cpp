@@ -121,11 +121,6 @@ QList<PortEntry> FrmComSet::systemPorts() const
     return ports_ ? ports_() : QList<PortEntry>{};
 }
 
-int FrmComSet::FillPortList()
-{
-    return fillPortList(systemPorts());
-}
-
 int FrmComSet::fillPortList(const QList<PortEntry> &ports)
 {
     filling_ = true;

@@ -55,8 +55,6 @@ public:
     // Replaces the diagnosis Test runs (by default the system's, with the radio probe).
     void setPortTester(PortTester tester) { tester_ = std::move(tester); }
 
-    // Fills Combo1; the number of the first port, or 0 when there is none.
-    int FillPortList();
     void ReShowComPortTimer_Timer();
     void Combo1_Click();
     void CommandOK_Click();

@@ -55,9 +55,8 @@ public:
     frmMain(AppState &state, Prompt &prompt, QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // Seams for tests and for windows that are not built yet.
+    // Which windows ShowChild makes (tests put their own in).
     void setChildFactory(ChildFactory f) { childFactory_ = std::move(f); }
-    void setPortLister(PortLister l) { portLister_ = std::move(l); }
     // Shows a modal dialog; tests replace it so that nothing blocks.
     std::function<int(QDialog &)> execDialog;
     // Starts another installed version (open of a file from another version).

@@ -28,8 +28,6 @@ inline constexpr Caption EmgMode{u"EMG Mode", u"EMG Mode"};
 inline constexpr Caption DwChx{u"DW CHX", u"DW信道"};
 inline constexpr Caption GroupValid{u"Group Valid", u"组有效"};
 inline constexpr Caption GroupName{u"Group Name", u"组名称"};
-inline constexpr Caption CheckRadioBand{u"Check Radio &Band", u"检查机器频段(&B)"};
-inline constexpr Caption ChannelEdit{u"Channel", u"信道编辑"};
 
 // List entries of the details panel.
 inline constexpr Caption ScanDel{u"Del", u"删除"};

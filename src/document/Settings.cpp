@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
 namespace vl {
 
@@ -33,13 +32,14 @@ bool Settings::writeKey(const QString &key, const QString &value)
     return IniWriteKey(settingsFilePath(), kSection, key, value);
 }
 
-void Settings::load(Prompt &prompt)
+Settings::Check Settings::read() { return readFrom(IniFile(settingsFilePath())); }
+
+Settings::Check Settings::readFrom(const IniFile &file)
 {
-    ComPortNumber = 1;
-    LanguageIndex = 1;
-    QStringList bad;
-    // One read of the file for every key, one write for the keys start-up sets.
-    IniFile file(settingsFilePath());
+    Check check;
+    check.path = settingsFilePath();
+    check.found = file.existed();
+    QStringList &bad = check.invalid;
     auto readKey = [&](const QString &key) { return file.value(kSection, key); };
 
     int firstRunValue = 0;
@@ -52,10 +52,12 @@ void Settings::load(Prompt &prompt)
     int v = 0;
     // A port number below 1, an unknown handshake or a stop-bit count other
     // than 1 or 2 would only fail later when the port opens; take the default now.
-    if (ParseInteger(readKey(QStringLiteral("comPort")), v) && v >= 1)
+    if (ParseInteger(readKey(QStringLiteral("comPort")), v) && v >= 1) {
         ComPortNumber = v;
-    else
+    } else {
+        ComPortNumber = 1;
         bad << QStringLiteral("comPort");
+    }
     if (ParseInteger(readKey(QStringLiteral("Handshaking")), v) && v >= 0 && v <= 3) {
         Handshaking = v;
     } else {
@@ -88,20 +90,30 @@ void Settings::load(Prompt &prompt)
         if (ParseInteger(verify, v) && (v == 0 || v == 1)) VerifyAfterWrite = v == 1;
         else bad << QStringLiteral("VerifyAfterWrite");
     }
+    return check;
+}
 
+QString Settings::Check::message() const
+{
+    if (found && invalid.isEmpty()) return {};
+    const QString native = QDir::toNativeSeparators(path);
+    return found ? QStringLiteral("The settings file %1 lacks a valid value for: %2. Default settings are used.")
+                       .arg(native, invalid.join(QStringLiteral(", ")))
+                 : QStringLiteral("The settings file %1 was not found. Default settings are used.").arg(native);
+}
+
+void Settings::load(Prompt &prompt)
+{
+    LanguageIndex = 1;
+    // One read of the file for every key, one write for the keys start-up sets.
+    IniFile file(settingsFilePath());
+    const Check check = readFrom(file);
     if (firstRun) file.setValue(kSection, QStringLiteral("IsFirstRun"), QStringLiteral("0"));
     file.setValue(kSection, QStringLiteral("comPort"), QString::number(ComPortNumber));
     file.save();
-
-    if (!bad.isEmpty()) {
-        const QString path = QDir::toNativeSeparators(settingsFilePath());
-        // Asked of the file as start-up found it: the write above creates a missing one.
-        const QString text = file.existed()
-            ? QStringLiteral("The settings file %1 lacks a valid value for: %2. Default settings are used.")
-                  .arg(path, bad.join(QStringLiteral(", ")))
-            : QStringLiteral("The settings file %1 was not found. Default settings are used.").arg(path);
-        prompt.ask({text, Buttons::OK, Icon::None, {}, {}});
-    }
+    // Asked of the file as start-up found it: the write above creates a missing one.
+    const QString message = check.message();
+    if (!message.isEmpty()) prompt.ask({message, Buttons::OK, Icon::None, {}, {}});
 }
 
 } // namespace vl

@@ -5,8 +5,11 @@
 #include "document/Prompt.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vl {
+
+class IniFile;
 
 class Settings {
 public:
@@ -40,9 +43,26 @@ public:
     // Writes one key, creating the file and section when missing. false on an I/O error.
     bool writeKey(const QString &key, const QString &value);
 
-    // The settings procedure of start-up. A missing file or missing /
-    // unconvertible key falls back to the defaults and shows one plain message.
+    // What reading the file found.
+    struct Check {
+        QString path;        // the file read
+        bool found = false;  // it existed
+        QStringList invalid; // keys missing or out of range, in file order: their values are the defaults
+        // The plain message for the user; empty when nothing is wrong.
+        QString message() const;
+    };
+
+    // Every key of the file into the values above, each checked, defaults in
+    // place of what is missing or invalid; nothing written, nothing said.
+    // The one reading of the file for the application and every tool.
+    Check read();
+
+    // The settings procedure of start-up: read(), then the keys start-up
+    // writes, then the message when anything was wrong.
     void load(Prompt &prompt);
+
+private:
+    Check readFrom(const IniFile &file);
 };
 
 } // namespace vl

@@ -195,7 +195,7 @@ public:
     void OnReplyTimeout();
     void OnPortError(const QString &reason);
 
-    // Building blocks, public for tests.
+private:
     void SendFrame(const QByteArray &bytes, int threshold);
     void AdvanceOperation();
     void RequestNextBlock();
@@ -207,8 +207,6 @@ public:
     void AskRetryHandshake();
     void AskRetryConnection();
     void EndOperation(bool success);
-
-private:
     PortSettings portSettings() const;
     std::int16_t &state();
     std::int16_t blockState() const; // Reading or Writing, by the operation

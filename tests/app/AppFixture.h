@@ -1,17 +1,23 @@
 #pragma once
 // A staged install in a temporary folder (bin/, language/mysetup.ini,
-// Version.ini, bin/PIC) and an AppState started against it.
+// Version.ini, bin/PIC) and an AppState started against it; the main window
+// on it, and the read -> edit -> write session against the radio simulator.
 
 #include "state/AppState.h"
 #include "app/ModMain.h"
 #include "app/frmMain.h"
+#include "common/RadioSimulator.h"
 #include "common/ScriptedPrompt.h"
 #include "common/TestIo.h"
+#include "common/WaitFor.h"
+#include "document/ModFreFile.h"
+#include "document/ModInitV.h"
+#include "link/ModCommFun.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -67,23 +73,82 @@ inline std::unique_ptr<frmMain> OpenMainWindow(AppState &state, Prompt &prompt)
     return w;
 }
 
-// The radio simulator on a pseudo-terminal, bound as ports/COM<port> of a stage.
-struct SimulatedRadio {
-    QProcess process;
-    ~SimulatedRadio() { stop(); }
+// The radio simulator bound as ports/COM<port> of a stage.
+struct SimulatedRadio : RadioSimulator {
     bool start(const Stage &stage, int port, const QStringList &args)
     {
-        stop();
         QDir().mkpath(stage.base() + QStringLiteral("/ports"));
-        process.start(qEnvironmentVariable("VL_STAGE_DIR") + QStringLiteral("/bin/vl6200-radio-sim"),
-                      args + QStringList{QStringLiteral("--link"), stage.base() + QStringLiteral("/ports/COM%1").arg(port)});
-        return process.waitForStarted(5000) && process.waitForReadyRead(5000) && process.readLine().startsWith("/dev/");
+        return RadioSimulator::start(args, stage.base() + QStringLiteral("/ports/COM%1").arg(port));
     }
-    void stop()
+};
+
+// Read -> edit in a window -> write through the main window's menus, against
+// the simulator as COM7 of a stage of its own. Each test makes its own: no
+// radio, file or window is left over from another.
+struct RadioSession {
+    Stage stage{kSimulatorPortSettings};
+    SimulatedRadio sim;
+    ScriptedPrompt prompt; // every question answered OK unless scripted
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<frmMain> w;
+
+    ~RadioSession()
     {
-        if (process.state() == QProcess::NotRunning) return;
-        process.terminate();
-        process.waitForFinished(5000);
+        if (state) CopyToSavedImage(state->doc); // the window closes without the modified question
+        w.reset();
+    }
+
+    // The template document, which the tests change into what the radio holds.
+    RadioDocument templateDocument() const
+    {
+        RadioDocument doc;
+        BuildNewDocument(doc, TemplatePath(stage.bin()));
+        return doc;
+    }
+    // The radio's memory holding `doc`; bytes no packer writes come from `base`.
+    static MemoryImage packed(RadioDocument doc, MemoryImage base = {})
+    {
+        PrefillImage(base);
+        DocumentToImage(doc, base);
+        return base;
+    }
+    // The simulator holding `radio` (radio.raw), saving what it holds to saved.raw.
+    bool startRadio(const MemoryImage &radio, const QStringList &extra = {})
+    {
+        return writeFile(stage.file("radio.raw"), radio.transferBytes())
+            && sim.start(stage, 7, QStringList{"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")} + extra);
+    }
+    // The main window as the user first sees it, on a fresh start.
+    frmMain &open()
+    {
+        w.reset();
+        state = stage.start(prompt);
+        w = std::make_unique<frmMain>(*state, prompt);
+        w->Form_Load();
+        w->show();
+        return *w;
+    }
+    // Nothing of a transfer runs or shows any more.
+    bool idle() const
+    {
+        return !w->TimerWrite->isActive() && !w->link().running() && !w->progressWindow() && !w->writeSteps().running();
+    }
+    // The menu commands, returning once they are over (false: still running after ms).
+    bool read(int ms = 60000)
+    {
+        w->mnuReadFromRadio_Click();
+        return waitFor([this] { return idle(); }, ms);
+    }
+    bool write(int ms = 60000)
+    {
+        w->mnuWriteToRadio_Click();
+        return waitFor([this] { return idle(); }, ms);
+    }
+    // What the radio holds now (its transfer bytes); the simulator is stopped for it.
+    QByteArray radioHolds()
+    {
+        sim.stop();
+        return readFile(stage.file("saved.raw")).left(kTransferEnd);
     }
 };
 

@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(dlg.Combo1->currentText(), QStringLiteral("COM7"));
         // ...and the adapter is unplugged: the timer selects the first remaining port within a second.
         ports.removeAt(1);
-        QTRY_COMPARE_WITH_TIMEOUT(dlg.Combo1->currentText(), QStringLiteral("COM3"), 1500);
+        VL_WAIT_COMPARE(dlg.Combo1->currentText(), QStringLiteral("COM3"), 1500);
         QCOMPARE(dlg.PortID, 3);
         QCOMPARE(dlg.LabelDevice->text(), QStringLiteral("/dev/ttyUSB0"));
         // Every port gone: nothing selected.
@@ -314,7 +314,7 @@ private slots:
         p->onLoaded = [&] { ++started; };
         p->onUserCancel = [&] { ++cancelled; };
         p->show();
-        QTRY_COMPARE(started, 1);
+        VL_WAIT_COMPARE(started, 1, 5000);
         p->hide();
         p->show();
         QCoreApplication::processEvents();
@@ -328,7 +328,7 @@ private slots:
         QPointer<FrmProgress> guard(p);
         p->Unload();
         QVERIFY(!p->isVisible());
-        QTRY_VERIFY(guard.isNull());
+        VL_WAIT_VERIFY(guard.isNull(), 5000);
         QCOMPARE(cancelled, 2);
     }
 };

@@ -319,7 +319,7 @@ private slots:
         w->tbToolBar_ButtonClick(QStringLiteral("WriteRadio"));
         QVERIFY(w->TimerWrite->isActive());
         QCOMPARE(prompt->asked.size(), 1);
-        QTRY_COMPARE(prompt->asked.size(), 3);
+        VL_WAIT_COMPARE(prompt->asked.size(), 3, 5000);
         QVERIFY(prompt->texts()[1].startsWith("This radio has not been read since the program started"));
         QCOMPARE(prompt->offered.last().last(), QStringLiteral("Write anyway"));
         QCOMPARE(prompt->texts().last(), QStringLiteral("Cannot Open Communication Port."));
@@ -534,7 +534,7 @@ private slots:
         if (command == "read") w->mnuReadFromRadio_Click();
         else w->mnuWriteToRadio_Click();
         const int questions = command == "read" ? 1 : 2;
-        QTRY_COMPARE(prompt->asked.size(), questions);
+        VL_WAIT_COMPARE(prompt->asked.size(), questions, 5000);
         QCOMPARE(prompt->offered.size(), questions - 1);
         const PromptRequest &failure = prompt->asked.last();
         QCOMPARE(failure.text, QStringLiteral("Cannot Open Communication Port."));
@@ -548,9 +548,9 @@ private slots:
     {
         QCOMPARE(shownCaption(), kHamCaptionNew);
         touchDocument();
-        QTRY_COMPARE(shownCaption(), kHamCaptionNew + "*");
+        VL_WAIT_COMPARE(shownCaption(), kHamCaptionNew + "*", 5000);
         CopyToSavedImage(state->doc);
-        QTRY_COMPARE(shownCaption(), kHamCaptionNew);
+        VL_WAIT_COMPARE(shownCaption(), kHamCaptionNew, 5000);
     }
 
     void radioShortcutsClashWithNoStandardKey()
@@ -694,7 +694,7 @@ private slots:
         state->doc.Channel(0, 2, 1).RogerPattern = 20; // four bits hold 0..15
         prompt->answers = {Answer::Cancel};
         w->mnuWriteToRadio_Click();
-        QTRY_COMPARE(prompt->asked.size(), 1);
+        VL_WAIT_COMPARE(prompt->asked.size(), 1, 5000);
         QVERIFY2(prompt->asked[0].text.startsWith("The radio cannot take everything in this document as it is (2 item(s)"),
                  qPrintable(prompt->asked[0].text));
         QCOMPARE(prompt->asked[0].buttons, Buttons::OKCancel);
@@ -1266,7 +1266,7 @@ private slots:
         frmMain hidden(*state, *prompt);
         hidden.Form_Load();
         QVERIFY(hidden.MdiArea->background().style() != Qt::TexturePattern);
-        QTRY_COMPARE(w->MdiArea->background().style(), Qt::TexturePattern);
+        VL_WAIT_COMPARE(w->MdiArea->background().style(), Qt::TexturePattern, 5000);
         QFile::remove(stage->bin() + "/PIC/BK_2.jpg");
         state->settings.LanguageIndex = 2;
         w->Change_Language();

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -109,13 +108,9 @@ private slots:
     // radio: the simulator bound as COM7 answers.
     void testAsksTheRadioOnTheSelectedPort()
     {
-        QProcess sim;
-        QDir().mkpath(stage->base() + "/ports");
-        sim.start(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-radio-sim",
-                  {"--link", stage->base() + "/ports/COM7"});
-        QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000));
-        const QString device = QString::fromLatin1(sim.readLine()).trimmed();
-        ports.append({7, device, true});
+        vl::test::SimulatedRadio sim;
+        QVERIFY(sim.start(*stage, 7, {}));
+        ports.append({7, sim.device, true});
         state->settings.ComPortNumber = 1;
         FrmComSet dlg(state->settings, lister());
         dlg.show();
@@ -124,8 +119,7 @@ private slots:
         QCOMPARE(dlg.PortID, 7);
         dlg.CommandTest->click();
         const QString said = dlg.TextDiagnosis->toPlainText();
-        sim.terminate();
-        sim.waitForFinished(5000);
+        sim.stop();
         QVERIFY(dlg.TextDiagnosis->isVisible());
         QVERIFY2(said.endsWith("COM7 opens (9600,N,8,1, no handshaking).\nThe radio answered: model ZM6200, firmware V200."),
                  qPrintable(said));

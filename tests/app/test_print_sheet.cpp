@@ -48,7 +48,7 @@ private slots:
             // Shown for real, so that the preview lays the sheet out on its pages.
             dlg.show();
             auto *preview = dlg.findChild<QPrintPreviewWidget *>();
-            if (preview && QTest::qWaitFor([preview] { return preview->pageCount() > 0; }, 10000))
+            if (preview && vl::test::waitFor([preview] { return preview->pageCount() > 0; }, 10000))
                 pages = preview->pageCount();
             dlg.hide();
             return int(QDialog::Rejected);

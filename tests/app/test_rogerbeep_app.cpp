@@ -3,19 +3,15 @@
 // closing, and pattern edits between a read from the radio simulator and a write.
 
 #include "AppFixture.h"
-#include "app/frmMain.h"
-#include "document/ModFreFile.h"
-#include "document/ModInitV.h"
 #include "editors/rogerbeep/FrmToneTips.h"
 #include "editors/rogerbeep/ModBeep.h"
-#include "link/ModCommFun.h"
 
+#include "common/RecordingToneOutput.h"
 #include "common/UserActions.h"
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -23,17 +19,11 @@
 
 using namespace vl;
 using vl::test::choose;
-using vl::test::readFile;
-using vl::test::ScriptedPrompt;
-using vl::test::Stage;
+using vl::test::RadioSession;
+using vl::test::RecordingToneOutput;
 
 class TestRogerBeepApp : public QObject {
     Q_OBJECT
-
-    Stage stage{vl::test::kSimulatorPortSettings};
-    vl::test::SimulatedRadio sim;
-
-
 
     // Opens the roger-beep window from the menu with a recording tone layer
     // and starts a preview of pattern 5 (1.2 s of tones) that is still running.
@@ -53,23 +43,17 @@ class TestRogerBeepApp : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void cleanupTestCase() { sim.stop(); }
-
     void opensFromMenuAndTreeOnce()
     {
-        ScriptedPrompt prompt;
-        auto state = stage.start(prompt);
-        frmMain w(*state, prompt);
-        w.Form_Load();
-        w.show();
+        RadioSession r;
+        frmMain &w = r.open();
         w.mnuToneTips_Click();
         QWidget *rb = w.FindChild(QStringLiteral("FrmToneTips"));
         QVERIFY(qobject_cast<FrmToneTips *>(rb));
         w.TreeView1_NodeClick(QStringLiteral("N12"));
         QCOMPARE(w.FindChild(QStringLiteral("FrmToneTips")), rb);
         QCOMPARE(w.MdiArea->subWindowList().size(), 2);
-        QVERIFY(prompt.asked.isEmpty());
-        CopyToSavedImage(state->doc);
+        QVERIFY(r.prompt.asked.isEmpty());
     }
 
     // Each way the window goes away during a preview stops it; nothing plays
@@ -86,11 +70,9 @@ private slots:
     void previewEndsWithTheWindow()
     {
         QFETCH(QString, how);
-        ScriptedPrompt prompt; // every question answered OK
-        auto state = stage.start(prompt);
-        auto w = std::make_unique<frmMain>(*state, prompt);
-        w->Form_Load();
-        w->show();
+        RadioSession r;
+        r.open();
+        std::unique_ptr<frmMain> &w = r.w;
         RecordingToneOutput *recorder = nullptr;
         QPointer<FrmToneTips> rb = startPreview(*w, recorder);
         QVERIFY(rb);
@@ -101,21 +83,18 @@ private slots:
         else if (how == "new") w->mnuFileNew_Click();
         else if (how == "closeall") w->mnuCloseAll_Click();
         else if (how == "main") {
-            CopyToSavedImage(state->doc);
+            CopyToSavedImage(r.state->doc);
             w.reset();
         }
-        QTRY_VERIFY(rb.isNull());
+        VL_WAIT_VERIFY(rb.isNull(), 5000);
         QTest::qWait(500); // longer than the step that was sounding
-        if (w) {
-            QVERIFY(!w->FindChild(QStringLiteral("FrmToneTips")));
-            CopyToSavedImage(state->doc);
-        }
+        if (w) QVERIFY(!w->FindChild(QStringLiteral("FrmToneTips")));
     }
 
     void readEditPatternsWrite()
     {
-        RadioDocument radioDoc;
-        BuildNewDocument(radioDoc, TemplatePath(stage.bin()));
+        RadioSession r;
+        RadioDocument radioDoc = r.templateDocument();
         // Channels in HF L and VFO use pattern 1; the public pattern is 1.
         for (int g : {12, 14}) {
             if (radioDoc.ChannelCount(0, g) == 0) QVERIFY(AppendChannel(radioDoc, 1, 0, g, "28.1") > 0);
@@ -123,22 +102,14 @@ private slots:
             radioDoc.Channel(0, 1, g).RogerPattern = 1;
         }
         radioDoc.rec.Setup.PublicRogerPattern = 1;
-        MemoryImage radio;
-        PrefillImage(radio);
-        DocumentToImage(radioDoc, radio);
-        QVERIFY(vl::test::writeFile(stage.file("radio.raw"), radio.transferBytes()));
+        const MemoryImage radio = RadioSession::packed(radioDoc);
+        QVERIFY(r.startRadio(radio));
 
-        QVERIFY(sim.start(stage, 7, {"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
-
-        ScriptedPrompt prompt;
-        auto state = stage.start(prompt);
-        frmMain w(*state, prompt);
-        w.Form_Load();
-        w.show();
-        w.mnuReadFromRadio_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 60000);
-        QVERIFY(prompt.texts().contains("Read Data Completed."));
-        QCOMPARE(state->doc.Channel(0, 1, 14).RogerPattern, I16(1));
+        frmMain &w = r.open();
+        AppState &state = *r.state;
+        QVERIFY(r.read());
+        QVERIFY(r.prompt.texts().contains("Read Data Completed."));
+        QCOMPARE(state.doc.Channel(0, 1, 14).RogerPattern, I16(1));
 
         // Pattern 6 gets two tones and plays twice; pattern 1 is switched off.
         w.mnuToneTips_Click();
@@ -159,35 +130,29 @@ private slots:
         six.Tone(2) = ToneStep{0, 255};
         six.PatternValueA = 2;
         six.PatternValueB = 30;
-        QCOMPARE(state->doc.rec.RogerBeep(6), six);
-        QCOMPARE(state->doc.rec.RogerBeep(1).PatternValueA, I16(0));
-        QCOMPARE(state->doc.Channel(0, 1, 12).RogerPattern, I16(2));
-        QCOMPARE(state->doc.Channel(0, 1, 14).RogerPattern, I16(2));
-        QCOMPARE(state->doc.rec.Setup.PublicRogerPattern, I16(2));
+        QCOMPARE(state.doc.rec.RogerBeep(6), six);
+        QCOMPARE(state.doc.rec.RogerBeep(1).PatternValueA, I16(0));
+        QCOMPARE(state.doc.Channel(0, 1, 12).RogerPattern, I16(2));
+        QCOMPARE(state.doc.Channel(0, 1, 14).RogerPattern, I16(2));
+        QCOMPARE(state.doc.rec.Setup.PublicRogerPattern, I16(2));
 
-        MemoryImage wanted = state->image;
-        RadioDocument packed = state->doc;
-        PrefillImage(wanted);
-        DocumentToImage(packed, wanted);
+        const MemoryImage wanted = RadioSession::packed(state.doc, state.image);
         QVERIFY(wanted.transferBytes() != radio.transferBytes());
 
-        prompt.asked.clear();
-        w.mnuWriteToRadio_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(prompt.texts().contains("Write Data Completed."), 60000);
-        QTRY_VERIFY(!w.link().running() && !w.progressWindow());
-        QTRY_COMPARE_WITH_TIMEOUT(readFile(stage.file("saved.raw")).left(kTransferEnd), wanted.transferBytes(), 5000);
+        r.prompt.asked.clear();
+        QVERIFY(r.write());
+        QVERIFY(r.prompt.texts().contains("Write Data Completed."));
+        const QByteArray bytes = r.radioHolds();
+        QCOMPARE(bytes, wanted.transferBytes());
 
         // What the radio holds now reads back as the edited document.
-        RadioDocument back;
-        BuildNewDocument(back, TemplatePath(stage.bin()));
+        RadioDocument back = r.templateDocument();
         MemoryImage saved;
         PrefillImage(saved);
-        const QByteArray bytes = readFile(stage.file("saved.raw"));
         std::copy(bytes.begin(), bytes.begin() + kTransferEnd, saved.bytes.begin());
         ImageToDocument(saved, back);
         QCOMPARE(back.rec.RogerBeep(6), six);
         QCOMPARE(back.Channel(0, 1, 14).RogerPattern, I16(2));
-        CopyToSavedImage(state->doc);
     }
 };
 

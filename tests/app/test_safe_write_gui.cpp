@@ -1,16 +1,12 @@
 // The steps around a write from the main window against the radio simulator
-// (bound as COM8): the question of the base when no image of the radio is
+// (bound as COM7): the question of the base when no image of the radio is
 // known, reading back after the write, a write that stops half-way, and the
 // Backups… window. Every stage keeps its backups in its own folder.
 
 #include "AppFixture.h"
 #include "app/FrmBackups.h"
 #include "app/WriteSafety.h"
-#include "app/frmMain.h"
-#include "document/ModFreFile.h"
-#include "document/ModInitV.h"
 #include "link/Backups.h"
-#include "link/ModCommFun.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -21,7 +17,6 @@
 using namespace vl;
 using vl::test::readFile;
 using vl::test::ScriptedPrompt;
-using vl::test::Stage;
 
 namespace {
 
@@ -45,61 +40,45 @@ void fillLoose(MemoryImage &img, int pattern)
     for (int a = 0x658A; a < kTransferEnd; ++a) img.bytes[a] = std::uint8_t(a ^ pattern);
 }
 
+// The title of every progress window when it shows.
+struct ShownTitles : QObject {
+    QStringList titles;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto *p = qobject_cast<FrmProgress *>(o)) titles << p->windowTitle();
+        return false;
+    }
+};
+
 BackupResult storeBackup(const QString &root, const MemoryImage &img, const RadioDocument &doc, const QDateTime &when,
                          const QString &model = kAppModelCode, BackupKind kind = BackupKind::Read)
 {
     return StoreBackup(root, {img, doc, model, "V200", "port 8", kind, when});
 }
 
-// Lets a test act at a given question (the radio going away after the write).
-struct StoppingPrompt : ScriptedPrompt {
-    std::function<void(const PromptRequest &)> onAsk;
-    Answer ask(const PromptRequest &req) override
-    {
-        if (onAsk) onAsk(req);
-        return ScriptedPrompt::ask(req);
-    }
-    using Prompt::ask;
-};
-
 } // namespace
 
 class TestSafeWriteGui : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Stage> stage;
-    vl::test::SimulatedRadio sim;
-    RadioDocument radioDoc; // what the simulated radio holds
-    MemoryImage radio;
-
-    QString path(const char *name) const { return stage->base() + QLatin1Char('/') + QLatin1String(name); }
-    QString backups() const { return path("backups"); }
-    bool startSim(const QStringList &extra = {})
-    {
-        return sim.start(*stage, 8, QStringList{"--image", path("radio.raw"), "--save", path("saved.raw")} + extra);
-    }
-    // Runs the write from the menu; returns once nothing runs any more.
-    static bool writeFromMenu(frmMain &w)
-    {
-        w.mnuWriteToRadio_Click();
-        return QTest::qWaitFor([&] { return !w.TimerWrite->isActive(); }, 5000)
-            && QTest::qWaitFor([&] { return !w.link().running() && !w.progressWindow() && !w.writeSteps().running(); },
-                               60000);
-    }
+    // The session, its simulated radio holding radioDoc with loose bytes of
+    // pattern 0x5A (radio) and every backup in the stage's own folder.
+    struct Session : vl::test::RadioSession {
+        RadioDocument radioDoc;
+        MemoryImage radio;
+        Session()
+        {
+            radioDoc = templateDocument();
+            radioDoc.rec.Setup.MicGain = 7;
+            radio = packed(radioDoc);
+            fillLoose(radio, 0x5A);
+        }
+        QString backups() const { return stage.file("backups"); }
+        bool startSim(const QStringList &extra = {}) { return startRadio(radio, extra); }
+    };
 
 private slots:
-    void init()
-    {
-        stage = std::make_unique<Stage>("[language]\nIsFirstRun=0\ncomPort=8\nHandshaking=0\nStopBit=1\n");
-        BuildNewDocument(radioDoc, TemplatePath(stage->bin()));
-        radioDoc.rec.Setup.MicGain = 7;
-        PrefillImage(radio);
-        DocumentToImage(radioDoc, radio);
-        fillLoose(radio, 0x5A);
-        QVERIFY(vl::test::writeFile(path("radio.raw"), radio.transferBytes()));
-    }
-    void cleanup() { sim.stop(); }
-
     // With no read and no chosen base, the write first asks where the bytes
     // no field covers come from; each answer, against the same radio.
     void writeWithoutBaseAsksFirst_data()
@@ -127,78 +106,71 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, reference);
         QFETCH(QString, loose);
+        Session r;
         // The backup holds another gain and its own loose bytes.
-        MemoryImage backup = radio;
+        MemoryImage backup = r.radio;
         fillLoose(backup, 0x33);
-        RadioDocument backupDoc = radioDoc;
+        RadioDocument backupDoc = r.radioDoc;
         backupDoc.rec.Setup.MicGain = 3;
         DocumentToImage(backupDoc, backup);
-        if (withBackup) QVERIFY(storeBackup(backups(), backup, backupDoc, kWhen).ok);
+        if (withBackup) QVERIFY(storeBackup(r.backups(), backup, backupDoc, kWhen).ok);
 
-        QVERIFY(startSim());
-        ScriptedPrompt prompt;
-        auto state = stage->start(prompt);
-        frmMain w(*state, prompt);
-        w.Form_Load();
-        w.show();
-        state->doc.rec.Setup.MicGain = 11;
+        QVERIFY(r.startSim());
+        r.open();
+        AppState &state = *r.state;
+        ScriptedPrompt &prompt = r.prompt;
+        state.doc.rec.Setup.MicGain = 11;
         prompt.asked.clear();
         prompt.choices = {choice};
-        QVERIFY(writeFromMenu(w));
+        QVERIFY(r.write());
         QCOMPARE(prompt.texts(), texts);
         QCOMPARE(prompt.asked[0].icon, Icon::Warning);
         QCOMPARE(prompt.offered[0], withBackup ? (QStringList{kReadFirst, "Use the newest backup (2026-12-12 20:41:07 "
                                                                           "ZM6200 read)", kAnyway})
                                                : (QStringList{kReadFirst, kAnyway}));
         if (!reference.isEmpty()) QCOMPARE(prompt.asked[1].detail.section('\n', 0, 0), reference);
-        sim.stop();
-        const QByteArray saved = readFile(path("saved.raw"));
+        const QByteArray saved = r.radioHolds();
         if (loose == "untouched") {
-            QVERIFY(saved.isEmpty() || saved.left(kTransferEnd) == radio.transferBytes());
-            QVERIFY(!QDir(backups()).exists() || ListBackups(backups()).size() == 1);
+            QVERIFY(saved.isEmpty() || saved == r.radio.transferBytes());
+            QVERIFY(!QDir(r.backups()).exists() || ListBackups(r.backups()).size() == 1);
             return;
         }
         QCOMPARE(int(std::uint8_t(saved[0x650A])), 11); // the gain written
-        const QByteArray expected = loose == "radio" ? looseBytes(radio.transferBytes())
+        const QByteArray expected = loose == "radio" ? looseBytes(r.radio.transferBytes())
                                     : loose == "backup" ? looseBytes(backup.transferBytes())
                                                         : QByteArray(0x7A + 0x76, '\0');
         QCOMPARE(looseBytes(saved), expected);
         // A read made for the write is a backup like any read.
         QStringList kinds;
-        for (const BackupEntry &e : ListBackups(backups())) kinds << e.info.Kind;
+        for (const BackupEntry &e : ListBackups(r.backups())) kinds << e.info.Kind;
         QCOMPARE(kinds, loose == "radio" ? (QStringList{"written", "read"})
                         : loose == "backup" ? (QStringList{"written", "read"})
                                             : QStringList{"written"});
         // A read made for the write counts as a read of this radio: the next write asks nothing.
-        if (loose == "radio") QCOMPARE(AskWriteBase(*state, prompt, BackupEntry()), WriteBase::Known);
-        CopyToSavedImage(state->doc);
+        if (loose == "radio") QCOMPARE(AskWriteBase(state, prompt, BackupEntry()), WriteBase::Known);
     }
 
     // A radio that cannot be read first gets nothing written.
     void readFirstThatFailsWritesNothing()
     {
-        QVERIFY(startSim({"--silent-handshakes", "1000"}));
-        ScriptedPrompt prompt;
-        auto state = stage->start(prompt);
-        frmMain w(*state, prompt);
-        w.Form_Load();
-        w.show();
+        Session r;
+        QVERIFY(r.startSim({"--silent-handshakes", "1000"}));
+        frmMain &w = r.open();
+        ScriptedPrompt &prompt = r.prompt;
         prompt.asked.clear();
         prompt.choices = {0};
         prompt.answers = {Answer::Cancel}; // "Check Connection": cancel
-        QVERIFY(writeFromMenu(w));
+        QVERIFY(r.write());
         QCOMPARE(prompt.texts(), (QStringList{kQuestion, "Check Connection. Retry or Cancel?",
                                               "The radio could not be read first; nothing was written."}));
-        QVERIFY(state->referenceName.isEmpty());
-        QVERIFY(!QDir(backups()).exists());
+        QVERIFY(r.state->referenceName.isEmpty());
+        QVERIFY(!QDir(r.backups()).exists());
         QVERIFY(!w.MSComm1.isOpen());
         // The main link has its port back: a read works as before.
-        QVERIFY(startSim());
+        QVERIFY(r.startSim());
         prompt.asked.clear();
-        w.mnuReadFromRadio_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 60000);
+        QVERIFY(r.read());
         QCOMPARE(prompt.texts().last(), QStringLiteral("Read Data Completed."));
-        CopyToSavedImage(state->doc);
     }
 
     // Which answers the question offers: a backup only when one of this model can serve.
@@ -216,23 +188,25 @@ private slots:
     {
         QFETCH(QString, backups);
         QFETCH(bool, offered);
+        Session r;
         const RadioDocument doc;
         for (int i = 0; i < backups.size(); ++i) {
-            const BackupResult r = storeBackup(this->backups(), radio, doc, kWhen.addSecs(60 * i),
+            const BackupResult b = storeBackup(r.backups(), r.radio, doc, kWhen.addSecs(60 * i),
                                                backups[i] == 'o' ? "XY9000" : kAppModelCode);
-            QVERIFY(r.ok);
-            if (backups[i] == 'd') QVERIFY(QFile(r.folder + "/radio.raw").resize(100));
+            QVERIFY(b.ok);
+            if (backups[i] == 'd') QVERIFY(QFile(b.folder + "/radio.raw").resize(100));
         }
-        ScriptedPrompt prompt;
-        auto state = stage->start(prompt);
+        ScriptedPrompt &prompt = r.prompt;
+        r.state = r.stage.start(prompt);
+        AppState &state = *r.state;
         prompt.choices = {1};
-        const WriteBase answer = AskWriteBase(*state, prompt, NewestBackupOf(this->backups(), kAppModelCode));
+        const WriteBase answer = AskWriteBase(state, prompt, NewestBackupOf(r.backups(), kAppModelCode));
         QCOMPARE(prompt.offered.size(), 1);
         QCOMPARE(prompt.offered[0].size(), offered ? 3 : 2);
         QCOMPARE(answer, offered ? WriteBase::NewestBackup : WriteBase::Anyway);
         // A known base asks nothing.
-        state->referenceName = "the last read";
-        QCOMPARE(AskWriteBase(*state, prompt, NewestBackupOf(this->backups(), kAppModelCode)), WriteBase::Known);
+        state.referenceName = "the last read";
+        QCOMPARE(AskWriteBase(state, prompt, NewestBackupOf(r.backups(), kAppModelCode)), WriteBase::Known);
         QCOMPARE(prompt.offered.size(), 1);
     }
 
@@ -256,80 +230,69 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, detail);
         const bool gone = simArgs == QStringList{"gone"};
-        QVERIFY(startSim(gone ? QStringList{} : simArgs));
-        StoppingPrompt prompt;
-        if (gone) prompt.onAsk = [this](const PromptRequest &r) {
-            if (r.text == kWriteDone) sim.stop();
+        Session r;
+        QVERIFY(r.startSim(gone ? QStringList{} : simArgs));
+        ScriptedPrompt &prompt = r.prompt;
+        if (gone) prompt.onAsk = [&r](const PromptRequest &q) {
+            if (q.text == kWriteDone) r.sim.stop();
         };
-        auto state = stage->start(prompt);
-        state->settings.VerifyAfterWrite = true;
-        frmMain w(*state, prompt);
-        w.Form_Load();
-        w.show();
-        state->doc.rec.Setup.MicGain = 11;
+        frmMain &w = r.open();
+        r.state->settings.VerifyAfterWrite = true;
+        r.state->doc.rec.Setup.MicGain = 11;
         prompt.asked.clear();
         prompt.choices = {1}; // write anyway
-        // The progress window of the read-back says what it does.
-        QString verifyingTitle;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (w.writeSteps().progressWindow()) verifyingTitle = w.writeSteps().progressWindow()->windowTitle();
-        });
-        watch.start(1);
+        // The progress windows shown, by title: the read-back's says what it does.
+        ShownTitles progress;
+        qApp->installEventFilter(&progress);
         prompt.answers = {Answer::OK, Answer::OK, Answer::Cancel}; // confirmation, final message, retry: cancel
-        QVERIFY(writeFromMenu(w));
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.texts().last(), message, 30000);
+        QVERIFY(r.write());
+        VL_WAIT_COMPARE(prompt.texts().last(), message, 30000);
         QVERIFY(!w.writeSteps().running());
         QCOMPARE(prompt.texts().mid(0, 3), (QStringList{kQuestion, kWriteQuestion, kWriteDone}));
         QCOMPARE(prompt.asked.last().detail, detail);
         QCOMPARE(prompt.asked.last().icon, detail.isEmpty() && message.startsWith("Verified") ? Icon::Information
                                                                                                : Icon::Warning);
-        if (!gone) QCOMPARE(verifyingTitle, QStringLiteral("Verifying"));
+        if (!gone) QVERIFY2(progress.titles.contains("Verifying"), qPrintable(progress.titles.join(", ")));
         // The read-back is no backup of its own.
-        QCOMPARE(ListBackups(backups()).size(), 1);
-        CopyToSavedImage(state->doc);
+        QCOMPARE(ListBackups(r.backups()).size(), 1);
     }
 
     // A write that stops once data has gone out says that the radio must be written again.
     void failedWriteSaysTheRadioMayHoldAPartialWrite()
     {
-        QVERIFY(startSim({"--silent-at", "0x2000", "--fault-repeat", "1000"}));
-        ScriptedPrompt prompt;
-        auto state = stage->start(prompt);
-        frmMain w(*state, prompt);
-        w.Form_Load();
-        w.show();
+        Session r;
+        QVERIFY(r.startSim({"--silent-at", "0x2000", "--fault-repeat", "1000"}));
+        r.open();
+        ScriptedPrompt &prompt = r.prompt;
         prompt.asked.clear();
         prompt.choices = {1};
         prompt.answers = {Answer::OK, Answer::Cancel}; // confirmation; "Check Connection": cancel
-        QVERIFY(writeFromMenu(w));
+        QVERIFY(r.write());
         QCOMPARE(prompt.texts(), (QStringList{kQuestion, kWriteQuestion, "Check Connection. Retry or Cancel?",
                                               "The write did not finish. The radio may hold a partial write: write it "
                                               "again before using it."}));
         QCOMPARE(prompt.asked.last().icon, Icon::Warning);
-        CopyToSavedImage(state->doc);
     }
 
     // The Backups… window: the list, opening one as the document, choosing one as
     // the base of the next write, and what it refuses.
     void backupsWindowListsOpensAndChoosesABase()
     {
-        RadioDocument older = radioDoc;
+        Session r;
+        RadioDocument older = r.radioDoc;
         older.rec.Setup.MicGain = 3;
-        MemoryImage olderImage = radio;
+        MemoryImage olderImage = r.radio;
         DocumentToImage(older, olderImage);
-        QVERIFY(storeBackup(backups(), olderImage, older, kWhen).ok);
-        QVERIFY(storeBackup(backups(), radio, radioDoc, kWhen.addSecs(60), kAppModelCode, BackupKind::Written).ok);
-        QVERIFY(storeBackup(backups(), radio, radioDoc, kWhen.addSecs(120), "XY9000").ok);
-        const BackupResult broken = storeBackup(backups(), radio, radioDoc, kWhen.addSecs(180));
+        QVERIFY(storeBackup(r.backups(), olderImage, older, kWhen).ok);
+        QVERIFY(storeBackup(r.backups(), r.radio, r.radioDoc, kWhen.addSecs(60), kAppModelCode, BackupKind::Written).ok);
+        QVERIFY(storeBackup(r.backups(), r.radio, r.radioDoc, kWhen.addSecs(120), "XY9000").ok);
+        const BackupResult broken = storeBackup(r.backups(), r.radio, r.radioDoc, kWhen.addSecs(180));
         QVERIFY(QFile(broken.folder + "/radio.raw").resize(100));
 
-        QVERIFY(startSim());
-        ScriptedPrompt prompt;
-        auto state = stage->start(prompt);
-        frmMain w(*state, prompt);
-        w.Form_Load();
-        w.show();
+        QVERIFY(r.startSim());
+        frmMain &w = r.open();
+        AppState &state = *r.state;
+        ScriptedPrompt &prompt = r.prompt;
         prompt.asked.clear();
 
         // Drives the window that File > Backups… shows modally.
@@ -359,7 +322,7 @@ private slots:
             "This backup is damaged (radio.raw is missing or has the wrong size).",
             "This backup is damaged (radio.raw is missing or has the wrong size).",
             "This backup is of another model (XY9000); it can be opened, but never serve as the base of a write."}));
-        QVERIFY(state->referenceName.isEmpty());
+        QVERIFY(state.referenceName.isEmpty());
 
         // Open the oldest as the document: unsaved, belonging to no file.
         prompt.asked.clear();
@@ -367,9 +330,9 @@ private slots:
             dlg.List1->setCurrentRow(3);
             dlg.Command1_Click();
         });
-        QCOMPARE(state->doc.rec.Setup.MicGain, I16(3));
-        QCOMPARE(state->doc.DocumentPath, QStringLiteral("new.dat"));
-        QVERIFY(state->referenceName.isEmpty()); // opening is not choosing a base
+        QCOMPARE(state.doc.rec.Setup.MicGain, I16(3));
+        QCOMPARE(state.doc.DocumentPath, QStringLiteral("new.dat"));
+        QVERIFY(state.referenceName.isEmpty()); // opening is not choosing a base
 
         // The newest usable one as the base: the write asks nothing about zeros
         // and its confirmation compares with that backup.
@@ -379,16 +342,14 @@ private slots:
         });
         QCOMPARE(prompt.texts().last(), QStringLiteral("The next write starts from the backup of 2026-12-12 20:42:07 "
                                                        "ZM6200 written."));
-        state->doc.rec.Setup.MicGain = 12;
+        state.doc.rec.Setup.MicGain = 12;
         prompt.asked.clear();
-        QVERIFY(writeFromMenu(w));
+        QVERIFY(r.write());
         QCOMPARE(prompt.texts(), (QStringList{kWriteQuestion, kWriteDone}));
         QVERIFY(prompt.offered.isEmpty());
         QCOMPARE(prompt.asked[0].detail, QStringLiteral("1 change(s) compared with the backup of 2026-12-12 20:42:07 "
                                                         "ZM6200 written:\n\nSetup.MicGain: 7 -> 12"));
-        sim.stop();
-        QCOMPARE(looseBytes(readFile(path("saved.raw"))), looseBytes(radio.transferBytes()));
-        CopyToSavedImage(state->doc);
+        QCOMPARE(looseBytes(r.radioHolds()), looseBytes(r.radio.transferBytes()));
     }
 };
 

@@ -64,7 +64,7 @@ class TestUndo : public QObject {
     // The input events of an action are over once the event loop has run.
     bool settled(int steps)
     {
-        (void)QTest::qWaitFor([&] { return history().count() == steps; }, 2000);
+        (void)vl::test::waitFor([&] { return history().count() == steps; }, 2000);
         if (history().count() != steps) qWarning("%d steps, %d expected", history().count(), steps);
         return history().count() == steps;
     }
@@ -200,7 +200,7 @@ private slots:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(opt->Check1[9], Qt::Key_Z, Qt::ControlModifier);
-        QTRY_VERIFY(history().canRedo());
+        VL_WAIT_VERIFY(history().canRedo(), 5000);
         QCOMPARE(json(), start);
         QCOMPARE(doc.rec.Setup.PublicMode, I16(4));
         QVERIFY(child<FrmOptFeatures>("FrmOptFeatures")->Check1[9]->isChecked());

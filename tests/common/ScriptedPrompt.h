@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace vl::test {
 
@@ -18,10 +19,12 @@ public:
     QList<int> choices;          // answers of choose(), front to back; when empty, -1 (Cancel)
     QList<QStringList> offered;  // the choices of every choose(), in order
     int filterIndex = 0;              // the file type the dialogs report as chosen
+    std::function<void(const PromptRequest &)> onAsk; // acts at a question (the radio going away)
 
     Answer ask(const PromptRequest &req) override
     {
         asked.append(req);
+        if (onAsk) onAsk(req);
         return answers.isEmpty() ? fallback : answers.takeFirst();
     }
     using Prompt::ask;

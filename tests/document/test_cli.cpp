@@ -88,6 +88,61 @@ private slots:
             QVERIFY2(r.out.contains(option), option);
     }
 
+    // Wrong arguments: exit 2 and the command's usage line on stderr, the
+    // same synopsis the help gives; --help gives that line on stdout.
+    void wrongArgumentsGiveTheCommandsUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("reason"); // the line before the usage; empty: none
+        QTest::addColumn<QByteArray>("synopsis");
+        const QByteArray read = "read [--port N | --device PATH] -o OUT.dat [--image RAW] [--yes] [--retries N]\n"
+                                "       [--base-folder DIR] [--no-backup] [--trace FILE]";
+        const QByteArray write = "write [--port N | --device PATH] IN.dat (--base-image RAW | --read-base | --blind)\n"
+                                 "       [--dry-run] [--verify] [--yes] [--retries N] [--base-folder DIR] [--no-backup]\n"
+                                 "       [--trace FILE]";
+        const QByteArray doctor = "doctor [--port N | --device PATH] [--probe] [--base-folder DIR]";
+        QTest::newRow("new") << QStringList{"new"} << QByteArray() << QByteArray("new OUT.dat");
+        QTest::newRow("show") << QStringList{"show", "a", "b"} << QByteArray() << QByteArray("show FILE.dat [--force]");
+        QTest::newRow("export") << QStringList{"export"} << QByteArray()
+                                << QByteArray("export FILE.dat [-o OUT.json] [--force]");
+        QTest::newRow("import") << QStringList{"import", "a"} << QByteArray() << QByteArray("import IN.json OUT.dat");
+        QTest::newRow("read: no output") << QStringList{"read"} << QByteArray() << read;
+        QTest::newRow("read: unknown flag") << QStringList{"read", "--nope"} << QByteArray("bad argument '--nope'") << read;
+        QTest::newRow("write: port and device") << QStringList{"write", "a.dat", "--port", "3", "--device", "/dev/null"}
+                                                << QByteArray("give --port or --device, not both") << write;
+        QTest::newRow("beep") << QStringList{"beep", "--nope"} << QByteArray("bad argument '--nope'")
+                              << QByteArray("beep FILE.dat N -o OUT.wav");
+        QTest::newRow("ports") << QStringList{"ports", "--nope"} << QByteArray("bad argument '--nope'")
+                               << QByteArray("ports [--base-folder DIR]");
+        QTest::newRow("doctor") << QStringList{"doctor", "--port", "0"} << QByteArray("bad argument '--port'") << doctor;
+        QTest::newRow("diff") << QStringList{"diff", "a"} << QByteArray() << QByteArray("diff A B");
+        QTest::newRow("backups") << QStringList{"backups", "x"} << QByteArray() << QByteArray("backups");
+        QTest::newRow("sheet") << QStringList{"sheet", "a.dat"} << QByteArray()
+                               << QByteArray("sheet FILE.dat -o OUT.pdf|OUT.html [--page a4|letter] [--force]");
+        QTest::newRow("csv-export") << QStringList{"csv-export", "a.dat"} << QByteArray()
+                                    << QByteArray("csv-export FILE.dat -o OUT.csv [--format chirp]");
+        QTest::newRow("csv-import") << QStringList{"csv-import", "a.csv"} << QByteArray()
+                                    << QByteArray("csv-import IN.csv FILE.dat -o OUT.dat [--format chirp [--bank HF|HAM] "
+                                                  "[--group A]\n       [--skip-invalid]]");
+    }
+    void wrongArgumentsGiveTheCommandsUsage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, reason);
+        QFETCH(QByteArray, synopsis);
+        const QByteArray line = "usage: vl6200-cli " + synopsis + "\n";
+        const Run r = cli(args);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, reason.isEmpty() ? line : "vl6200-cli: " + reason + "\n" + line);
+        const QByteArray help = cli({"--help"}).out;
+        QVERIFY2(help.contains("  " + synopsis + " ") || help.contains("  " + synopsis + "\n"), synopsis.constData());
+        if (QByteArray("read write ports doctor").contains(args[0].toLatin1())) {
+            const Run h = cli({args[0], "--help"});
+            QCOMPARE(h.code, 0);
+            QCOMPARE(h.out, line);
+        }
+    }
+
     void errors_data()
     {
         QTest::addColumn<QStringList>("args");

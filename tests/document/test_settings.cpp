@@ -63,6 +63,11 @@ private slots:
         if (file != "<none>") QVERIFY(writeFile(s.settingsFilePath(), file));
         s.ComPortNumber = 9;
         s.LanguageIndex = 2;
+        // The tools' reading first: it writes nothing.
+        Settings tool(dir.path());
+        const Settings::Check check = tool.read();
+        QCOMPARE(QFileInfo::exists(s.settingsFilePath()), file != "<none>");
+        if (file != "<none>") QCOMPARE(readFile(s.settingsFilePath()), file);
         test::ScriptedPrompt prompt;
         s.load(prompt);
         QCOMPARE(s.ComPortNumber, port);
@@ -72,6 +77,12 @@ private slots:
         QCOMPARE(s.BlockResends, resends);
         QCOMPARE(s.LanguageIndex, 1);
         QCOMPARE(prompt.asked.size(), message ? 1 : 0);
+        // ...and finds what start-up finds.
+        QCOMPARE(check.message().isEmpty(), !message);
+        if (message) QCOMPARE(check.message(), prompt.asked[0].text);
+        for (auto value : {&Settings::ComPortNumber, &Settings::Handshaking, &Settings::StopBits, &Settings::BlockResends,
+                           &Settings::BackupsKept})
+            QCOMPARE(tool.*value, s.*value);
         if (message) // a missing file is named as such, though start-up has just created it
             QCOMPARE(prompt.asked[0].text.contains(QStringLiteral("was not found")), file == "<none>");
         // comPort is written back on every start; the first-run flag is cleared.

@@ -102,6 +102,7 @@ grep -q -- "--build $clone/build -j2" "$scratch/log" || fail "build.sh did not s
 
 script=run-tests.sh; run run-tests.sh
 expect 0 "100% tests passed"
+grep -q -- "-DVL_WERROR=ON" "$scratch/log" || fail "run-tests.sh did not build with warnings as errors: $(cat "$scratch/log")"
 
 script=run-app.sh; run run-app.sh QT_QPA_PLATFORM=offscreen
 expect 0 "vl6200 started"

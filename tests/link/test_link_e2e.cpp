@@ -1,9 +1,12 @@
 // vl6200-cli read/write against vl6200-radio-sim over a real pseudo-terminal,
 // with the port number bound through the ports/ folder of a private base folder.
 
+#include "SimFixture.h"
 #include "common/ScriptedPrompt.h"
+#include "common/TestIo.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
+#include "link/Backups.h"
 #include "link/ModCommFun.h"
 
 #include <QProcess>
@@ -11,23 +14,9 @@
 #include <QtTest>
 
 using namespace vl;
+using namespace vl::test;
 
 namespace {
-
-QString stageBin() { return qEnvironmentVariable("VL_STAGE_DIR") + "/bin"; }
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &b)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(b);
-}
 
 QByteArray imageBytes(const MemoryImage &img)
 {
@@ -51,57 +40,6 @@ MemoryImage packed(RadioDocument doc, const MemoryImage &base = {})
     DocumentToImage(doc, img);
     return img;
 }
-
-struct Base {
-    QTemporaryDir dir;
-    QProcess sim;
-    Base()
-    {
-        QDir().mkpath(dir.filePath("ports"));
-        QFile::copy(qEnvironmentVariable("VL_SOURCE_DIR") + "/resources/Version.ini", dir.filePath("Version.ini"));
-    }
-    ~Base()
-    {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            sim.waitForFinished(5000);
-        }
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QString backups() const { return dir.filePath("data/vl6200/backups"); }
-    QString lastOut; // stdout of the last cli()
-    // Starts the simulator bound as port 5; false when it did not come up.
-    bool startSim(QStringList args)
-    {
-        args << "--link" << dir.filePath("ports/COM5");
-        sim.start(stageBin() + "/vl6200-radio-sim", args);
-        return sim.waitForStarted(5000) && sim.waitForReadyRead(5000) && sim.readLine().startsWith("/dev/");
-    }
-    void stopSim()
-    {
-        sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
-    }
-    // Runs the command-line tool on port 5; returns its exit code, stderr in `err`.
-    int cli(QStringList args, QString *err = nullptr)
-    {
-        QProcess p;
-        args << "--port" << "5" << "--base-folder" << dir.path() << "--yes";
-        // Backups land in the test's folder, never in the user's.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        p.setProcessEnvironment(env);
-        p.start(stageBin() + "/vl6200-cli", args);
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
-            return -1;
-        }
-        if (err) *err = QString::fromUtf8(p.readAllStandardError());
-        lastOut = QString::fromUtf8(p.readAllStandardOutput());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-};
 
 RadioDocument documentWithChannel()
 {
@@ -130,6 +68,8 @@ private slots:
     void faults();
     void readThatCannotBeSavedSaysOnlyTheError();
     void readStoresABackupOfTheImage();
+    void settingsFileReadAsTheApplicationReadsIt_data();
+    void settingsFileReadAsTheApplicationReadsIt();
     void writeWithoutABaseRefusesAndReadBaseKeepsTheRadiosBytes();
     void dryRunSendsNothing();
     void verifyReportsTheRegionThatDiffers();
@@ -138,16 +78,16 @@ private slots:
 
 void TestLinkE2E::readYieldsTheDocumentTheImageHolds()
 {
-    Base b;
+    SimFixture b;
     MemoryImage radio = packed(sampleDocument());
     for (int a = 0x6400; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a ^ 0x5A);
-    writeBytes(b.path("radio.raw"), imageBytes(radio));
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(radio)));
     QVERIFY(b.startSim({"--image", b.path("radio.raw")}));
 
     QString err;
     QCOMPARE(b.cli({"read", "-o", b.path("out.dat"), "--image", b.path("got.raw")}, &err), 0);
     QVERIFY2(err.contains("Read Data Completed."), qPrintable(err));
-    QCOMPARE(fileBytes(b.path("got.raw")).left(kTransferEnd), imageBytes(radio).left(kTransferEnd));
+    QCOMPARE(readFile(b.path("got.raw")).left(kTransferEnd), imageBytes(radio).left(kTransferEnd));
 
     // The same image unpacked here and saved must give the same file pair.
     RadioDocument expected;
@@ -156,20 +96,20 @@ void TestLinkE2E::readYieldsTheDocumentTheImageHolds()
     expected.DocumentPath = b.path("expected.dat");
     test::ScriptedPrompt prompt;
     QVERIFY(SaveDataFile(expected, prompt, 1));
-    QCOMPARE(fileBytes(b.path("out.dat")), fileBytes(b.path("expected.dat")));
-    QCOMPARE(fileBytes(b.path("out.fre")), fileBytes(b.path("expected.fre")));
+    QCOMPARE(readFile(b.path("out.dat")), readFile(b.path("expected.dat")));
+    QCOMPARE(readFile(b.path("out.fre")), readFile(b.path("expected.fre")));
 }
 
 void TestLinkE2E::writeLeavesThePackedImageInTheRadio()
 {
-    Base b;
+    SimFixture b;
     RadioDocument doc = sampleDocument();
     doc.DocumentPath = b.path("in.dat");
     test::ScriptedPrompt prompt;
     QVERIFY(SaveDataFile(doc, prompt, 1));
     MemoryImage base;
     for (int a = 0; a < kImageSize; ++a) base.bytes[a] = std::uint8_t(a * 13);
-    writeBytes(b.path("base.raw"), imageBytes(base));
+    QVERIFY(writeFile(b.path("base.raw"), imageBytes(base)));
 
     QVERIFY(b.startSim({"--save", b.path("radio.raw")}));
     QString err;
@@ -184,7 +124,7 @@ void TestLinkE2E::writeLeavesThePackedImageInTheRadio()
     versions.Firm = {{"V200", "V200"}};
     QCOMPARE(OpenDataFile(loaded, OpenContext{versions, prompt, 1, {}, {}}), OpenResult::Opened);
     const MemoryImage expected = packed(loaded, base);
-    QCOMPARE(fileBytes(b.path("radio.raw")).left(kTransferEnd), imageBytes(expected).left(kTransferEnd));
+    QCOMPARE(readFile(b.path("radio.raw")).left(kTransferEnd), imageBytes(expected).left(kTransferEnd));
 }
 
 void TestLinkE2E::faults_data()
@@ -225,15 +165,15 @@ void TestLinkE2E::faults()
     QFETCH(int, retries);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    Base b;
+    SimFixture b;
     // "@KEY=VALUE" rows set a key of the settings file instead of a simulator option.
     QByteArray settings = "[language]\n";
     for (const QString &a : QStringList(simArgs))
         if (a.startsWith('@')) settings += a.mid(1).toUtf8() + '\n', simArgs.removeAll(a);
     QDir().mkpath(b.path("language"));
-    writeBytes(b.path("language/mysetup.ini"), settings);
+    QVERIFY(writeFile(b.path("language/mysetup.ini"), settings));
     const MemoryImage radio = packed(sampleDocument());
-    writeBytes(b.path("radio.raw"), imageBytes(radio));
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(radio)));
     QVERIFY(b.startSim(simArgs << "--image" << b.path("radio.raw") << "--save" << b.path("after.raw")));
 
     QStringList args{command};
@@ -253,12 +193,12 @@ void TestLinkE2E::faults()
     b.stopSim();
     if (command == "read") QCOMPARE(QFile::exists(b.path("out.dat")), exitCode == 0);
     // A rejected radio receives END before any data: its memory is unchanged.
-    if (message == "Model type is wrong.") QCOMPARE(fileBytes(b.path("after.raw")), imageBytes(radio));
+    if (message == "Model type is wrong.") QCOMPARE(readFile(b.path("after.raw")), imageBytes(radio));
 }
 
 void TestLinkE2E::readThatCannotBeSavedSaysOnlyTheError()
 {
-    Base b;
+    SimFixture b;
     QVERIFY(b.startSim({}));
     QString err;
     QCOMPARE(b.cli({"read", "-o", b.path("no/such/folder/out.dat")}, &err), 1);
@@ -268,10 +208,10 @@ void TestLinkE2E::readThatCannotBeSavedSaysOnlyTheError()
 
 void TestLinkE2E::readStoresABackupOfTheImage()
 {
-    Base b;
+    SimFixture b;
     MemoryImage radio = packed(sampleDocument());
     for (int a = 0x6361; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a * 3);
-    writeBytes(b.path("radio.raw"), imageBytes(radio));
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(radio)));
     QVERIFY(b.startSim({"--image", b.path("radio.raw")}));
     QString err;
     QCOMPARE(b.cli({"read", "-o", b.path("out.dat")}, &err), 0);
@@ -280,20 +220,69 @@ void TestLinkE2E::readStoresABackupOfTheImage()
     QVERIFY(folders[0].endsWith("_ZM6200"));
     const QString folder = b.backups() + "/" + folders[0];
     QVERIFY2(err.contains("Backup stored in " + folder), qPrintable(err));
-    QCOMPARE(fileBytes(folder + "/radio.raw").left(kTransferEnd), imageBytes(radio).left(kTransferEnd));
-    QCOMPARE(fileBytes(folder + "/radio.dat"), fileBytes(b.path("out.dat")));
-    QVERIFY(fileBytes(folder + "/info.json").contains("\"kind\": \"read\""));
+    QCOMPARE(readFile(folder + "/radio.raw").left(kTransferEnd), imageBytes(radio).left(kTransferEnd));
+    QCOMPARE(readFile(folder + "/radio.dat"), readFile(b.path("out.dat")));
+    QVERIFY(readFile(folder + "/info.json").contains("\"kind\": \"read\""));
 
     QCOMPARE(b.cli({"read", "-o", b.path("again.dat"), "--no-backup"}, &err), 0);
     QCOMPARE(QDir(b.backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
+// The tool takes the settings file's values the application takes: what
+// the application would not use is not used here either, and said.
+void TestLinkE2E::settingsFileReadAsTheApplicationReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("keys");     // after IsFirstRun=0, comPort=5, Handshaking=0
+    QTest::addColumn<int>("backupsAfter");    // of three stored before, plus the read's own
+    QTest::addColumn<QString>("lineSettings"); // as the doctor opens the port
+    QTest::addColumn<QString>("warning");     // the keys named on stderr; empty: none
+    QTest::newRow("valid") << QByteArray("StopBit=2\nBackupsKept=2\n") << 2 << "9600,N,8,2" << "";
+    QTest::newRow("three stop bits: one") << QByteArray("StopBit=3\n") << 4 << "9600,N,8,1" << "StopBit";
+    QTest::newRow("no backups kept: the default, nothing removed")
+        << QByteArray("StopBit=1\nBackupsKept=0\n") << 4 << "9600,N,8,1" << "BackupsKept";
+    QTest::newRow("both") << QByteArray("StopBit=x\nBackupsKept=-3\n") << 4 << "9600,N,8,1" << "StopBit, BackupsKept";
+}
+
+void TestLinkE2E::settingsFileReadAsTheApplicationReadsIt()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(int, backupsAfter);
+    QFETCH(QString, lineSettings);
+    QFETCH(QString, warning);
+    SimFixture b;
+    const QByteArray settings = "[language]\nIsFirstRun=0\ncomPort=5\nHandshaking=0\n" + keys;
+    QVERIFY(writeFile(b.path("language/mysetup.ini"), settings));
+    const MemoryImage radio = packed(sampleDocument());
+    const RadioDocument doc = sampleDocument();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(StoreBackup(b.backups(), {radio, doc, kAppModelCode, "V200", "port 5", BackupKind::Read,
+                                          QDateTime(QDate(2026, 1, 1), QTime(10, i))})
+                    .ok);
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(radio)));
+    QVERIFY(b.startSim({"--image", b.path("radio.raw")}));
+
+    QString err;
+    QCOMPARE(b.cli({"read", "-o", b.path("out.dat")}, &err), 0);
+    const QString said = warning.isEmpty() ? QString()
+                                           : "warning: The settings file " + b.path("language/mysetup.ini")
+                                                 + " lacks a valid value for: " + warning
+                                                 + ". Default settings are used.\n";
+    QVERIFY2(warning.isEmpty() ? !err.contains("warning") : err.startsWith(said), qPrintable(err));
+    QCOMPARE(QDir(b.backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), backupsAfter);
+
+    const Run doctor = run(cliPath(), {"doctor", "--port", "5", "--base-folder", b.dir.path()});
+    QCOMPARE(doctor.code, 0);
+    QVERIFY2(doctor.out.contains("COM5 opens (" + lineSettings.toUtf8() + ", no handshaking)."), doctor.out.constData());
+    QCOMPARE(QString::fromUtf8(doctor.err), said);
+    QCOMPARE(readFile(b.path("language/mysetup.ini")), settings); // read, never written
+}
+
 void TestLinkE2E::writeWithoutABaseRefusesAndReadBaseKeepsTheRadiosBytes()
 {
-    Base b;
+    SimFixture b;
     MemoryImage radio = packed(sampleDocument());
     for (int a = 0x6361; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a ^ 0xA5);
-    writeBytes(b.path("radio.raw"), imageBytes(radio));
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(radio)));
     RadioDocument doc = documentWithChannel();
     doc.DocumentPath = b.path("in.dat");
     test::ScriptedPrompt prompt;
@@ -306,7 +295,7 @@ void TestLinkE2E::writeWithoutABaseRefusesAndReadBaseKeepsTheRadiosBytes()
     QCOMPARE(b.cli({"write", b.path("in.dat"), "--read-base"}, &err), 0);
     QVERIFY2(err.contains("Write Data Completed."), qPrintable(err));
     b.stopSim();
-    const QByteArray after = fileBytes(b.path("after.raw"));
+    const QByteArray after = readFile(b.path("after.raw"));
     // Two stretches no packer writes.
     QCOMPARE(after.mid(0x6386, 0x6400 - 0x6386), imageBytes(radio).mid(0x6386, 0x6400 - 0x6386));
     QCOMPARE(after.mid(0x658A, kTransferEnd - 0x658A), imageBytes(radio).mid(0x658A, kTransferEnd - 0x658A));
@@ -314,7 +303,7 @@ void TestLinkE2E::writeWithoutABaseRefusesAndReadBaseKeepsTheRadiosBytes()
     const QStringList kinds = [&] {
         QStringList k;
         for (const QString &f : QDir(b.backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            k << (fileBytes(b.backups() + "/" + f + "/info.json").contains("written") ? "written" : "read");
+            k << (readFile(b.backups() + "/" + f + "/info.json").contains("written") ? "written" : "read");
         return k;
     }();
     QCOMPARE(kinds, QStringList({"read", "written"}));
@@ -322,14 +311,14 @@ void TestLinkE2E::writeWithoutABaseRefusesAndReadBaseKeepsTheRadiosBytes()
 
 void TestLinkE2E::dryRunSendsNothing()
 {
-    Base b; // no simulator at all: opening the port would fail
+    SimFixture b; // no simulator at all: opening the port would fail
     RadioDocument doc = documentWithChannel();
     doc.DocumentPath = b.path("in.dat");
     test::ScriptedPrompt prompt;
     QVERIFY(SaveDataFile(doc, prompt, 1));
     RadioDocument other = documentWithChannel();
     other.Channel(0, 1, 1).RxTone = 5;
-    writeBytes(b.path("base.raw"), imageBytes(packed(other)));
+    QVERIFY(writeFile(b.path("base.raw"), imageBytes(packed(other))));
     QString err;
     QCOMPARE(b.cli({"write", b.path("in.dat"), "--dry-run", "--base-image", b.path("base.raw")}, &err), 0);
     QCOMPARE(b.lastOut, QStringLiteral("HF A channel 1: RxTone C_005(79.7Hz) -> C_003(74.4Hz)\n1 change(s)\n"));
@@ -338,14 +327,14 @@ void TestLinkE2E::dryRunSendsNothing()
 
 void TestLinkE2E::verifyReportsTheRegionThatDiffers()
 {
-    Base b;
+    SimFixture b;
     RadioDocument doc = documentWithChannel();
     doc.DocumentPath = b.path("in.dat");
     test::ScriptedPrompt prompt;
     QVERIFY(SaveDataFile(doc, prompt, 1));
     MemoryImage base = packed(doc);
     for (int a = 0x658A; a < kTransferEnd; ++a) base.bytes[a] = 0x42;
-    writeBytes(b.path("base.raw"), imageBytes(base));
+    QVERIFY(writeFile(b.path("base.raw"), imageBytes(base)));
 
     QVERIFY(b.startSim({}));
     QString err;
@@ -370,7 +359,7 @@ void TestLinkE2E::verifyReportsTheRegionThatDiffers()
 
 void TestLinkE2E::diffPrintsOneRowPerDifference()
 {
-    Base b;
+    SimFixture b;
     test::ScriptedPrompt prompt;
     RadioDocument one = documentWithChannel();
     one.DocumentPath = b.path("one.dat");

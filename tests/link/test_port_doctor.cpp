@@ -4,11 +4,12 @@
 
 #include "LinkFakes.h"
 #include "PortFactsFake.h"
+#include "common/RadioSimulator.h"
 #include "common/ScriptedPrompt.h"
+#include "common/TestIo.h"
 #include "link/PortDoctor.h"
 #include "link/SerialLink.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,8 +19,6 @@ using namespace vl;
 using namespace vl::test;
 
 namespace {
-
-QString stageBin() { return qEnvironmentVariable("VL_STAGE_DIR") + "/bin"; }
 
 QString findingName(Finding f)
 {
@@ -59,32 +58,6 @@ SerialAdapter ftdi(const QString &device)
     a.productId = 0x6001;
     a.byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
     return a;
-}
-
-// The simulator on a pseudo-terminal, optionally reachable through a link.
-struct Sim {
-    QProcess proc;
-    QString device;
-    bool start(const QStringList &args)
-    {
-        proc.start(stageBin() + "/vl6200-radio-sim", args);
-        if (!proc.waitForStarted(5000) || !proc.waitForReadyRead(5000)) return false;
-        device = QString::fromLatin1(proc.readLine()).trimmed();
-        return device.startsWith("/dev/");
-    }
-    void stop()
-    {
-        if (proc.state() == QProcess::NotRunning) return;
-        proc.terminate();
-        proc.waitForFinished(5000);
-    }
-    ~Sim() { stop(); }
-};
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Engine and fakes for the probe by hand.
@@ -335,7 +308,7 @@ void TestPortDoctor::probeAgainstSimulator()
     QFile raw(dir.filePath("radio.raw"));
     QVERIFY(raw.open(QIODevice::WriteOnly) && raw.write(memory) == kImageSize);
     raw.close();
-    Sim sim;
+    RadioSimulator sim;
     QVERIFY(sim.start(simArgs + QStringList{"--image", dir.filePath("radio.raw"), "--save", dir.filePath("after.raw")}));
 
     PortSettings s;
@@ -348,7 +321,7 @@ void TestPortDoctor::probeAgainstSimulator()
     QFETCH(QString, phrase);
     QVERIFY2(d.text().contains(phrase), qPrintable(d.text()));
     sim.stop();
-    const QByteArray after = fileBytes(dir.filePath("after.raw"));
+    const QByteArray after = readFile(dir.filePath("after.raw"));
     QCOMPARE(after.size(), kImageSize);
     QVERIFY(after == memory);
 }
@@ -368,14 +341,14 @@ void TestPortDoctor::boundNumberFollowsRenamedDeviceLink()
     PortSettings s;
     s.ComPortNumber = 5;
     s.baseFolder = base.path();
-    Sim sim;
-    QVERIFY(sim.start({"--link", stable}));
+    RadioSimulator sim;
+    QVERIFY(sim.start({}, stable));
     ProbeResult r = ProbeRadio(s);
     QVERIFY2(r.answered, qPrintable(r.openFailure));
     QCOMPARE(r.firmware, QStringLiteral("V200"));
     // The adapter comes back under another device name (started while the
     // first still holds its own), and its stable link moves with it.
-    Sim again;
+    RadioSimulator again;
     QVERIFY(again.start({"--firmware", "V300"}));
     QVERIFY(again.device != sim.device);
     sim.stop(); // takes its link away
@@ -424,14 +397,12 @@ void TestPortDoctor::doctorAndPortsCommands()
     QTemporaryDir base;
     QVERIFY(QDir().mkpath(base.filePath("ports")));
     QVERIFY(QFile::link("/dev/does-not-exist", base.filePath("ports/COM6")));
-    Sim sim;
-    QVERIFY(sim.start({"--link", base.filePath("ports/COM5")}));
+    RadioSimulator sim;
+    QVERIFY(sim.start({}, base.filePath("ports/COM5")));
     auto cli = [&](const QStringList &args, QString *out) {
-        QProcess p;
-        p.start(stageBin() + "/vl6200-cli", args + QStringList{"--base-folder", base.path()});
-        if (!p.waitForFinished(30000)) return -1;
-        *out = QString::fromUtf8(p.readAllStandardOutput());
-        return p.exitCode();
+        const Run r = run(cliPath(), args + QStringList{"--base-folder", base.path()});
+        *out = QString::fromUtf8(r.out);
+        return r.code;
     };
     QString out;
     QCOMPARE(cli({"doctor", "--port", "5", "--probe"}, &out), 0);

@@ -5,27 +5,18 @@
 
 #include "SimFixture.h"
 #include "common/ScriptedPrompt.h"
+#include "common/TestIo.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
 #include "link/ModCommFun.h"
 #include "link/TraceFormat.h"
 
+#include <QtTest>
+
 using namespace vl;
 using namespace vl::test;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &b)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
 
 RadioDocument sampleDocument(int micGain)
 {
@@ -50,7 +41,7 @@ bool writeRadioImage(const QString &path)
     MemoryImage img;
     PrefillImage(img);
     DocumentToImage(doc, img);
-    return writeBytes(path, img.transferBytes());
+    return writeFile(path, img.transferBytes());
 }
 
 QList<TraceLine> readTrace(const QString &path)
@@ -65,7 +56,7 @@ bool writeTrace(const QString &path, const QList<TraceLine> &lines)
 {
     QByteArray text;
     for (const TraceLine &l : lines) text += FormatTraceLine(l);
-    return writeBytes(path, text);
+    return writeFile(path, text);
 }
 
 // Index of the first tx line carrying `bytes`; -1 when there is none.
@@ -143,7 +134,7 @@ void TestTraceE2E::recordedTransfersReplay()
     QCOMPARE(b.cli(args("second.dat"), &err), 0);
     QCOMPARE(b.stopSim(), 0);
     QVERIFY2(b.simErrors.contains("replay complete: 1635 frames as in the trace"), qPrintable(b.simErrors));
-    if (command == "read") QCOMPARE(fileBytes(b.path("second.dat")), fileBytes(b.path("first.dat")));
+    if (command == "read") QCOMPARE(readFile(b.path("second.dat")), readFile(b.path("first.dat")));
 }
 
 void TestTraceE2E::replayNamesTheFirstDifferingFrame()
@@ -236,13 +227,11 @@ void TestTraceE2E::handEditedTraces()
 void TestTraceE2E::unreadableTraceIsRefused()
 {
     SimFixture b;
-    QVERIFY(writeBytes(b.path("bad.jsonl"), "{\"k\":\"trace\",\"format\":1}\n"));
-    QProcess sim;
-    sim.start(stageBin() + "/vl6200-radio-sim", {"--replay", b.path("bad.jsonl")});
-    QVERIFY(sim.waitForFinished(5000));
-    QCOMPARE(sim.exitCode(), 2);
-    QCOMPARE(QString::fromUtf8(sim.readAllStandardError()),
-             "vl6200-radio-sim: " + b.path("bad.jsonl") + ": line 1: \"program\" is missing\n");
+    QVERIFY(writeFile(b.path("bad.jsonl"), "{\"k\":\"trace\",\"format\":1}\n"));
+    RadioSimulator sim;
+    QVERIFY(!sim.start({"--replay", b.path("bad.jsonl")}));
+    QCOMPARE(sim.stop(), 2);
+    QCOMPARE(sim.errors, "vl6200-radio-sim: " + b.path("bad.jsonl") + ": line 1: \"program\" is missing\n");
 }
 
 QTEST_GUILESS_MAIN(TestTraceE2E)

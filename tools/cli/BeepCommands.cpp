@@ -9,17 +9,6 @@
 
 namespace vlcli {
 
-namespace {
-
-constexpr const char *kBeepUsage = "usage: vl6200-cli beep FILE.dat N -o OUT.wav\n";
-
-int beepFailure(const QString &text)
-{
-    std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(text));
-    return 1;
-}
-
-} // namespace
 
 int cmdBeep(const QStringList &args)
 {
@@ -31,29 +20,25 @@ int cmdBeep(const QStringList &args)
             if (i + 1 >= args.size()) break;
             output = args[++i];
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            std::fprintf(stderr, "vl6200-cli: bad argument '%s'\n%s", qPrintable(a), kBeepUsage);
-            return 2;
+            return badArgument("beep", a);
         } else {
             pos << a;
         }
     }
-    if (pos.size() != 2 || output.isEmpty()) {
-        std::fputs(kBeepUsage, stderr);
-        return 2;
-    }
+    if (pos.size() != 2 || output.isEmpty()) return usage("beep");
     bool ok = false;
     const int n = pos[1].toInt(&ok);
-    if (!ok || n < 1 || n > 8) return beepFailure(QStringLiteral("pattern number must be 1..8, not '%1'").arg(pos[1]));
+    if (!ok || n < 1 || n > 8) return failure(QStringLiteral("pattern number must be 1..8, not '%1'").arg(pos[1]));
 
     vl::DocumentRecord rec;
     vl::ChannelTable channels;
     QString error;
-    if (!readPair(pos[0], false, rec, channels, error)) return beepFailure(error);
+    if (!readPair(pos[0], false, rec, channels, error)) return failure(error);
 
     const QByteArray wav = vl::WavFile(vl::RenderSteps(vl::PreviewSequence(rec.RogerBeep(n))));
     QSaveFile f(output);
     if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size() || !f.commit())
-        return beepFailure(output + QStringLiteral(": cannot be written"));
+        return failure(output + QStringLiteral(": cannot be written"));
     return 0;
 }
 

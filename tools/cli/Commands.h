@@ -3,6 +3,7 @@
 // returns the process exit code; errors go to stderr.
 
 #include "document/AppFolders.h"
+#include "document/Settings.h"
 
 #include <QStringList>
 
@@ -13,10 +14,17 @@ class ChannelTable;
 
 namespace vlcli {
 
-// "usage: vl6200-cli <text>" on stderr; returns 2.
-int usage(const char *text);
-// "vl6200-cli: <text>" on stderr; returns 1.
-int failure(const QString &text);
+// The whole help text (--help).
+QString ProgramUsage();
+// The command's usage line on stdout (its --help); returns 0.
+int help(const char *command);
+// Wrong arguments: "vl6200-cli: <why>" when given, then the command's usage
+// line, on stderr; returns 2.
+int usage(const char *command, const QString &why = {});
+// usage() for an argument the command does not take.
+int badArgument(const char *command, const QString &argument);
+// "vl6200-cli: <text>" on stderr; returns code.
+int failure(const QString &text, int code = 1);
 
 int cmdNew(const QStringList &args);
 int cmdShow(const QStringList &args);
@@ -39,6 +47,9 @@ int cmdCsvImport(const QStringList &args);
 // The tool's folders; a --base-folder given keeps its settings and bindings
 // to itself (empty: the folders the executable's place says).
 vl::AppFolders ProgramFolders(const QString &givenBase);
+// The settings file of those folders as the application reads it, never
+// written; a warning on stderr names the keys it lacks a valid value for.
+vl::Settings ProgramSettings(const vl::AppFolders &folders);
 // sheet makes its own (GUI) application object: call it before any other is made.
 int runSheet(int argc, char **argv);
 

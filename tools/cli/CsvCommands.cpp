@@ -69,9 +69,8 @@ bool readDocument(const QString &path, vl::RadioDocument &doc, QString &error)
 
 int cmdCsvExport(const QStringList &args)
 {
-    const char *use = "csv-export FILE.dat -o OUT.csv [--format chirp]";
     CsvArgs a;
-    if (!parseCsvArgs(args, a, false) || a.positional.size() != 1 || a.output.isEmpty()) return usage(use);
+    if (!parseCsvArgs(args, a, false) || a.positional.size() != 1 || a.output.isEmpty()) return usage("csv-export");
     vl::RadioDocument doc;
     QString error;
     if (!readDocument(a.positional[0], doc, error)) return failure(error);
@@ -88,9 +87,8 @@ int cmdCsvExport(const QStringList &args)
 
 int cmdCsvImport(const QStringList &args)
 {
-    const char *use = "csv-import IN.csv FILE.dat -o OUT.dat [--format chirp [--bank HF|HAM] [--group A] [--skip-invalid]]";
     CsvArgs a;
-    if (!parseCsvArgs(args, a, true) || a.positional.size() != 2 || a.output.isEmpty()) return usage(use);
+    if (!parseCsvArgs(args, a, true) || a.positional.size() != 2 || a.output.isEmpty()) return usage("csv-import");
     const QString &inPath = a.positional[0];
     if (!vl::IsRegularOrAbsent(inPath)) return failure(inPath + QStringLiteral(": not a regular file"));
     QFile in(inPath);

@@ -114,7 +114,7 @@ int cmdNew(const QStringList &args)
 {
     QStringList pos;
     bool yes = false;
-    if (!parseArgs(args, pos, yes, nullptr) || pos.size() != 1) return usage("new OUT.dat");
+    if (!parseArgs(args, pos, yes, nullptr) || pos.size() != 1) return usage("new");
     CliPrompt prompt(yes);
     vl::RadioDocument doc;
     vl::BuildNewDocument(doc, vl::TemplatePath(QCoreApplication::applicationDirPath()));
@@ -126,7 +126,7 @@ int cmdShow(const QStringList &args)
 {
     QStringList pos;
     bool yes = false, force = false;
-    if (!parseArgs(args, pos, yes, nullptr, &force) || pos.size() != 1) return usage("show FILE.dat [--force]");
+    if (!parseArgs(args, pos, yes, nullptr, &force) || pos.size() != 1) return usage("show");
     vl::DocumentRecord rec;
     vl::ChannelTable channels;
     QString error;
@@ -172,7 +172,7 @@ int cmdExport(const QStringList &args)
     bool yes = false, force = false;
     QString output;
     if (!parseArgs(args, pos, yes, &output, &force) || pos.size() != 1)
-        return usage("export FILE.dat [-o OUT.json] [--force]");
+        return usage("export");
     vl::DocumentRecord rec;
     vl::ChannelTable channels;
     QString error;
@@ -192,7 +192,7 @@ int cmdImport(const QStringList &args)
 {
     QStringList pos;
     bool yes = false;
-    if (!parseArgs(args, pos, yes, nullptr) || pos.size() != 2) return usage("import IN.json OUT.dat");
+    if (!parseArgs(args, pos, yes, nullptr) || pos.size() != 2) return usage("import");
     // A pipe or a device could block for ever or never end.
     if (!vl::IsRegularOrAbsent(pos[0])) return failure(pos[0] + QStringLiteral(": not a regular file"));
     QFile in(pos[0]);
@@ -212,18 +212,6 @@ int cmdImport(const QStringList &args)
     if (!vl::WriteDataPair(pos[1], rec, channels, &reason))
         return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(pos[1], reason));
     return 0;
-}
-
-int usage(const char *text)
-{
-    std::fprintf(stderr, "usage: vl6200-cli %s\n", text);
-    return 2;
-}
-
-int failure(const QString &text)
-{
-    std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(text));
-    return 1;
 }
 
 } // namespace vlcli

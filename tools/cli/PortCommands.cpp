@@ -2,8 +2,6 @@
 // does not work.
 #include "Commands.h"
 
-#include "document/ModFun.h"
-#include "document/Settings.h"
 #include "link/PortDoctor.h"
 #include "link/SerialLink.h"
 
@@ -12,13 +10,6 @@
 
 namespace vlcli {
 
-namespace {
-
-const char *kPortsUsage = "Usage: vl6200-cli ports [--base-folder DIR]\n";
-const char *kDoctorUsage = "Usage: vl6200-cli doctor [--port N | --device PATH] [--probe] [--base-folder DIR]\n";
-
-} // namespace
-
 int cmdPorts(const QStringList &args)
 {
     QString base;
@@ -26,11 +17,9 @@ int cmdPorts(const QStringList &args)
         if (args[i] == "--base-folder" && i + 1 < args.size()) {
             base = args[++i];
         } else if (args[i] == "--help" || args[i] == "-h") {
-            std::fputs(kPortsUsage, stdout);
-            return 0;
+            return help("ports");
         } else {
-            std::fprintf(stderr, "vl6200-cli: bad argument '%s'\n%s", qPrintable(args[i]), kPortsUsage);
-            return 2;
+            return badArgument("ports", args[i]);
         }
     }
     const vl::AppFolders folders = ProgramFolders(base);
@@ -75,28 +64,19 @@ int cmdDoctor(const QStringList &args)
         } else if (a == "--probe") {
             probe = true;
         } else if (a == "--help" || a == "-h") {
-            std::fputs(kDoctorUsage, stdout);
-            return 0;
+            return help("doctor");
         } else {
             ok = false;
         }
-        if (!ok) {
-            std::fprintf(stderr, "vl6200-cli: bad argument '%s'\n%s", qPrintable(a), kDoctorUsage);
-            return 2;
-        }
+        if (!ok) return badArgument("doctor", a);
     }
-    if (port > 0 && !device.isEmpty()) {
-        std::fprintf(stderr, "vl6200-cli: give --port or --device, not both\n%s", kDoctorUsage);
-        return 2;
-    }
+    if (port > 0 && !device.isEmpty()) return usage("doctor", QStringLiteral("give --port or --device, not both"));
     const vl::AppFolders folders = ProgramFolders(base);
-    vl::Settings settings(folders.base); // read, never written, from here
-    settings.userFolder = folders.user;
-    auto key = [&](const char *name, int fallback) { return vl::NumberOr(settings.readKey(QLatin1String(name)), fallback); };
+    const vl::Settings settings = ProgramSettings(folders);
     vl::PortSettings s;
-    s.ComPortNumber = port > 0 ? port : key("comPort", 1);
-    s.Handshaking = key("Handshaking", 0);
-    s.StopBits = key("StopBit", 1);
+    s.ComPortNumber = port > 0 ? port : settings.ComPortNumber;
+    s.Handshaking = settings.Handshaking;
+    s.StopBits = settings.StopBits;
     s.baseFolder = folders.base;
     s.userFolder = folders.user;
     s.devicePath = device;

@@ -68,16 +68,11 @@ bool loadSide(const QString &path, Side &side, QString &error)
 
 int cmdDiff(const QStringList &args)
 {
-    if (args.size() != 2 || args[0].startsWith('-') || args[1].startsWith('-')) {
-        std::fputs("usage: vl6200-cli diff A B   (each a .dat pair, a raw image or a JSON export)\n", stderr);
-        return 2;
-    }
+    if (args.size() != 2 || args[0].startsWith('-') || args[1].startsWith('-')) return usage("diff");
     Side a, b;
     QString error;
-    if (!loadSide(args[0], a, error) || !loadSide(args[1], b, error)) {
-        std::fprintf(stderr, "vl6200-cli: %s\n", qPrintable(error));
-        return 2;
-    }
+    // 1 says the two differ: trouble is 2.
+    if (!loadSide(args[0], a, error) || !loadSide(args[1], b, error)) return failure(error, 2);
     const QList<vl::DiffRow> rows =
         a.isImage && b.isImage ? vl::DiffImages(a.image, b.image) : vl::DiffDocuments(a.doc, b.doc);
     for (const vl::DiffRow &r : rows) std::printf("%s\n", qPrintable(r.text()));
@@ -86,10 +81,7 @@ int cmdDiff(const QStringList &args)
 
 int cmdBackups(const QStringList &args)
 {
-    if (!args.isEmpty()) {
-        std::fputs("usage: vl6200-cli backups\n", stderr);
-        return 2;
-    }
+    if (!args.isEmpty()) return usage("backups");
     const QString root = vl::DefaultBackupRoot();
     const QList<vl::BackupEntry> list = vl::ListBackups(root);
     if (list.isEmpty()) std::fprintf(stderr, "No backups in %s\n", qPrintable(root));

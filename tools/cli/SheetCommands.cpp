@@ -14,12 +14,6 @@ namespace vlcli {
 
 namespace {
 
-int usage()
-{
-    std::fputs("usage: vl6200-cli sheet FILE.dat -o OUT.pdf|OUT.html [--page a4|letter] [--force]\n", stderr);
-    return 2;
-}
-
 int cmdSheet(const QStringList &args)
 {
     QString input, output, page;
@@ -27,17 +21,17 @@ int cmdSheet(const QStringList &args)
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("-o") || a == QLatin1String("--output") || a == QLatin1String("--page")) {
-            if (i + 1 >= args.size()) return usage();
+            if (i + 1 >= args.size()) return usage("sheet");
             (a == QLatin1String("--page") ? page : output) = args[++i];
         } else if (a == QLatin1String("--force")) {
             force = true;
         } else if (a.startsWith(QLatin1Char('-')) || !input.isEmpty()) {
-            return usage();
+            return usage("sheet");
         } else {
             input = a;
         }
     }
-    if (input.isEmpty() || output.isEmpty()) return usage();
+    if (input.isEmpty() || output.isEmpty()) return usage("sheet");
     const QString suffix = output.section(QLatin1Char('.'), -1).toLower();
     const bool pdf = suffix == QLatin1String("pdf");
     if (!pdf && suffix != QLatin1String("html") && suffix != QLatin1String("htm"))
@@ -45,7 +39,7 @@ int cmdSheet(const QStringList &args)
     QPageSize::PageSizeId size = vl::DefaultSheetPageSize();
     if (page.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0) size = QPageSize::A4;
     else if (page.compare(QLatin1String("letter"), Qt::CaseInsensitive) == 0) size = QPageSize::Letter;
-    else if (!page.isEmpty()) return usage();
+    else if (!page.isEmpty()) return usage("sheet");
 
     vl::RadioDocument doc;
     QString error;

@@ -48,16 +48,9 @@ struct TransferArgs {
     bool verify = false;   // write: read back and compare
 };
 
-const char *kReadUsage =
-    "Usage: vl6200-cli read (--port N | --device PATH) -o OUT.dat [--image RAW] [--yes] [--retries N] [--base-folder DIR]\n"
-    "       [--no-backup] [--trace FILE]\n";
-const char *kWriteUsage =
-    "Usage: vl6200-cli write (--port N | --device PATH) IN.dat (--base-image RAW | --read-base | --blind)\n"
-    "       [--dry-run] [--verify] [--yes] [--retries N] [--base-folder DIR] [--no-backup] [--trace FILE]\n";
-
 bool parse(const QStringList &args, bool reading, TransferArgs &out)
 {
-    const char *usage = reading ? kReadUsage : kWriteUsage;
+    const char *command = reading ? "read" : "write";
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&](QString &dst) {
@@ -88,28 +81,21 @@ bool parse(const QStringList &args, bool reading, TransferArgs &out)
         else if (!reading && a == "--dry-run") out.dryRun = true;
         else if (!reading && a == "--verify") out.verify = true;
         else if (a == "--help" || a == "-h") {
-            std::fputs(usage, stdout);
-            std::exit(0);
+            std::exit(help(command));
         } else if (!reading && !a.startsWith('-') && out.input.isEmpty()) out.input = a;
         else ok = false;
         if (!ok) {
-            std::fprintf(stderr, "vl6200-cli: bad argument '%s'\n%s", qPrintable(a), usage);
+            badArgument(command, a);
             return false;
         }
     }
-    if (out.port > 0 && !out.device.isEmpty()) {
-        std::fprintf(stderr, "vl6200-cli: give --port or --device, not both\n%s", usage);
-        return false;
-    }
-    if (reading ? out.output.isEmpty() : out.input.isEmpty()) {
-        std::fputs(usage, stderr);
-        return false;
-    }
-    if (!out.baseImage.isEmpty() + out.readBase + out.blind > 1) {
-        std::fprintf(stderr, "vl6200-cli: give one of --base-image, --read-base and --blind\n%s", usage);
-        return false;
-    }
-    return true;
+    QString wrong;
+    if (out.port > 0 && !out.device.isEmpty()) wrong = QStringLiteral("give --port or --device, not both");
+    else if (!out.baseImage.isEmpty() + out.readBase + out.blind > 1)
+        wrong = QStringLiteral("give one of --base-image, --read-base and --blind");
+    else if (!(reading ? out.output.isEmpty() : out.input.isEmpty())) return true;
+    usage(command, wrong);
+    return false;
 }
 
 // Texts go to stderr. The confirmation is answered by --yes (or on a
@@ -269,18 +255,9 @@ int transfer(const QStringList &argList, bool reading)
     const QString exeFolder = QCoreApplication::applicationDirPath();
     const vl::AppFolders folders = ProgramFolders(args.baseFolder);
     const QString base = folders.base;
-    // The settings file is read, never written, from here.
-    vl::Settings settings(base);
-    settings.userFolder = folders.user;
-    auto key = [&](const char *name, int fallback) { return vl::NumberOr(settings.readKey(QLatin1String(name)), fallback); };
-    settings.ComPortNumber = args.port > 0 ? args.port : key("comPort", 1);
-    settings.Handshaking = key("Handshaking", 0);
-    settings.StopBits = key("StopBit", 1);
-    settings.BlockResends = std::clamp(key("BlockResends", vl::Settings::kDefaultBlockResends), 0,
-                                       vl::Settings::kMaxBlockResends);
-    settings.LanguageIndex = 1;
-    settings.BackupsKept = std::clamp(key("BackupsKept", vl::Settings::kDefaultBackupsKept), 1, 1000);
-    args.verify = args.verify || key("VerifyAfterWrite", 0) == 1;
+    vl::Settings settings = ProgramSettings(folders);
+    if (args.port > 0) settings.ComPortNumber = args.port;
+    args.verify = args.verify || settings.VerifyAfterWrite;
     vl::VersionList versions;
     versions.load(base);
 

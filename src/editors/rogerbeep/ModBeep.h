@@ -31,17 +31,4 @@ std::unique_ptr<ToneOutput> MakeAudioToneOutput(std::function<void()> onFailure)
 // The file name of that library; the loader looks for it in `folder`.
 QString AudioLibraryPath(const QString &folder);
 
-// Keeps what it was asked to play, for tests.
-class RecordingToneOutput : public ToneOutput {
-public:
-    void Beep(int frequencyHz, int durationMs) override { steps.append({frequencyHz, durationMs}); }
-    void Silence(int durationMs) override { steps.append({0, durationMs}); }
-    void Stop() override { ++stops; }
-    // The sound the recorded steps make.
-    QByteArray pcm() const { return RenderSteps(steps); }
-
-    QVector<BeepStep> steps;
-    int stops = 0;
-};
-
 } // namespace vl

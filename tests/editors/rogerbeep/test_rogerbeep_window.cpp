@@ -2,6 +2,7 @@
 // the refusals that keep one pattern valid, revalidation of every pattern
 // reference, the drawing and the preview (through a recording tone layer).
 
+#include "common/RecordingToneOutput.h"
 #include "common/ScriptedPrompt.h"
 #include "common/UserActions.h"
 #include "document/ModInitV.h"
@@ -31,6 +32,7 @@
 #include <memory>
 
 using namespace vl;
+using vl::test::RecordingToneOutput;
 using vl::test::ScriptedPrompt;
 using vl::test::itemsOf;
 

@@ -3,33 +3,22 @@
 // document, the weather bytes included.
 
 #include "app/AppFixture.h"
-#include "app/frmMain.h"
-#include "document/ModFreFile.h"
-#include "document/ModInitV.h"
 #include "editors/common/FlexGrid.h"
 #include "editors/weather/FrmTVCH.h"
-#include "link/ModCommFun.h"
 
 #include "common/UserActions.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QTest>
 
 using namespace vl;
 using vl::test::choose;
-using vl::test::readFile;
-using vl::test::ScriptedPrompt;
-using vl::test::Stage;
+using vl::test::RadioSession;
 
 class TestWeatherE2E : public QObject {
     Q_OBJECT
-
-    Stage stage{vl::test::kSimulatorPortSettings};
-    vl::test::SimulatedRadio sim;
-
 
     static bool startTyping(FrmTVCH *wx, int row, const QString &text)
     {
@@ -49,13 +38,11 @@ class TestWeatherE2E : public QObject {
     }
 
 private slots:
-    void cleanupTestCase() { sim.stop(); }
-
     void readEditWeatherWrite()
     {
         // The radio: channel 1 Narrow and scanned, channel 2 Wide, the VFO Narrow.
-        RadioDocument radioDoc;
-        BuildNewDocument(radioDoc, TemplatePath(stage.bin()));
+        RadioSession r;
+        RadioDocument radioDoc = r.templateDocument();
         auto setEntry = [&radioDoc](int i, double mhz, int bandwidth, int scan) {
             BroadcastChannelEntry &e = radioDoc.rec.BroadcastChannel(i);
             e.InUse = 1;
@@ -70,23 +57,13 @@ private slots:
         radioDoc.rec.Setup.WxChannel = 1;
         radioDoc.rec.Setup.WxAlert = 1;
         radioDoc.rec.WxSql = 4;
-        MemoryImage radio;
-        PrefillImage(radio);
-        DocumentToImage(radioDoc, radio);
-        QVERIFY(vl::test::writeFile(stage.file("radio.raw"), radio.transferBytes()));
+        QVERIFY(r.startRadio(RadioSession::packed(radioDoc)));
 
-        QVERIFY(sim.start(stage, 7, {"--image", stage.file("radio.raw"), "--save", stage.file("saved.raw")}));
-
-        ScriptedPrompt prompt; // every question answered OK
-        auto state = stage.start(prompt);
-        frmMain w(*state, prompt);
-        w.Form_Load();
-        w.show();
-
-        w.mnuReadFromRadio_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.link().running() && !w.progressWindow(), 60000);
-        QCOMPARE(prompt.texts().last(), QStringLiteral("Read Data Completed."));
-        QCOMPARE(state->doc.rec.BroadcastChannel(1).Bandwidth, I16(0));
+        frmMain &w = r.open();
+        AppState &state = *r.state;
+        QVERIFY(r.read());
+        QCOMPARE(r.prompt.texts().last(), QStringLiteral("Read Data Completed."));
+        QCOMPARE(state.doc.rec.BroadcastChannel(1).Bandwidth, I16(0));
 
         // The menu entry opens the window; the tree node finds it open.
         w.mnuTVChannel_Click();
@@ -97,7 +74,7 @@ private slots:
         QCOMPARE(w.MdiArea->subWindowList().size(), 2);
         QCOMPARE(w.FindChild(QStringLiteral("FrmTVCH")), wx);
 
-        RadioDocument expected = state->doc;
+        RadioDocument expected = state.doc;
         QVERIFY(typeInto(wx, 3, QStringLiteral("162.5399")));
         QVERIFY(typeInto(wx, 1, QStringLiteral("162.55"))); // re-committed: stays Narrow
         QVERIFY(choose(wx->Combo1[1], QStringLiteral("OFF")));
@@ -112,19 +89,17 @@ private slots:
         expected.rec.Setup.WxAlert = 0;
         expected.rec.WxSql = 7;
 
-        MemoryImage wanted = state->image; // bytes no packer writes come from the read
-        PrefillImage(wanted);
-        DocumentToImage(expected, wanted);
+        // Bytes no packer writes come from the read.
+        const MemoryImage wanted = RadioSession::packed(expected, state.image);
 
-        prompt.asked.clear();
-        w.mnuWriteToRadio_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(prompt.texts().contains("Write Data Completed."), 60000);
-        QTRY_VERIFY(!w.link().running() && !w.progressWindow());
+        r.prompt.asked.clear();
+        QVERIFY(r.write());
+        QVERIFY(r.prompt.texts().contains("Write Data Completed."));
         QVERIFY(wx->Text1->isHidden());
-        QVERIFY(state->doc.rec == expected.rec);
+        QVERIFY(state.doc.rec == expected.rec);
 
-        QByteArray saved;
-        QTRY_VERIFY_WITH_TIMEOUT((saved = readFile(stage.file("saved.raw")).left(kTransferEnd)) == wanted.transferBytes(), 5000);
+        const QByteArray saved = r.radioHolds();
+        QCOMPARE(saved, wanted.transferBytes());
         auto bytes = [&saved](int address, int n) { return saved.mid(address, n); };
         // Channel 3 at 0x6210: 162.535 MHz in BCD, then Wide.
         QCOMPARE(bytes(0x6210, 5), QByteArray::fromHex("1625350001"));
@@ -141,10 +116,8 @@ private slots:
         QVERIFY(startTyping(wx, 4, QStringLiteral("162.425")));
         w.mnuCloseAll_Click();
         QVERIFY(!w.FindChild(QStringLiteral("FrmTVCH")));
-        QCOMPARE(state->doc.rec.BroadcastChannel(4).InUse, I16(1));
-        QCOMPARE(state->doc.rec.BroadcastChannel(4).Frequency, 162.425);
-
-        CopyToSavedImage(state->doc); // close without the modified question
+        QCOMPARE(state.doc.rec.BroadcastChannel(4).InUse, I16(1));
+        QCOMPARE(state.doc.rec.BroadcastChannel(4).Frequency, 162.425);
     }
 };
 
