@@ -38,6 +38,7 @@ struct SaveJournal {
 };
 
 constexpr const char *kJournalHeader = "vl6200-save-journal 1";
+constexpr qint64 kMaxJournalBytes = 64 * 1024;
 
 struct JournalWriter {
     QByteArray out;
@@ -100,17 +101,21 @@ void syncFolders(const QString &a, const QString &b)
     if (db != da) syncPath(db, O_RDONLY | O_DIRECTORY);
 }
 
-// Writes and syncs the bytes beside the target, with the target's permissions when it exists.
-bool writeStaged(const QString &target, const QByteArray &bytes, QString &reason)
+// Writes and syncs the bytes beside the target, with the target's permissions and owner when it exists.
+bool writeStaged(const QString &target, const QByteArray &bytes, Privacy privacy, QString &reason)
 {
     const QByteArray staged = enc(StagedPath(target));
-    const int fd = ::open(staged.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(staged.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          privacy == Privacy::Private ? 0600 : 0666);
     if (fd < 0) {
         reason = systemReason();
         return false;
     }
     struct stat st {};
-    if (::stat(enc(target).constData(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    const bool existed = ::stat(enc(target).constData(), &st) == 0;
+    if (privacy == Privacy::Private) ::fchmod(fd, 0600);
+    else if (existed) ::fchmod(fd, st.st_mode & 07777);
+    if (existed) KeepOwner(fd, target);
     qsizetype done = 0;
     bool ok = true;
     while (ok && done < bytes.size()) {
@@ -168,22 +173,16 @@ void removeLeftovers(const QString &dat, const QString &fre)
 
 } // namespace
 
-QString ResolvedTarget(const QString &path)
-{
-    const QFileInfo fi(path);
-    if (!fi.isSymLink()) return fi.absoluteFilePath();
-    const QString canonical = fi.canonicalFilePath();
-    // A dangling link: the file it names is created.
-    return canonical.isEmpty() ? fi.symLinkTarget() : canonical;
-}
-
 QString SaveJournalPath(const QString &dataTarget) { return dataTarget + QStringLiteral(".save-journal"); }
 QString StagedPath(const QString &target) { return target + QStringLiteral(".save-new"); }
 QString PreviousPath(const QString &target) { return target + QStringLiteral(".save-old"); }
 
 PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes, const QString &channelPath,
-                            const QByteArray &channelBytes, const SaveStepHook &hook)
+                            const QByteArray &channelBytes, const SaveStepHook &hook, Privacy privacy)
 {
+    if (const QString refusal = WriteRefusal(dataPath); !refusal.isEmpty()) return {false, refusal};
+    if (const QString refusal = WriteRefusal(channelPath); !refusal.isEmpty())
+        return {false, channelPath + QStringLiteral(": ") + refusal};
     const QString dat = ResolvedTarget(dataPath);
     const QString fre = ResolvedTarget(channelPath);
     if (dat == fre) return {false, QStringLiteral("the data file and the channel file are the same file")};
@@ -199,9 +198,9 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     const PairSaveResult crashed{false, QStringLiteral("stopped")};
 
     QString reason;
-    if (!writeStaged(dat, dataBytes, reason)) return fail(reason);
+    if (!writeStaged(dat, dataBytes, privacy, reason)) return fail(reason);
     if (stopped(SaveStep::DataStaged)) return crashed;
-    if (!writeStaged(fre, channelBytes, reason)) return fail(reason);
+    if (!writeStaged(fre, channelBytes, privacy, reason)) return fail(reason);
     if (stopped(SaveStep::ChannelsStaged)) return crashed;
 
     keepPrevious(dat);
@@ -237,11 +236,10 @@ QString RecoverInterruptedSave(const QString &dataPath, const QString &channelPa
     const QString dat = ResolvedTarget(dataPath);
     const QString fre = ResolvedTarget(channelPath);
     const QString journalPath = SaveJournalPath(dat);
-    QFile jf(journalPath);
+    QByteArray journalText;
     SaveJournal j;
-    const bool haveJournal = jf.open(QIODevice::ReadOnly) && parseJournal(jf.readAll(), j) && j.data == dat
-                             && j.channels == fre;
-    jf.close();
+    const bool haveJournal = ReadFileContents(journalPath, kMaxJournalBytes, journalText) && parseJournal(journalText, j)
+                             && j.data == dat && j.channels == fre;
     if (!haveJournal) {
         // Stopped before its journal was complete: the pair itself was never touched.
         const bool any = QFileInfo::exists(journalPath) || QFileInfo::exists(StagedPath(dat))

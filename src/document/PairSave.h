@@ -6,6 +6,8 @@
 // is synced, and only then are they renamed into place. Opening a pair whose
 // journal is still there finishes (or undoes) the interrupted save first.
 
+#include "document/FileAccess.h"
+
 #include <QString>
 #include <functional>
 
@@ -24,9 +26,6 @@ enum class SaveStep {
 // Returns false to stop the save right there, leaving everything as a killed process would.
 using SaveStepHook = std::function<bool(SaveStep)>;
 
-// The file a path names after following symbolic links (the path itself when it is none).
-QString ResolvedTarget(const QString &path);
-
 // Journal of a data file (resolved), and the names the save stages beside each target.
 QString SaveJournalPath(const QString &dataTarget);
 QString StagedPath(const QString &target);
@@ -38,9 +37,12 @@ struct PairSaveResult {
 };
 
 // Replaces the pair (dataPath, channelPath) with the given bytes. Links are
-// written through to their targets; a replaced file keeps its permissions.
+// written through to their targets; a replaced file keeps its permissions and,
+// where the process may, its owner. A target that is not a regular file is
+// refused before anything is written.
 PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes, const QString &channelPath,
-                            const QByteArray &channelBytes, const SaveStepHook &hook = {});
+                            const QByteArray &channelBytes, const SaveStepHook &hook = {},
+                            Privacy privacy = Privacy::Shared);
 
 // Finishes a save of this data file that was interrupted, and removes staged
 // files an interrupted save left behind. Returns what it did for the user,

@@ -168,6 +168,84 @@ private slots:
         }
     }
 
+    // Every command that writes a file refuses a target that exists and is
+    // not a regular file or a link to one, and writes nothing at all.
+    void writersRefuseWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "@" is the scratch folder, "T" the target's name
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("kind");
+        const struct {
+            const char *name;
+            QStringList args;
+            const char *target;
+        } commands[] = {
+            {"new", {"new", "@/T"}, "out.dat"},
+            {"new, channel file", {"new", "@/out.dat"}, "out.fre"},
+            {"import", {"import", "@/in.json", "@/T"}, "out.dat"},
+            {"import, channel file", {"import", "@/in.json", "@/out.dat"}, "out.fre"},
+            {"export -o", {"export", "@/in.dat", "-o", "@/T"}, "out.json"},
+            {"csv-export -o", {"csv-export", "@/in.dat", "-o", "@/T"}, "out.csv"},
+            {"csv-import -o", {"csv-import", "@/in.csv", "@/in.dat", "-o", "@/T"}, "out.dat"},
+            {"sheet -o", {"sheet", "@/in.dat", "-o", "@/T"}, "out.html"},
+            {"beep -o", {"beep", "@/in.dat", "1", "-o", "@/T"}, "out.wav"},
+        };
+        for (const auto &c : commands)
+            for (const char *kind : {"fifo", "socket", "link to fifo"})
+                QTest::addRow("%s, %s", c.name, kind) << c.args << QString(c.target) << QString(kind);
+    }
+    void writersRefuseWhatIsNotAFile()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, target);
+        QFETCH(QString, kind);
+        QTemporaryDir scratch;
+        const QString at = scratch.path();
+        QCOMPARE(cli({"new", at + "/in.dat"}).code, 0);
+        QCOMPARE(cli({"export", at + "/in.dat", "-o", at + "/in.json"}).code, 0);
+        QCOMPARE(cli({"csv-export", at + "/in.dat", "-o", at + "/in.csv"}).code, 0);
+        QString node = at + '/' + target;
+        if (kind == "link to fifo") {
+            node = at + "/elsewhere";
+            QVERIFY(QFile::link(node, at + '/' + target));
+        }
+        const QString made = kind == "socket" ? "socket" : "fifo";
+        QVERIFY(vl::test::makeNode(node, made));
+        const QStringList before = QDir(at).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (QString &a : args) a.replace("@", at).replace("/T", '/' + target);
+
+        const Run r = cli(args);
+        QVERIFY2(r.code > 0, r.err.constData());
+        QVERIFY2(r.err.contains("not a regular file"), r.err.constData());
+        QCOMPARE(vl::test::nodeKind(node), made);
+        QCOMPARE(QDir(at).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+    }
+
+    // A pair's channel file is named from a data file name ending in ".dat";
+    // "radio" would make "rafre". Such a name is refused, nothing is written.
+    void pairNameWithoutDatIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("new") << QStringList{"new", "@/radio"};
+        QTest::newRow("import") << QStringList{"import", "@/in.json", "@/radio"};
+        QTest::newRow("csv-import") << QStringList{"csv-import", "@/in.csv", "@/in.dat", "-o", "@/radio.txt"};
+    }
+    void pairNameWithoutDatIsRefused()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir scratch;
+        const QString at = scratch.path();
+        QCOMPARE(cli({"new", at + "/in.dat"}).code, 0);
+        QCOMPARE(cli({"export", at + "/in.dat", "-o", at + "/in.json"}).code, 0);
+        QCOMPARE(cli({"csv-export", at + "/in.dat", "-o", at + "/in.csv"}).code, 0);
+        const QStringList before = QDir(at).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (QString &a : args) a.replace("@", at);
+        const Run r = cli(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("ends in .dat"), r.err.constData());
+        QCOMPARE(QDir(at).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
     void importRejectsTamperedCounts()
     {
         QCOMPARE(cli({"new", path("c.dat")}).code, 0);

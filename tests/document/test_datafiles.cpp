@@ -1,5 +1,6 @@
 // New-document defaults, the data file pair, and the changed-document test.
 #include "common/ScriptedPrompt.h"
+#include "common/TestIo.h"
 #include "document/DocumentJson.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
@@ -566,6 +567,65 @@ private slots:
         for (const char *f : {"real/r.dat", "real/r.fre"})
             QCOMPARE(QFile::permissions(path(f)),
                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    // A target that exists and is not a regular file (here a pipe or a socket
+    // in a scratch folder, in the field /dev/null) is never replaced, and a
+    // name without ".dat" would make a stray channel file ("radio" -> "rafre"):
+    // the save is refused and writes nothing at all.
+    void saveRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("name"); // the data path given
+        QTest::addColumn<QString>("node"); // file made first
+        QTest::addColumn<QString>("kind"); // of that node
+        QTest::newRow("data file a pipe") << "p.dat" << "p.dat" << "fifo";
+        QTest::newRow("channel file a pipe") << "p.dat" << "p.fre" << "fifo";
+        QTest::newRow("data file a socket") << "s.dat" << "s.dat" << "socket";
+        QTest::newRow("channel file a socket") << "s.dat" << "s.fre" << "socket";
+        QTest::newRow("link to a pipe") << "l.dat" << "target" << "fifo";
+        QTest::newRow("name without .dat") << "radio" << "" << "";
+        QTest::newRow("name .dat alone") << ".dat" << "" << "";
+    }
+    void saveRefusesWhatIsNotAFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, node);
+        QFETCH(QString, kind);
+        const QString folder = path(QStringLiteral("nonfile_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        QVERIFY(QDir().mkpath(folder));
+        if (!node.isEmpty()) QVERIFY(test::makeNode(folder + '/' + node, kind));
+        if (node == "target") QVERIFY(QFile::link(folder + "/target", folder + '/' + name));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = folder + '/' + name;
+        test::ScriptedPrompt prompt;
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+        if (!node.isEmpty()) QCOMPARE(test::nodeKind(folder + "/" + node), kind);
+        QCOMPARE(doc.DocumentState, -1);
+    }
+
+    // A save run as root over a user's pair leaves it the user's.
+    void rootSaveKeepsOwner()
+    {
+        if (::geteuid() != 0) QSKIP("only root may give a file to another user");
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("owned.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        for (const char *f : {"owned.dat", "owned.fre"})
+            QCOMPARE(::chown(QFile::encodeName(path(f)).constData(), 4321, 4322), 0);
+        AppendChannel(doc, 2, 1, 3, QStringLiteral("29.1"));
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        QCOMPARE(readFile(path("owned.fre")), ChannelFileBytes(doc.rec, doc.channels));
+        for (const char *f : {"owned.dat", "owned.fre"}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path(f)).constData(), &st), 0);
+            QCOMPARE(int(st.st_uid), 4321);
+            QCOMPARE(int(st.st_gid), 4322);
+        }
     }
 
     void failedSaveNamesFileAndReason()

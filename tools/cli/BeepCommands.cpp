@@ -4,7 +4,8 @@
 #include "document/ModRBTone.h"
 #include "document/Records.h"
 
-#include <QSaveFile>
+#include "document/FileAccess.h"
+
 #include <cstdio>
 
 namespace vlcli {
@@ -51,9 +52,9 @@ int cmdBeep(const QStringList &args)
     if (!readPair(pos[0], false, rec, channels, error)) return beepFailure(error);
 
     const QByteArray wav = vl::WavFile(vl::RenderSteps(vl::PreviewSequence(rec.RogerBeep(n))));
-    QSaveFile f(output);
-    if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size() || !f.commit())
-        return beepFailure(output + QStringLiteral(": cannot be written"));
+    QString why;
+    if (!vl::WriteFileContents(output, wav, vl::Privacy::Shared, &why))
+        return beepFailure(output + QStringLiteral(": cannot be written (") + why + QLatin1Char(')'));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "document/DocumentDiff.h"
 #include "document/DocumentJson.h"
+#include "document/FileAccess.h"
 #include "document/ModFreFile.h"
 #include "link/Backups.h"
 #include "link/ImageDiff.h"
@@ -25,11 +26,9 @@ struct Side {
 
 bool loadSide(const QString &path, Side &side, QString &error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = path + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
+    QFile f;
+    // Larger than any export, image or data file: not one of them, and not read.
+    if (!vl::OpenForReading(f, path, vl::kMaxJsonBytes, &error)) return false;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("json")) {
         if (f.size() > vl::kMaxJsonBytes) {
