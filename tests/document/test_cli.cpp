@@ -108,6 +108,10 @@ private slots:
         QTest::newRow("import a pipe") << QStringList{"import", "@/pipe", "@/o.dat"} << QByteArray()
                                        << QByteArray("not a regular file");
         QTest::newRow("show a pipe") << QStringList{"show", "@/pipe.dat"} << QByteArray() << QByteArray("not a regular file");
+        QTest::newRow("diff a pipe") << QStringList{"diff", "@/pipe", "@/n.dat"} << QByteArray()
+                                     << QByteArray("not a regular file");
+        QTest::newRow("diff a link to an endless device") << QStringList{"diff", "@/n.dat", "@/zero.raw"} << QByteArray()
+                                                          << QByteArray("not a regular file");
         QTest::newRow("import too large") << QStringList{"import", "@/huge.json", "@/o.dat"} << QByteArray()
                                           << QByteArray("larger than 16 MiB");
     }
@@ -125,6 +129,7 @@ private slots:
         // Pipes nobody writes to: a blocking read would never return.
         for (const char *fifo : {"pipe", "pipe.dat"})
             if (!QFileInfo::exists(path(fifo))) QCOMPARE(::mkfifo(QFile::encodeName(path(fifo)).constData(), 0600), 0);
+        if (!QFileInfo(path("zero.raw")).isSymLink()) QVERIFY(QFile::link("/dev/zero", path("zero.raw")));
         QFile huge(path("huge.json"));
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(17 * 1024 * 1024));
         huge.close();
@@ -166,6 +171,20 @@ private slots:
             QCOMPARE(r.code, 0);
             QVERIFY(!r.out.isEmpty());
         }
+    }
+
+    // A pipe where a backup's info file belongs is listed as damaged at once.
+    void backupsListingNeverBlocks()
+    {
+        QTemporaryDir scratch;
+        const QString folder = scratch.path() + "/vl6200/backups/2026-12-12_20-41-07_ZM6200";
+        QVERIFY(vl::test::writeFile(folder + "/radio.raw", QByteArray(0x6600, '\0')));
+        QVERIFY(vl::test::makeNode(folder + "/info.json", "fifo"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", scratch.path());
+        const Run r = vl::test::run(vl::test::cliPath(), {"backups"}, env);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("(damaged: info.json is missing)"), r.out.constData());
     }
 
     // Every command that writes a file refuses a target that exists and is
