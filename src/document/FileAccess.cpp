@@ -98,10 +98,12 @@ bool openRegular(QFile &f, const QString &path, int flags, QString *reason, stru
 QString ResolvedTarget(const QString &path)
 {
     const QFileInfo fi(path);
-    if (!fi.isSymLink()) return fi.absoluteFilePath();
     const QString canonical = fi.canonicalFilePath();
-    // A dangling link: the file it names is created.
-    return canonical.isEmpty() ? fi.symLinkTarget() : canonical;
+    if (!canonical.isEmpty()) return canonical;
+    // Not there yet, or a dangling link (the file it names is created): its folder's canonical path and its name.
+    const QFileInfo target(fi.isSymLink() ? fi.symLinkTarget() : fi.absoluteFilePath());
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? target.absoluteFilePath() : folder + QLatin1Char('/') + target.fileName();
 }
 
 QString WriteRefusal(const QString &path)

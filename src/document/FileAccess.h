@@ -19,7 +19,7 @@ namespace vl {
 // files 0600, whatever the umask.
 enum class Privacy { Shared, Private };
 
-// The file a path names after following symbolic links (the path itself when it is none).
+// The file a path names, canonical: links followed, in the file and in its folders.
 QString ResolvedTarget(const QString &path);
 
 // Empty when path may be written (absent, a regular file or a link to one,

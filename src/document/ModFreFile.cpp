@@ -261,8 +261,12 @@ OpenResult CheckDataFile(const QString &path, const OpenContext &ctx)
 OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx)
 {
     const int lang = ctx.languageIndex;
-    const QString recovered = RecoverInterruptedSave(doc.DocumentPath, CompanionPath(doc.DocumentPath));
-    if (!recovered.isEmpty()) tell(ctx.prompt, recovered);
+    const RecoveryResult recovered = RecoverInterruptedSave(doc.DocumentPath, CompanionPath(doc.DocumentPath));
+    if (recovered.blocked) {
+        ctx.prompt.tell(Msg::FileError(lang), Icon::Warning, recovered.message);
+        return OpenResult::Refused;
+    }
+    if (!recovered.message.isEmpty()) tell(ctx.prompt, recovered.message);
     const OpenResult checked = CheckDataFile(doc.DocumentPath, ctx);
     if (checked != OpenResult::Opened) return checked;
 

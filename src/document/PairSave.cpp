@@ -150,6 +150,16 @@ bool writeJournal(const QString &path, const QByteArray &bytes, QString &reason)
 
 bool renameOver(const QString &from, const QString &to) { return std::rename(enc(from).constData(), enc(to).constData()) == 0; }
 
+// The same file, or the same name in the same folder, however the paths are spelt.
+bool SameFile(const QString &a, const QString &b)
+{
+    if (QFileInfo(a).fileName() != QFileInfo(b).fileName()) return false;
+    struct stat sa {}, sb {};
+    return ::stat(enc(QFileInfo(a).absolutePath()).constData(), &sa) == 0
+           && ::stat(enc(QFileInfo(b).absolutePath()).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+
 qint64 sizeOf(const QString &path)
 {
     const QFileInfo fi(path);
@@ -186,6 +196,7 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     const QString dat = ResolvedTarget(dataPath);
     const QString fre = ResolvedTarget(channelPath);
     if (dat == fre) return {false, QStringLiteral("the data file and the channel file are the same file")};
+    // What an interrupted save left is finished first; a save replaces the whole pair in any case.
     RecoverInterruptedSave(dataPath, channelPath);
 
     const QString journal = SaveJournalPath(dat);
@@ -231,26 +242,39 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     return {true, {}};
 }
 
-QString RecoverInterruptedSave(const QString &dataPath, const QString &channelPath)
+RecoveryResult RecoverInterruptedSave(const QString &dataPath, const QString &channelPath)
 {
     const QString dat = ResolvedTarget(dataPath);
     const QString fre = ResolvedTarget(channelPath);
     const QString journalPath = SaveJournalPath(dat);
+    const QString name = QFileInfo(dataPath).fileName();
+    const QString shownJournal = QDir::toNativeSeparators(journalPath);
+    auto blocked = [&](const QString &why) {
+        return RecoveryResult{true, QStringLiteral("An interrupted save of %1 could not be completed (%2). The file is "
+                                                   "not opened, so that nothing of the save is lost: make its folder "
+                                                   "writable and open it again, or remove %3 to open the files as they "
+                                                   "are.")
+                                        .arg(name, why, shownJournal)};
+    };
+    const bool journalThere = QFileInfo(journalPath).exists() || QFileInfo(journalPath).isSymLink();
     QByteArray journalText;
+    QString unreadable;
+    if (journalThere && !ReadFileContents(journalPath, kMaxJournalBytes, journalText, &unreadable))
+        return blocked(unreadable);
     SaveJournal j;
-    const bool haveJournal = ReadFileContents(journalPath, kMaxJournalBytes, journalText) && parseJournal(journalText, j)
-                             && j.data == dat && j.channels == fre;
-    if (!haveJournal) {
-        // Stopped before its journal was complete: the pair itself was never touched.
-        const bool any = QFileInfo::exists(journalPath) || QFileInfo::exists(StagedPath(dat))
-                         || QFileInfo::exists(StagedPath(fre)) || QFileInfo::exists(PreviousPath(dat))
-                         || QFileInfo::exists(PreviousPath(fre));
+    if (!journalThere || !parseJournal(journalText, j)) {
+        // Stopped before its journal was complete and synced: the pair itself was never touched.
+        const bool any = journalThere || QFileInfo::exists(StagedPath(dat)) || QFileInfo::exists(StagedPath(fre))
+                         || QFileInfo::exists(PreviousPath(dat)) || QFileInfo::exists(PreviousPath(fre));
         if (!any) return {};
         removeLeftovers(dat, fre);
         QFile::remove(journalPath);
         syncFolders(dat, fre);
         return {};
     }
+    // Written by a save of another pair (a copied or moved journal): not this one's to finish or remove.
+    if (!SameFile(j.data, dat) || !SameFile(j.channels, fre))
+        return blocked(QStringLiteral("its journal names %1").arg(QDir::toNativeSeparators(j.data)));
 
     // The channel file is renamed first, so a staged data file without a
     // staged channel file is the one step left; both staged is both left.
@@ -259,19 +283,15 @@ QString RecoverInterruptedSave(const QString &dataPath, const QString &channelPa
     const bool datStaged = sd == j.dataSize;
     const bool freStaged = sf == j.channelsSize;
     const bool consistent = (sd < 0 || datStaged) && (sf < 0 || freStaged) && !(sf >= 0 && sd < 0);
-    const QString name = QFileInfo(dataPath).fileName();
     QString said;
+    // Each failure leaves everything as it is, so that a later open can try again.
     if (consistent) {
-        bool ok = true;
-        if (freStaged) ok = renameOver(StagedPath(fre), fre);
-        if (ok && datStaged) ok = renameOver(StagedPath(dat), dat);
-        // Left as it is, so that a later open can try again.
-        if (!ok) return QStringLiteral("An interrupted save of %1 could not be completed (%2).").arg(name, systemReason());
+        if (freStaged && !renameOver(StagedPath(fre), fre)) return blocked(systemReason());
+        if (datStaged && !renameOver(StagedPath(dat), dat)) return blocked(systemReason());
         said = QStringLiteral("An interrupted save of %1 was completed.").arg(name);
-    }
-    if (!consistent) {
-        if (QFileInfo::exists(PreviousPath(dat))) renameOver(PreviousPath(dat), dat);
-        if (QFileInfo::exists(PreviousPath(fre))) renameOver(PreviousPath(fre), fre);
+    } else {
+        if (QFileInfo::exists(PreviousPath(dat)) && !renameOver(PreviousPath(dat), dat)) return blocked(systemReason());
+        if (QFileInfo::exists(PreviousPath(fre)) && !renameOver(PreviousPath(fre), fre)) return blocked(systemReason());
         said = QStringLiteral("An interrupted save of %1 could not be completed; the files as they were before it "
                               "are kept.")
                    .arg(name);
@@ -280,7 +300,7 @@ QString RecoverInterruptedSave(const QString &dataPath, const QString &channelPa
     QFile::remove(journalPath);
     removeLeftovers(dat, fre);
     syncFolders(dat, fre);
-    return said;
+    return {false, said};
 }
 
 } // namespace vl

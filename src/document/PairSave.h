@@ -44,9 +44,16 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
                             const QByteArray &channelBytes, const SaveStepHook &hook = {},
                             Privacy privacy = Privacy::Shared);
 
+struct RecoveryResult {
+    // The interrupted save could be neither finished nor undone (or its journal
+    // cannot be read): the pair on disk may be torn and must not be opened.
+    bool blocked = false;
+    QString message; // for the user (what happened, or what to do); empty when there was nothing to finish
+};
 // Finishes a save of this data file that was interrupted, and removes staged
-// files an interrupted save left behind. Returns what it did for the user,
-// or an empty text when there was nothing to finish.
-QString RecoverInterruptedSave(const QString &dataPath, const QString &channelPath);
+// files an interrupted save left behind. The journal is matched to the pair by
+// folder identity, so any spelling of the path (links, "..") finds it; a
+// journal is removed only once its save is finished or undone.
+RecoveryResult RecoverInterruptedSave(const QString &dataPath, const QString &channelPath);
 
 } // namespace vl

@@ -1,5 +1,6 @@
 // vl6200-cli new/show/export/import, run as a separate process.
 #include "common/TestIo.h"
+#include "document/ModFreFile.h"
 #include "document/Records.h"
 
 #include <QtTest>
@@ -171,6 +172,29 @@ private slots:
             QCOMPARE(r.code, 0);
             QVERIFY(!r.out.isEmpty());
         }
+    }
+
+    // diff reads a pair as show does: a save interrupted between its two
+    // renames (new channels, old counts) is finished first, never compared torn.
+    void diffFinishesAnInterruptedSave()
+    {
+        QTemporaryDir scratch;
+        const QString at = scratch.path() + '/';
+        QCOMPARE(cli({"new", at + "a.dat"}).code, 0);
+        vl::DocumentRecord rec;
+        vl::ChannelTable channels;
+        QCOMPARE(vl::ReadDataPair(at + "a.dat", rec, channels), vl::PairError::None);
+        // One more channel in HF group A shifts every later group in the channel file.
+        const int slot = ++rec.ChannelCount(0, 1);
+        channels.at(0, slot, 1) = channels.at(0, 1, 1);
+        channels.at(0, slot, 1).ChannelNo = 60;
+        QVERIFY(vl::WriteDataPair(at + "b.dat", rec, channels));
+        QVERIFY(!vl::WriteDataPair(at + "a.dat", rec, channels, nullptr,
+                                   [](vl::SaveStep s) { return s != vl::SaveStep::ChannelsRenamed; }));
+        const Run r = cli({"diff", at + "a.dat", at + "b.dat"});
+        QVERIFY2(r.err.contains("An interrupted save of a.dat was completed."), r.err.constData());
+        QVERIFY2(r.code == 0, r.out.constData());
+        QCOMPARE(readFile(at + "a.dat"), readFile(at + "b.dat"));
     }
 
     // A pipe where a backup's info file belongs is listed as damaged at once.

@@ -526,6 +526,104 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({base + "*"}, QDir::Files), (QStringList{base + ".dat", base + ".fre"}));
     }
 
+    // The journal is found however the pair's path is spelt: through a
+    // linked folder, through "..", or the other way round.
+    void recoveryFindsTheJournalWhateverTheSpelling_data()
+    {
+        QTest::addColumn<QString>("savedAs");
+        QTest::addColumn<QString>("openedAs");
+        QTest::newRow("saved through a linked folder") << "via/sp.dat" << "real/sp.dat";
+        QTest::newRow("opened through a linked folder") << "real/sp.dat" << "via/sp.dat";
+        QTest::newRow("opened through ..") << "real/sp.dat" << "via/../real/sp.dat";
+    }
+    void recoveryFindsTheJournalWhateverTheSpelling()
+    {
+        QFETCH(QString, savedAs);
+        QFETCH(QString, openedAs);
+        QTemporaryDir scratch;
+        const QString at = scratch.path() + '/';
+        QVERIFY(QDir().mkpath(at + "real"));
+        QVERIFY(QFile::link(at + "real", at + "via"));
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = at + savedAs;
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        QVERIFY(!WriteDataPair(doc.DocumentPath, doc.rec, doc.channels, nullptr,
+                               [](SaveStep s) { return s != SaveStep::ChannelsRenamed; }));
+
+        RadioDocument opened;
+        opened.DocumentPath = at + openedAs;
+        const VersionList versions = acceptingV200();
+        QCOMPARE(OpenDataFile(opened, {versions, prompt, 1, {}, {}}), OpenResult::Opened);
+        QCOMPARE(prompt.texts(), QStringList{"An interrupted save of sp.dat was completed."});
+        QCOMPARE(readFile(at + "real/sp.dat"), toBytes(doc.rec));
+        QCOMPARE(readFile(at + "real/sp.fre"), ChannelFileBytes(doc.rec, doc.channels));
+        QCOMPARE(QDir(at + "real").entryList(QDir::Files), (QStringList{"sp.dat", "sp.fre"}));
+    }
+
+    // A recovery that cannot be finished (here a folder the program may not
+    // write), or a journal another pair's save wrote: the pair may be torn,
+    // so it is not opened, the user is told what to do, and the journal and
+    // the staged files stay for a later try.
+    void unfinishedRecoveryRefusesToOpen_data()
+    {
+        QTest::addColumn<bool>("foreignJournal");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder not writable") << false << "(Permission denied)";
+        QTest::newRow("journal of another pair") << true << "(its journal names ";
+    }
+    void unfinishedRecoveryRefusesToOpen()
+    {
+        QFETCH(bool, foreignJournal);
+        QFETCH(QString, reason);
+        QTemporaryDir scratch;
+        const QString at = scratch.path() + "/pair/";
+        QVERIFY(QDir().mkpath(at));
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = at + "u.dat";
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldDat = readFile(at + "u.dat");
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        QString journal = SaveJournalPath(at + "u.dat");
+        if (foreignJournal) {
+            // Another pair's torn save, its journal copied beside this pair.
+            QVERIFY(!WriteDataPair(at + "other.dat", doc.rec, doc.channels, nullptr,
+                                   [](SaveStep s) { return s != SaveStep::JournalWritten; }));
+            QVERIFY(QFile::copy(SaveJournalPath(at + "other.dat"), journal));
+        } else {
+            QVERIFY(!WriteDataPair(doc.DocumentPath, doc.rec, doc.channels, nullptr,
+                                   [](SaveStep s) { return s != SaveStep::JournalWritten; }));
+        }
+        const QStringList before = QDir(at).entryList(QDir::Files);
+
+        // Root may write anywhere: the open runs as another user then.
+        const bool root = ::geteuid() == 0;
+        if (!foreignJournal) {
+            QVERIFY(QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                              | QFile::ReadOther | QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(at, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            if (root) QVERIFY(::setegid(65534) == 0 && ::seteuid(65534) == 0);
+        }
+        RadioDocument opened;
+        opened.DocumentPath = at + "u.dat";
+        const VersionList versions = acceptingV200();
+        prompt.asked.clear();
+        const OpenResult result = OpenDataFile(opened, {versions, prompt, 1, {}, {}});
+        if (!foreignJournal) {
+            if (root) QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
+            QVERIFY(QFile::setPermissions(at, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        QCOMPARE(result, OpenResult::Refused);
+        QCOMPARE(prompt.texts(), QStringList{"file error."});
+        const QString said = prompt.asked.value(0).detail;
+        QVERIFY2(said.startsWith("An interrupted save of u.dat could not be completed " + reason), qPrintable(said));
+        QVERIFY2(said.contains("The file is not opened") && said.contains(QDir::toNativeSeparators(journal)), qPrintable(said));
+        QCOMPARE(QDir(at).entryList(QDir::Files), before);
+        QCOMPARE(readFile(at + "u.dat"), oldDat);
+    }
+
     void tornJournalKeepsOldPair()
     {
         RadioDocument doc = newDoc();
@@ -540,7 +638,7 @@ private slots:
         QFile journal(SaveJournalPath(path("tj.dat")));
         QVERIFY(journal.open(QIODevice::ReadWrite) && journal.resize(journal.size() / 2));
         journal.close();
-        QVERIFY(RecoverInterruptedSave(path("tj.dat"), path("tj.fre")).isEmpty());
+        QVERIFY(RecoverInterruptedSave(path("tj.dat"), path("tj.fre")).message.isEmpty());
         QCOMPARE(readFile(path("tj.dat")), oldDat);
         QCOMPARE(QDir(dir.path()).entryList({"tj*"}, QDir::Files), (QStringList{"tj.dat", "tj.fre"}));
     }

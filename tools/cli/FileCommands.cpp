@@ -85,18 +85,23 @@ bool parseArgs(const QStringList &args, QStringList &positional, bool &yes, QStr
 
 } // namespace
 
-bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error)
+bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error,
+              bool forceOffered)
 {
     CliPrompt prompt(false); // says each refusal; never starts another installed version
     const QString base = vl::BaseFolder(QCoreApplication::applicationDirPath());
     vl::VersionList versions;
     versions.load(base);
-    const QString recovered = vl::RecoverInterruptedSave(path, vl::CompanionPath(path));
-    if (!recovered.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(recovered));
+    const vl::RecoveryResult recovered = vl::RecoverInterruptedSave(path, vl::CompanionPath(path));
+    if (recovered.blocked) {
+        error = path + QStringLiteral(": ") + recovered.message;
+        return false;
+    }
+    if (!recovered.message.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(recovered.message));
     const vl::OpenContext ctx{versions, prompt, 1, base, QString(), [](const QString &) { return false; }};
     const bool accepted = vl::CheckDataFile(path, ctx) == vl::OpenResult::Opened;
     if (!accepted && !force) {
-        error = path + QStringLiteral(": refused (--force shows it anyway)");
+        error = path + (forceOffered ? QStringLiteral(": refused (--force shows it anyway)") : QStringLiteral(": refused"));
         return false;
     }
     vl::PairError e = vl::ReadDataPair(path, rec, channels);

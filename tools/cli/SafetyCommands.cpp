@@ -56,11 +56,8 @@ bool loadSide(const QString &path, Side &side, QString &error)
         return true;
     }
     f.close();
-    if (vl::ReadDataPair(path, side.doc.rec, side.doc.channels) != vl::PairError::None) {
-        error = path + QStringLiteral(": neither a readable data file pair, a radio image nor a JSON export");
-        return false;
-    }
-    return true;
+    // A pair is read as show reads it: an interrupted save finished first, then the checks of an open.
+    return readPair(path, false, side.doc.rec, side.doc.channels, error, false);
 }
 
 } // namespace
