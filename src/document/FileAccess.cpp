@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -128,8 +129,13 @@ bool ReadFileContents(const QString &path, qint64 maxBytes, QByteArray &out, QSt
 {
     QFile f;
     if (!OpenForReading(f, path, maxBytes, reason)) return false;
-    // One more than allowed tells a file that grew since from one that fits.
-    const QByteArray bytes = f.read(maxBytes + 1);
+    // Read in pieces up to one byte more than allowed, which tells a file that grew since from one that fits.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray piece = f.read(std::min<qint64>(1 << 20, maxBytes + 1 - bytes.size()));
+        bytes += piece;
+        if (piece.isEmpty() || bytes.size() > maxBytes) break;
+    }
     if (f.error() != QFileDevice::NoError)
         return fail(reason, withPath(path, f.errorString()));
     if (bytes.size() > maxBytes)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,11 +167,25 @@ qint64 sizeOf(const QString &path)
     return fi.exists() ? fi.size() : -1;
 }
 
-// A second name for the file a save is about to replace, so that it can be put back.
-bool keepPrevious(const QString &target)
+enum class Kept { Absent, Kept, Failed };
+
+// A second name for the file a save is about to replace, so that it can be
+// put back; a copy where the file system has no hard links (FAT, exFAT). Made
+// before the journal exists, so an interrupted copy is only a leftover.
+Kept keepPrevious(const QString &target, const HardLink &hardLink, QString &reason)
 {
-    ::unlink(enc(PreviousPath(target)).constData());
-    return ::link(enc(target).constData(), enc(PreviousPath(target)).constData()) == 0;
+    const QString previous = PreviousPath(target);
+    ::unlink(enc(previous).constData());
+    struct stat st {};
+    if (::stat(enc(target).constData(), &st) != 0) return Kept::Absent;
+    if (hardLink ? hardLink(target, previous) : ::link(enc(target).constData(), enc(previous).constData()) == 0)
+        return Kept::Kept;
+    QByteArray bytes;
+    if (!ReadFileContents(target, std::numeric_limits<qint64>::max() / 2, bytes, &reason)
+        || !WriteFileContents(previous, bytes, Privacy::Shared, &reason))
+        return Kept::Failed;
+    ::chmod(enc(previous).constData(), st.st_mode & 07777);
+    return Kept::Kept;
 }
 
 void removeLeftovers(const QString &dat, const QString &fre)
@@ -188,7 +203,8 @@ QString StagedPath(const QString &target) { return target + QStringLiteral(".sav
 QString PreviousPath(const QString &target) { return target + QStringLiteral(".save-old"); }
 
 PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes, const QString &channelPath,
-                            const QByteArray &channelBytes, const SaveStepHook &hook, Privacy privacy)
+                            const QByteArray &channelBytes, const SaveStepHook &hook, Privacy privacy,
+                            const HardLink &hardLink)
 {
     if (const QString refusal = WriteRefusal(dataPath); !refusal.isEmpty()) return {false, refusal};
     if (const QString refusal = WriteRefusal(channelPath); !refusal.isEmpty())
@@ -214,8 +230,10 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     if (!writeStaged(fre, channelBytes, privacy, reason)) return fail(reason);
     if (stopped(SaveStep::ChannelsStaged)) return crashed;
 
-    keepPrevious(dat);
-    const bool hadFre = keepPrevious(fre);
+    const Kept keptDat = keepPrevious(dat, hardLink, reason);
+    const Kept keptFre = keptDat == Kept::Failed ? Kept::Failed : keepPrevious(fre, hardLink, reason);
+    if (keptDat == Kept::Failed || keptFre == Kept::Failed) return fail(reason);
+    const bool hadFre = keptFre == Kept::Kept;
     if (!writeJournal(journal, journalBytes({dat, fre, dataBytes.size(), channelBytes.size()}), reason))
         return fail(reason);
     syncFolders(dat, fre);
@@ -226,8 +244,9 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     if (!renameOver(StagedPath(dat), dat)) {
         reason = systemReason();
         // No pair of new channels and old counts: the old channel file goes back.
-        if (hadFre) renameOver(PreviousPath(fre), fre);
-        else QFile::remove(fre);
+        // Where even that fails, the journal stays: the next open finishes the save.
+        if (hadFre && !renameOver(PreviousPath(fre), fre)) return {false, reason};
+        if (!hadFre) QFile::remove(fre);
         syncFolders(dat, fre);
         return fail(reason);
     }

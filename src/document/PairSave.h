@@ -40,9 +40,13 @@ struct PairSaveResult {
 // written through to their targets; a replaced file keeps its permissions and,
 // where the process may, its owner. A target that is not a regular file is
 // refused before anything is written.
+// Makes a second name (a hard link) for a file; false with errno set where the
+// file system has none. Empty: the system's link().
+using HardLink = std::function<bool(const QString &from, const QString &to)>;
+
 PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes, const QString &channelPath,
                             const QByteArray &channelBytes, const SaveStepHook &hook = {},
-                            Privacy privacy = Privacy::Shared);
+                            Privacy privacy = Privacy::Shared, const HardLink &hardLink = {});
 
 struct RecoveryResult {
     // The interrupted save could be neither finished nor undone (or its journal

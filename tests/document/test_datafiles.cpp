@@ -624,6 +624,35 @@ private slots:
         QCOMPARE(readFile(at + "u.dat"), oldDat);
     }
 
+    // Where the file system has no hard links (FAT, exFAT), a save whose
+    // second rename fails still leaves the old pair: the old channel file was
+    // kept as a copy and goes back.
+    void failedSecondRenameWithoutHardLinksKeepsOldPair()
+    {
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("fat.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldDat = readFile(path("fat.dat")), oldFre = readFile(path("fat.fre"));
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        const auto noLinks = [](const QString &, const QString &) {
+            errno = EPERM;
+            return false;
+        };
+        // The staged data file vanishes after the channel file was renamed: the data rename fails.
+        const auto loseStagedData = [&](SaveStep s) {
+            if (s == SaveStep::ChannelsRenamed) QFile::remove(StagedPath(path("fat.dat")));
+            return true;
+        };
+        const PairSaveResult r = SaveFilePair(path("fat.dat"), toBytes(doc.rec), path("fat.fre"),
+                                              ChannelFileBytes(doc.rec, doc.channels), loseStagedData,
+                                              Privacy::Shared, noLinks);
+        QVERIFY(!r.ok);
+        QCOMPARE(readFile(path("fat.dat")), oldDat);
+        QCOMPARE(readFile(path("fat.fre")), oldFre);
+        QCOMPARE(QDir(dir.path()).entryList({"fat*"}, QDir::Files), (QStringList{"fat.dat", "fat.fre"}));
+    }
+
     void tornJournalKeepsOldPair()
     {
         RadioDocument doc = newDoc();
