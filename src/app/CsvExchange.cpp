@@ -4,12 +4,12 @@
 
 #include "document/ChannelCsv.h"
 #include "document/ChirpCsv.h"
+#include "document/FileAccess.h"
 #include "document/ModFreFile.h"
 #include "state/ChildHost.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -43,9 +43,9 @@ bool ExportChannelsCsv(AppState &state, Prompt &prompt)
     RememberDialogFolder(name);
     const bool chirp = prompt.lastFilterIndex() == 1;
     const QByteArray csv = chirp ? ExportChirpCsv(state.doc) : ExportChannelCsv(state.doc);
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size() || !f.commit()) {
-        prompt.tell(QStringLiteral("The channels could not be written."), Icon::Critical, name + QStringLiteral(": ") + f.errorString());
+    QString why;
+    if (!WriteFileContents(name, csv, Privacy::Shared, &why)) {
+        prompt.tell(QStringLiteral("The channels could not be written."), Icon::Critical, why);
         return false;
     }
     return true;
@@ -57,12 +57,12 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
     const QString name = prompt.openFileName(title, CsvFileFilter(), DialogFolder(state.doc));
     if (name.isEmpty()) return false;
     RememberDialogFolder(name);
-    QFile in(name);
-    if (!IsRegularOrAbsent(name) || !in.open(QIODevice::ReadOnly) || in.size() > kMaxCsvBytes) {
-        prompt.tell(QStringLiteral("The file cannot be read as a channel list."), Icon::Critical, name);
+    QByteArray data;
+    QString why;
+    if (!ReadFileContents(name, kMaxCsvBytes, data, &why)) {
+        prompt.tell(QStringLiteral("The file cannot be read as a channel list."), Icon::Critical, why);
         return false;
     }
-    const QByteArray data = in.readAll();
     RadioDocument &doc = state.doc;
     int channels = 0;
     if (prompt.lastFilterIndex() == 1 || LooksLikeChirpCsv(data)) {

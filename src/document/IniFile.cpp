@@ -1,14 +1,18 @@
 #include "document/IniFile.h"
 
+#include "document/FileAccess.h"
+
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vl {
 
 namespace {
+
+// A settings file is a few hundred bytes; anything near this is not one.
+constexpr qint64 kMaxIniBytes = 1024 * 1024;
 
 QByteArray trimmedLine(const QByteArray &line) { return line.trimmed(); }
 
@@ -38,12 +42,10 @@ bool sameName(const QByteArray &a, const QString &b) { return QString::fromLatin
 
 IniFile::IniFile(QString path) : path_(std::move(path))
 {
-    QFile f(path_);
-    existed_ = f.exists();
-    if (existed_) {
-        if (f.open(QIODevice::ReadOnly)) loaded_ = content_ = f.readAll();
-        else unreadable_ = true;
-    }
+    existed_ = QFileInfo::exists(path_);
+    // A pipe, a device or a huge file in its place is left alone and never overwritten.
+    if (existed_ && !ReadFileContents(path_, kMaxIniBytes, content_)) unreadable_ = true;
+    loaded_ = content_;
     parse();
 }
 
@@ -121,13 +123,7 @@ bool IniFile::save() const
     // flush (every start-up stores the settings).
     if (existed_ && content_ == loaded_) return true;
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile sf(path_);
-    if (!sf.open(QIODevice::WriteOnly)) return false;
-    if (sf.write(content_) != content_.size()) {
-        sf.cancelWriting();
-        return false;
-    }
-    return sf.commit();
+    return WriteFileContents(path_, content_, Privacy::Shared);
 }
 
 QString IniReadKey(const QString &path, const QString &section, const QString &key)

@@ -1,11 +1,13 @@
 #include "document/ModFreFile.h"
 
+#include "document/FileAccess.h"
 #include "document/ModFun.h"
 #include "document/ModMsg.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 namespace vl {
 
@@ -86,11 +88,18 @@ bool IsRegularOrAbsent(const QString &path)
     return !fi.exists() || fi.isFile();
 }
 
+bool IsDataFileName(const QString &path)
+{
+    return QFileInfo(path).fileName().endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)
+           && QFileInfo(path).fileName().size() > 4;
+}
+
 PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTable &channels)
 {
     if (!IsRegularOrAbsent(dataPath) || !IsRegularOrAbsent(CompanionPath(dataPath))) return PairError::NotAFile;
-    QFile dat(dataPath);
-    if (!dat.open(QIODevice::ReadOnly)) return PairError::DataUnreadable;
+    constexpr qint64 anySize = std::numeric_limits<qint64>::max() / 2;
+    QFile dat;
+    if (!OpenForReading(dat, dataPath, anySize)) return PairError::DataUnreadable;
     if (dat.size() != kDocumentRecordSize) return PairError::DataLength;
     const QByteArray dataBytes = dat.readAll();
     if (dat.error() != QFileDevice::NoError) return PairError::DataUnreadable;
@@ -98,8 +107,8 @@ PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTabl
     DocumentRecord r;
     fromBytes(dataBytes, r);
     if (!CountsValid(r)) return PairError::BadCounts;
-    QFile fre(CompanionPath(dataPath));
-    if (!fre.open(QIODevice::ReadOnly)) return PairError::ChannelsUnreadable;
+    QFile fre;
+    if (!OpenForReading(fre, CompanionPath(dataPath), anySize)) return PairError::ChannelsUnreadable;
     qint64 need = 0;
     for (I16 c : r.ChannelCount.v) need += qint64(c) * kChannelRecordSize;
     const QByteArray channelBytes = fre.read(need);
@@ -108,10 +117,15 @@ PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTabl
 }
 
 bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels, QString *reason,
-                   const SaveStepHook &hook)
+                   const SaveStepHook &hook, Privacy privacy)
 {
+    // The channel file's name is the data file's with "dat" replaced: any other name would make a stray companion.
+    if (!IsDataFileName(dataPath)) {
+        if (reason) *reason = QStringLiteral("the name of a data file ends in .dat");
+        return false;
+    }
     const PairSaveResult r =
-        SaveFilePair(dataPath, toBytes(rec), CompanionPath(dataPath), ChannelFileBytes(rec, channels), hook);
+        SaveFilePair(dataPath, toBytes(rec), CompanionPath(dataPath), ChannelFileBytes(rec, channels), hook, privacy);
     if (!r.ok && reason) *reason = r.reason;
     return r.ok;
 }
@@ -211,9 +225,10 @@ OpenResult CheckDataFile(const QString &path, const OpenContext &ctx)
         ctx.prompt.tell(Msg::FileError(lang), Icon::None, path + QStringLiteral(": not a regular file"));
         return OpenResult::Refused;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ctx.prompt.tell(Msg::FileError(lang), Icon::None, SaveFailureDetail(path, f.errorString()));
+    QFile f;
+    QString why;
+    if (!OpenForReading(f, path, std::numeric_limits<qint64>::max() / 2, &why)) {
+        ctx.prompt.tell(Msg::FileError(lang), Icon::None, why);
         return OpenResult::Refused;
     }
     const QByteArray head = f.read(4);
@@ -246,8 +261,12 @@ OpenResult CheckDataFile(const QString &path, const OpenContext &ctx)
 OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx)
 {
     const int lang = ctx.languageIndex;
-    const QString recovered = RecoverInterruptedSave(doc.DocumentPath, CompanionPath(doc.DocumentPath));
-    if (!recovered.isEmpty()) tell(ctx.prompt, recovered);
+    const RecoveryResult recovered = RecoverInterruptedSave(doc.DocumentPath, CompanionPath(doc.DocumentPath));
+    if (recovered.blocked) {
+        ctx.prompt.tell(Msg::FileError(lang), Icon::Warning, recovered.message);
+        return OpenResult::Refused;
+    }
+    if (!recovered.message.isEmpty()) tell(ctx.prompt, recovered.message);
     const OpenResult checked = CheckDataFile(doc.DocumentPath, ctx);
     if (checked != OpenResult::Opened) return checked;
 

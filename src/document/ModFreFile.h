@@ -28,6 +28,8 @@ enum class PairError {
 };
 // true when path (after following links) is a regular file or does not exist.
 bool IsRegularOrAbsent(const QString &path);
+// true when the file name ends in ".dat" (any case) after a name of its own.
+bool IsDataFileName(const QString &path);
 bool CountsValid(const DocumentRecord &rec);
 // 64 bytes per counted channel, bank 0 then 1, group 1..14, slot 1..count.
 QByteArray ChannelFileBytes(const DocumentRecord &rec, const ChannelTable &channels);
@@ -39,9 +41,11 @@ PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTabl
 // Writes both files beside their targets first and renames them into place
 // only when both are complete, so a failed or interrupted save leaves the
 // old pair intact (or, once both are staged, the new one). reason gets the
-// system's reason for a failure.
+// system's reason for a failure. A data path whose name does not end in
+// ".dat" is refused (its companion would be a stray name), as is a target
+// that is not a regular file.
 bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels,
-                   QString *reason = nullptr, const SaveStepHook &hook = {});
+                   QString *reason = nullptr, const SaveStepHook &hook = {}, Privacy privacy = Privacy::Shared);
 
 void CopyToSavedImage(RadioDocument &doc);
 void CopyFromSavedImage(RadioDocument &doc);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,7 @@ struct SaveJournal {
 };
 
 constexpr const char *kJournalHeader = "vl6200-save-journal 1";
+constexpr qint64 kMaxJournalBytes = 64 * 1024;
 
 struct JournalWriter {
     QByteArray out;
@@ -100,17 +102,21 @@ void syncFolders(const QString &a, const QString &b)
     if (db != da) syncPath(db, O_RDONLY | O_DIRECTORY);
 }
 
-// Writes and syncs the bytes beside the target, with the target's permissions when it exists.
-bool writeStaged(const QString &target, const QByteArray &bytes, QString &reason)
+// Writes and syncs the bytes beside the target, with the target's permissions and owner when it exists.
+bool writeStaged(const QString &target, const QByteArray &bytes, Privacy privacy, QString &reason)
 {
     const QByteArray staged = enc(StagedPath(target));
-    const int fd = ::open(staged.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(staged.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          privacy == Privacy::Private ? 0600 : 0666);
     if (fd < 0) {
         reason = systemReason();
         return false;
     }
     struct stat st {};
-    if (::stat(enc(target).constData(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    const bool existed = ::stat(enc(target).constData(), &st) == 0;
+    if (privacy == Privacy::Private) ::fchmod(fd, 0600);
+    else if (existed) ::fchmod(fd, st.st_mode & 07777);
+    if (existed) KeepOwner(fd, target);
     qsizetype done = 0;
     bool ok = true;
     while (ok && done < bytes.size()) {
@@ -145,17 +151,41 @@ bool writeJournal(const QString &path, const QByteArray &bytes, QString &reason)
 
 bool renameOver(const QString &from, const QString &to) { return std::rename(enc(from).constData(), enc(to).constData()) == 0; }
 
+// The same file, or the same name in the same folder, however the paths are spelt.
+bool SameFile(const QString &a, const QString &b)
+{
+    if (QFileInfo(a).fileName() != QFileInfo(b).fileName()) return false;
+    struct stat sa {}, sb {};
+    return ::stat(enc(QFileInfo(a).absolutePath()).constData(), &sa) == 0
+           && ::stat(enc(QFileInfo(b).absolutePath()).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+
 qint64 sizeOf(const QString &path)
 {
     const QFileInfo fi(path);
     return fi.exists() ? fi.size() : -1;
 }
 
-// A second name for the file a save is about to replace, so that it can be put back.
-bool keepPrevious(const QString &target)
+enum class Kept { Absent, Kept, Failed };
+
+// A second name for the file a save is about to replace, so that it can be
+// put back; a copy where the file system has no hard links (FAT, exFAT). Made
+// before the journal exists, so an interrupted copy is only a leftover.
+Kept keepPrevious(const QString &target, const HardLink &hardLink, QString &reason)
 {
-    ::unlink(enc(PreviousPath(target)).constData());
-    return ::link(enc(target).constData(), enc(PreviousPath(target)).constData()) == 0;
+    const QString previous = PreviousPath(target);
+    ::unlink(enc(previous).constData());
+    struct stat st {};
+    if (::stat(enc(target).constData(), &st) != 0) return Kept::Absent;
+    if (hardLink ? hardLink(target, previous) : ::link(enc(target).constData(), enc(previous).constData()) == 0)
+        return Kept::Kept;
+    QByteArray bytes;
+    if (!ReadFileContents(target, std::numeric_limits<qint64>::max() / 2, bytes, &reason)
+        || !WriteFileContents(previous, bytes, Privacy::Shared, &reason))
+        return Kept::Failed;
+    ::chmod(enc(previous).constData(), st.st_mode & 07777);
+    return Kept::Kept;
 }
 
 void removeLeftovers(const QString &dat, const QString &fre)
@@ -168,25 +198,21 @@ void removeLeftovers(const QString &dat, const QString &fre)
 
 } // namespace
 
-QString ResolvedTarget(const QString &path)
-{
-    const QFileInfo fi(path);
-    if (!fi.isSymLink()) return fi.absoluteFilePath();
-    const QString canonical = fi.canonicalFilePath();
-    // A dangling link: the file it names is created.
-    return canonical.isEmpty() ? fi.symLinkTarget() : canonical;
-}
-
 QString SaveJournalPath(const QString &dataTarget) { return dataTarget + QStringLiteral(".save-journal"); }
 QString StagedPath(const QString &target) { return target + QStringLiteral(".save-new"); }
 QString PreviousPath(const QString &target) { return target + QStringLiteral(".save-old"); }
 
 PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes, const QString &channelPath,
-                            const QByteArray &channelBytes, const SaveStepHook &hook)
+                            const QByteArray &channelBytes, const SaveStepHook &hook, Privacy privacy,
+                            const HardLink &hardLink)
 {
+    if (const QString refusal = WriteRefusal(dataPath); !refusal.isEmpty()) return {false, refusal};
+    if (const QString refusal = WriteRefusal(channelPath); !refusal.isEmpty())
+        return {false, channelPath + QStringLiteral(": ") + refusal};
     const QString dat = ResolvedTarget(dataPath);
     const QString fre = ResolvedTarget(channelPath);
     if (dat == fre) return {false, QStringLiteral("the data file and the channel file are the same file")};
+    // What an interrupted save left is finished first; a save replaces the whole pair in any case.
     RecoverInterruptedSave(dataPath, channelPath);
 
     const QString journal = SaveJournalPath(dat);
@@ -199,13 +225,15 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     const PairSaveResult crashed{false, QStringLiteral("stopped")};
 
     QString reason;
-    if (!writeStaged(dat, dataBytes, reason)) return fail(reason);
+    if (!writeStaged(dat, dataBytes, privacy, reason)) return fail(reason);
     if (stopped(SaveStep::DataStaged)) return crashed;
-    if (!writeStaged(fre, channelBytes, reason)) return fail(reason);
+    if (!writeStaged(fre, channelBytes, privacy, reason)) return fail(reason);
     if (stopped(SaveStep::ChannelsStaged)) return crashed;
 
-    keepPrevious(dat);
-    const bool hadFre = keepPrevious(fre);
+    const Kept keptDat = keepPrevious(dat, hardLink, reason);
+    const Kept keptFre = keptDat == Kept::Failed ? Kept::Failed : keepPrevious(fre, hardLink, reason);
+    if (keptDat == Kept::Failed || keptFre == Kept::Failed) return fail(reason);
+    const bool hadFre = keptFre == Kept::Kept;
     if (!writeJournal(journal, journalBytes({dat, fre, dataBytes.size(), channelBytes.size()}), reason))
         return fail(reason);
     syncFolders(dat, fre);
@@ -216,8 +244,9 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     if (!renameOver(StagedPath(dat), dat)) {
         reason = systemReason();
         // No pair of new channels and old counts: the old channel file goes back.
-        if (hadFre) renameOver(PreviousPath(fre), fre);
-        else QFile::remove(fre);
+        // Where even that fails, the journal stays: the next open finishes the save.
+        if (hadFre && !renameOver(PreviousPath(fre), fre)) return {false, reason};
+        if (!hadFre) QFile::remove(fre);
         syncFolders(dat, fre);
         return fail(reason);
     }
@@ -232,27 +261,39 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     return {true, {}};
 }
 
-QString RecoverInterruptedSave(const QString &dataPath, const QString &channelPath)
+RecoveryResult RecoverInterruptedSave(const QString &dataPath, const QString &channelPath)
 {
     const QString dat = ResolvedTarget(dataPath);
     const QString fre = ResolvedTarget(channelPath);
     const QString journalPath = SaveJournalPath(dat);
-    QFile jf(journalPath);
+    const QString name = QFileInfo(dataPath).fileName();
+    const QString shownJournal = QDir::toNativeSeparators(journalPath);
+    auto blocked = [&](const QString &why) {
+        return RecoveryResult{true, QStringLiteral("An interrupted save of %1 could not be completed (%2). The file is "
+                                                   "not opened, so that nothing of the save is lost: make its folder "
+                                                   "writable and open it again, or remove %3 to open the files as they "
+                                                   "are.")
+                                        .arg(name, why, shownJournal)};
+    };
+    const bool journalThere = QFileInfo(journalPath).exists() || QFileInfo(journalPath).isSymLink();
+    QByteArray journalText;
+    QString unreadable;
+    if (journalThere && !ReadFileContents(journalPath, kMaxJournalBytes, journalText, &unreadable))
+        return blocked(unreadable);
     SaveJournal j;
-    const bool haveJournal = jf.open(QIODevice::ReadOnly) && parseJournal(jf.readAll(), j) && j.data == dat
-                             && j.channels == fre;
-    jf.close();
-    if (!haveJournal) {
-        // Stopped before its journal was complete: the pair itself was never touched.
-        const bool any = QFileInfo::exists(journalPath) || QFileInfo::exists(StagedPath(dat))
-                         || QFileInfo::exists(StagedPath(fre)) || QFileInfo::exists(PreviousPath(dat))
-                         || QFileInfo::exists(PreviousPath(fre));
+    if (!journalThere || !parseJournal(journalText, j)) {
+        // Stopped before its journal was complete and synced: the pair itself was never touched.
+        const bool any = journalThere || QFileInfo::exists(StagedPath(dat)) || QFileInfo::exists(StagedPath(fre))
+                         || QFileInfo::exists(PreviousPath(dat)) || QFileInfo::exists(PreviousPath(fre));
         if (!any) return {};
         removeLeftovers(dat, fre);
         QFile::remove(journalPath);
         syncFolders(dat, fre);
         return {};
     }
+    // Written by a save of another pair (a copied or moved journal): not this one's to finish or remove.
+    if (!SameFile(j.data, dat) || !SameFile(j.channels, fre))
+        return blocked(QStringLiteral("its journal names %1").arg(QDir::toNativeSeparators(j.data)));
 
     // The channel file is renamed first, so a staged data file without a
     // staged channel file is the one step left; both staged is both left.
@@ -261,19 +302,15 @@ QString RecoverInterruptedSave(const QString &dataPath, const QString &channelPa
     const bool datStaged = sd == j.dataSize;
     const bool freStaged = sf == j.channelsSize;
     const bool consistent = (sd < 0 || datStaged) && (sf < 0 || freStaged) && !(sf >= 0 && sd < 0);
-    const QString name = QFileInfo(dataPath).fileName();
     QString said;
+    // Each failure leaves everything as it is, so that a later open can try again.
     if (consistent) {
-        bool ok = true;
-        if (freStaged) ok = renameOver(StagedPath(fre), fre);
-        if (ok && datStaged) ok = renameOver(StagedPath(dat), dat);
-        // Left as it is, so that a later open can try again.
-        if (!ok) return QStringLiteral("An interrupted save of %1 could not be completed (%2).").arg(name, systemReason());
+        if (freStaged && !renameOver(StagedPath(fre), fre)) return blocked(systemReason());
+        if (datStaged && !renameOver(StagedPath(dat), dat)) return blocked(systemReason());
         said = QStringLiteral("An interrupted save of %1 was completed.").arg(name);
-    }
-    if (!consistent) {
-        if (QFileInfo::exists(PreviousPath(dat))) renameOver(PreviousPath(dat), dat);
-        if (QFileInfo::exists(PreviousPath(fre))) renameOver(PreviousPath(fre), fre);
+    } else {
+        if (QFileInfo::exists(PreviousPath(dat)) && !renameOver(PreviousPath(dat), dat)) return blocked(systemReason());
+        if (QFileInfo::exists(PreviousPath(fre)) && !renameOver(PreviousPath(fre), fre)) return blocked(systemReason());
         said = QStringLiteral("An interrupted save of %1 could not be completed; the files as they were before it "
                               "are kept.")
                    .arg(name);
@@ -282,7 +319,7 @@ QString RecoverInterruptedSave(const QString &dataPath, const QString &channelPa
     QFile::remove(journalPath);
     removeLeftovers(dat, fre);
     syncFolders(dat, fre);
-    return said;
+    return {false, said};
 }
 
 } // namespace vl

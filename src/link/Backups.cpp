@@ -1,5 +1,6 @@
 #include "link/Backups.h"
 
+#include "document/FileAccess.h"
 #include "document/ModFreFile.h"
 
 #include <QDir>
@@ -7,9 +8,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <limits>
 
 namespace vl {
 
@@ -19,6 +20,7 @@ const QString kRaw = QStringLiteral("radio.raw");
 const QString kDat = QStringLiteral("radio.dat");
 const QString kInfo = QStringLiteral("info.json");
 const char *kStampFormat = "yyyy-MM-dd_HH-mm-ss";
+constexpr qint64 kMaxInfoBytes = 64 * 1024;
 
 struct ToJson {
     QJsonObject o;
@@ -44,26 +46,38 @@ QString safeModel(const QString &model)
     return out;
 }
 
+// A backup holds the radio's whole memory: only its owner reads it.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) return true;
-    *error = f.errorString();
-    return false;
+    return WriteFileContents(path, bytes, Privacy::Private, error);
 }
 
-// Names of backup folders under root, oldest first.
+// Names of backup folders under root, oldest first: real folders only, never a link to one.
 QStringList backupFolderNames(const QString &root)
 {
     QStringList names;
-    for (const QString &n : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (folderPattern().match(n).hasMatch()) names << n;
+    const QDir dir(root);
+    for (const QString &n : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (folderPattern().match(n).hasMatch() && !QFileInfo(dir.filePath(n)).isSymLink()) names << n;
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const auto ma = folderPattern().match(a), mb = folderPattern().match(b);
         if (ma.captured(1) != mb.captured(1)) return ma.captured(1) < mb.captured(1);
         return ma.captured(3).mid(1).toInt() < mb.captured(3).mid(1).toInt();
     });
     return names;
+}
+
+// A real folder directly inside root (the canonical paths say so, whatever
+// links lie on the way) holding a regular info file: one StoreBackup made.
+bool madeByBackup(const QString &root, const QString &name)
+{
+    const QString folder = QDir(root).filePath(name);
+    const QFileInfo fi(folder);
+    if (fi.isSymLink() || !fi.isDir()) return false;
+    const QFileInfo info(folder + QLatin1Char('/') + kInfo);
+    if (info.isSymLink() || !info.isFile()) return false;
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    return !canonicalRoot.isEmpty() && fi.canonicalFilePath() == canonicalRoot + QLatin1Char('/') + name;
 }
 
 } // namespace
@@ -95,13 +109,14 @@ BackupResult StoreBackup(const QString &root, const BackupRequest &req, int keep
     try {
         const QString base = req.when.toString(QLatin1String(kStampFormat)) + QLatin1Char('_') + safeModel(req.model);
         QDir dir(root);
-        if (!dir.mkpath(QStringLiteral("."))) {
+        if (!MakeFolder(root, Privacy::Private)) {
             r.error = QStringLiteral("The backup folder %1 cannot be created.").arg(QDir::toNativeSeparators(root));
             return r;
         }
         QString name = base;
-        for (int n = 2; dir.exists(name); ++n) name = base + QStringLiteral("-%1").arg(n);
-        if (!dir.mkdir(name)) {
+        for (int n = 2; QFileInfo(dir.filePath(name)).exists() || QFileInfo(dir.filePath(name)).isSymLink(); ++n)
+            name = base + QStringLiteral("-%1").arg(n);
+        if (!dir.mkdir(name) || !MakeFolder(dir.filePath(name), Privacy::Private)) {
             r.error = QStringLiteral("The backup folder %1 cannot be created.").arg(QDir::toNativeSeparators(dir.filePath(name)));
             return r;
         }
@@ -114,7 +129,8 @@ BackupResult StoreBackup(const QString &root, const BackupRequest &req, int keep
             && [&] {
                    RadioDocument copy = req.doc;
                    CopyToSavedImage(copy);
-                   return WriteDataPair(folder + QLatin1Char('/') + kDat, copy.savedRec, copy.savedChannels, &why);
+                   return WriteDataPair(folder + QLatin1Char('/') + kDat, copy.savedRec, copy.savedChannels, &why, {},
+                                        Privacy::Private);
                }()
             // info.json last: a folder without it is an unfinished backup.
             && writeFile(folder + QLatin1Char('/') + kInfo,
@@ -155,11 +171,11 @@ QList<BackupEntry> ListBackups(const QString &root)
     for (auto it = names.crbegin(); it != names.crend(); ++it) {
         BackupEntry e;
         e.folder = QDir(root).absoluteFilePath(*it);
-        QFile f(e.folder + QLatin1Char('/') + kInfo);
         QJsonParseError perr{};
-        const QByteArray text = f.open(QIODevice::ReadOnly) ? f.read(64 * 1024) : QByteArray();
+        QByteArray text;
+        const bool read = ReadFileContents(e.folder + QLatin1Char('/') + kInfo, kMaxInfoBytes, text);
         const QJsonDocument jd = QJsonDocument::fromJson(text, &perr);
-        if (!f.isOpen()) e.problem = QStringLiteral("info.json is missing");
+        if (!read) e.problem = QStringLiteral("info.json is missing");
         else if (perr.error != QJsonParseError::NoError || !jd.isObject()) e.problem = QStringLiteral("info.json is damaged");
         else e.info = BackupInfoFromJson(jd.object());
         if (e.info.Model.isEmpty()) e.info.Model = folderPattern().match(*it).captured(2);
@@ -180,18 +196,22 @@ BackupEntry NewestBackupOf(const QString &root, const QString &model)
 
 int PruneBackups(const QString &root, int keep)
 {
-    const QStringList names = backupFolderNames(root);
+    // Only what a backup left: a folder of its own name holding the info file it wrote.
+    QStringList names;
+    for (const QString &n : backupFolderNames(root))
+        if (madeByBackup(root, n)) names << n;
     int removed = 0;
     for (int i = 0; i + std::max(keep, 1) < names.size(); ++i)
-        if (QDir(QDir(root).filePath(names[i])).removeRecursively()) ++removed;
+        if (madeByBackup(root, names[i]) && QDir(QDir(root).filePath(names[i])).removeRecursively()) ++removed;
     return removed;
 }
 
 bool LoadBackupImage(const QString &folder, MemoryImage &img, QString *error)
 {
-    QFile f(folder + QLatin1Char('/') + kRaw);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("The backup has no image (%1).").arg(f.errorString());
+    QFile f;
+    QString why;
+    if (!OpenForReading(f, folder + QLatin1Char('/') + kRaw, std::numeric_limits<qint64>::max() / 2, &why)) {
+        if (error) *error = QStringLiteral("The backup has no image (%1).").arg(why);
         return false;
     }
     const QByteArray data = f.read(kImageSize + 1);

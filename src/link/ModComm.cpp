@@ -239,6 +239,13 @@ void LinkEngine::resendOnceThenAsk(std::int16_t &retries, void (LinkEngine::*res
 void LinkEngine::OnPortError(const QString &reason)
 {
     if (!running() || ending_) return;
+    // Once END is sent a read has every block: the line dropping then is as
+    // good as a silent END. A write still waits for the radio's confirmation.
+    if (state() == LinkState::EndSent && op_ != LinkOperation::Write && portFailure_.isEmpty() && !asking_) {
+        timer_.stop();
+        EndOperation(true);
+        return;
+    }
     if (portFailure_.isEmpty()) {
         portFailure_ = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
         ctx_.messages.QueueMessage(kPortFailed(ctx_.settings.LanguageIndex).arg(portFailure_));

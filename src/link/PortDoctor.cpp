@@ -135,7 +135,9 @@ QString handshakingName(int h)
 
 bool isService(const ProcessInfo &p, const char *name) { return p.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
-// A udev rule matching this adapter, or the device's kernel name when the adapter has no USB ids.
+// A udev rule matching this adapter, or the device's kernel name when the
+// adapter has no USB ids. device: the node with every link resolved, the
+// name udev knows (a by-id or by-path link is not one).
 QString udevMatch(const SerialAdapter *a, const QString &device)
 {
     if (a && a->hasIds)
@@ -209,6 +211,7 @@ struct Diagnoser {
             if (isService(p, name)) return &p;
         return nullptr;
     }
+    QString kernelDevice() const { return node.canonicalPath.isEmpty() ? device : node.canonicalPath; }
     bool usbAdapter() const { return (adapter && adapter->hasIds) || isUsbSerialName(node.canonicalPath) || isUsbSerialName(device); }
 
     QString adapterList()
@@ -276,7 +279,7 @@ struct Diagnoser {
                                "  SUBSYSTEM==\"tty\", %1, GROUP=\"dialout\", MODE=\"0660\"\n"
                                "into /etc/udev/rules.d/99-vl6200.rules, run sudo udevadm control --reload-rules and plug the "
                                "adapter in again; then make sure %2 is in dialout (sudo usermod -aG dialout %2, and log in again).")
-                    .arg(udevMatch(adapter, device), u.name));
+                    .arg(udevMatch(adapter, kernelDevice()), u.name));
         } else if (!u.accountGroups.contains(node.group)) {
             add(Finding::Permission, Severity::Problem,
                 QStringLiteral("No permission to open %1: only members of the group %2 may, and %3 is not one.")
@@ -313,7 +316,7 @@ struct Diagnoser {
             if (isService(p, "ModemManager"))
                 add(Finding::Holder, Severity::Problem,
                     QStringLiteral("%1 has %2 open: it opens serial adapters to look for modems.").arg(who, device),
-                    modemManagerRemedy(adapter, device));
+                    modemManagerRemedy(adapter, kernelDevice()));
             else if (isService(p, "brltty"))
                 add(Finding::Holder, Severity::Problem,
                     QStringLiteral("%1, the braille display service, has %2 open.").arg(who, device), brlttyRemedy());
@@ -355,7 +358,7 @@ struct Diagnoser {
                 QStringLiteral("ModemManager is running (process %1): it opens USB serial adapters for a while after they "
                                "are plugged in to look for modems, and may hold or disturb this one.")
                     .arg(mm->pid),
-                modemManagerRemedy(adapter, device));
+                modemManagerRemedy(adapter, kernelDevice()));
         if (const ProcessInfo *brl = running("brltty"))
             add(Finding::Service, Severity::Note,
                 QStringLiteral("brltty (the braille display service, process %1) is running: it takes some USB serial "

@@ -1,5 +1,7 @@
 #include "link/PortFacts.h"
 
+#include "document/FileAccess.h"
+
 #include "link/SerialLink.h"
 
 #include <QDir>
@@ -165,11 +167,12 @@ QList<LockFile> SystemPortFacts::lockFiles(const QString &deviceName)
         const QString folder = QFileInfo(QString::fromLatin1(dir)).canonicalFilePath();
         if (folder.isEmpty() || seen.contains(folder)) continue;
         seen.insert(folder);
-        QFile f(QString::fromLatin1(dir) + QStringLiteral("/LCK..") + deviceName);
-        if (!f.exists()) continue;
+        const QString path = QString::fromLatin1(dir) + QStringLiteral("/LCK..") + deviceName;
+        if (!QFileInfo::exists(path)) continue;
         LockFile l;
-        l.path = f.fileName();
-        if (f.open(QIODevice::ReadOnly)) l.content = f.read(256);
+        l.path = path;
+        QFile f;
+        if (OpenForReading(f, path, 4096)) l.content = f.read(256);
         out << l;
     }
     return out;

@@ -1,5 +1,7 @@
 #include "link/TraceFormat.h"
 
+#include "document/FileAccess.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -251,12 +253,11 @@ bool ReadTrace(const QByteArray &text, QList<TraceLine> &lines, QString *error, 
 
 bool ReadTraceFile(const QString &path, QList<TraceLine> &lines, QString *error, QList<int> *numbers)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return ReadTrace(f.readAll(), lines, error, numbers);
+    // A whole transfer with every frame and event is a few MiB.
+    constexpr qint64 maxTraceBytes = 64 * 1024 * 1024;
+    QByteArray text;
+    if (!ReadFileContents(path, maxTraceBytes, text, error)) return false;
+    return ReadTrace(text, lines, error, numbers);
 }
 
 } // namespace vl

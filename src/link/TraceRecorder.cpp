@@ -1,5 +1,7 @@
 #include "link/TraceRecorder.h"
 
+#include "document/FileAccess.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -204,16 +206,14 @@ bool TraceSession::start(const QString &path, LinkOperation op, const QString &p
 {
     stop();
     const QFileInfo fi(path);
-    if (!QDir().mkpath(fi.absolutePath())) {
+    // A trace holds the radio's whole memory: only its owner reads it.
+    const QDir folder = fi.absoluteDir();
+    if (!folder.exists() && !MakeFolder(folder.absolutePath(), Privacy::Private)) {
         if (reason) *reason = QStringLiteral("%1: cannot create the folder").arg(fi.absolutePath());
         return false;
     }
-    file_.setFileName(fi.absoluteFilePath());
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (reason) *reason = QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString());
-        return false;
-    }
-    path_ = file_.fileName();
+    if (!OpenForWriting(file_, fi.absoluteFilePath(), Privacy::Private, reason)) return false;
+    path_ = fi.absoluteFilePath();
     recorder_ = std::make_unique<TraceRecorder>(file_, clock_);
     recorder_->begin(TraceHeader{kTraceFormatVersion, program, QStringLiteral(VL_VERSION_TEXT), TraceOperationName(op),
                                  QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});

@@ -2,6 +2,8 @@
 
 #include "report/PatternBoxes.h"
 
+#include "document/FileAccess.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -181,31 +182,20 @@ QPageSize::PageSizeId DefaultSheetPageSize()
 
 bool WriteSheetHtml(const ChannelSheet &sheet, const QString &path, QString &error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    f.write(SheetHtml(sheet).toUtf8());
-    if (!f.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    QString why;
+    if (WriteFileContents(path, SheetHtml(sheet).toUtf8(), Privacy::Shared, &why)) return true;
+    error = QStringLiteral("cannot write %1").arg(why);
+    return false;
 }
 
 bool WriteSheetPdf(const ChannelSheet &sheet, const QString &path, QPageSize::PageSizeId size, QString &error)
 {
-    // QPdfWriter says nothing of a file it could not open: try it first.
+    // Drawn in memory, so that the file is written whole and only where a file may be.
+    QByteArray pdf;
     {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            error = QStringLiteral("cannot write %1: %2").arg(path, probe.errorString());
-            return false;
-        }
-    }
-    {
-        QPdfWriter writer(path);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setPageSize(QPageSize(size));
         writer.setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
@@ -213,11 +203,10 @@ bool WriteSheetPdf(const ChannelSheet &sheet, const QString &path, QPageSize::Pa
         writer.setCreator(QStringLiteral("vl6200"));
         PaintSheet(sheet, writer);
     }
-    if (QFileInfo(path).size() <= 0) {
-        error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    return true;
+    QString why;
+    if (!pdf.isEmpty() && WriteFileContents(path, pdf, Privacy::Shared, &why)) return true;
+    error = QStringLiteral("cannot write %1").arg(why.isEmpty() ? path : why);
+    return false;
 }
 
 } // namespace vl

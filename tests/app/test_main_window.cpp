@@ -2,6 +2,7 @@
 // commands with scripted answers, closing, the splitter and the language step.
 
 #include "AppFixture.h"
+#include "common/TestIo.h"
 #include "app/ChildWindows.h"
 #include "app/CsvExchange.h"
 #include "app/FrmSetLanguage.h"
@@ -584,6 +585,21 @@ private slots:
         w->mnuRecentFiles->actions().last()->trigger();
         QCOMPARE(prompt->texts(), QStringList{"File has been modify,save it now?"});
         QCOMPARE(state->doc.DocumentPath, path("one.dat"));
+    }
+
+    // Save As onto a pipe (or any node that is not a regular file) refuses
+    // and leaves it as it was, with no stray channel file beside it.
+    void saveAsOntoAPipeIsRefused()
+    {
+        const QString pipe = path("pipe.dat");
+        QVERIFY(vl::test::makeNode(pipe, "fifo"));
+        prompt->saveNames = {pipe};
+        w->mnuFileSaveAs_Click();
+        QCOMPARE(prompt->texts(), QStringList{"file error."});
+        QVERIFY2(prompt->asked.value(0).detail.contains("not a regular file"), qPrintable(prompt->asked.value(0).detail));
+        QCOMPARE(vl::test::nodeKind(pipe), QStringLiteral("fifo"));
+        QVERIFY(!QFileInfo::exists(path("pipe.fre")));
+        QCOMPARE(state->doc.DocumentState, -1);
     }
 
     void droppedDataFileOpens()

@@ -1,5 +1,6 @@
 // vl6200-cli new/show/export/import, run as a separate process.
 #include "common/TestIo.h"
+#include "document/ModFreFile.h"
 #include "document/Records.h"
 
 #include <QtTest>
@@ -163,6 +164,10 @@ private slots:
         QTest::newRow("import a pipe") << QStringList{"import", "@/pipe", "@/o.dat"} << QByteArray()
                                        << QByteArray("not a regular file");
         QTest::newRow("show a pipe") << QStringList{"show", "@/pipe.dat"} << QByteArray() << QByteArray("not a regular file");
+        QTest::newRow("diff a pipe") << QStringList{"diff", "@/pipe", "@/n.dat"} << QByteArray()
+                                     << QByteArray("not a regular file");
+        QTest::newRow("diff a link to an endless device") << QStringList{"diff", "@/n.dat", "@/zero.raw"} << QByteArray()
+                                                          << QByteArray("not a regular file");
         QTest::newRow("import too large") << QStringList{"import", "@/huge.json", "@/o.dat"} << QByteArray()
                                           << QByteArray("larger than 16 MiB");
     }
@@ -180,6 +185,7 @@ private slots:
         // Pipes nobody writes to: a blocking read would never return.
         for (const char *fifo : {"pipe", "pipe.dat"})
             if (!QFileInfo::exists(path(fifo))) QCOMPARE(::mkfifo(QFile::encodeName(path(fifo)).constData(), 0600), 0);
+        if (!QFileInfo(path("zero.raw")).isSymLink()) QVERIFY(QFile::link("/dev/zero", path("zero.raw")));
         QFile huge(path("huge.json"));
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(17 * 1024 * 1024));
         huge.close();
@@ -221,6 +227,121 @@ private slots:
             QCOMPARE(r.code, 0);
             QVERIFY(!r.out.isEmpty());
         }
+    }
+
+    // diff reads a pair as show does: a save interrupted between its two
+    // renames (new channels, old counts) is finished first, never compared torn.
+    void diffFinishesAnInterruptedSave()
+    {
+        QTemporaryDir scratch;
+        const QString at = scratch.path() + '/';
+        QCOMPARE(cli({"new", at + "a.dat"}).code, 0);
+        vl::DocumentRecord rec;
+        vl::ChannelTable channels;
+        QCOMPARE(vl::ReadDataPair(at + "a.dat", rec, channels), vl::PairError::None);
+        // One more channel in HF group A shifts every later group in the channel file.
+        const int slot = ++rec.ChannelCount(0, 1);
+        channels.at(0, slot, 1) = channels.at(0, 1, 1);
+        channels.at(0, slot, 1).ChannelNo = 60;
+        QVERIFY(vl::WriteDataPair(at + "b.dat", rec, channels));
+        QVERIFY(!vl::WriteDataPair(at + "a.dat", rec, channels, nullptr,
+                                   [](vl::SaveStep s) { return s != vl::SaveStep::ChannelsRenamed; }));
+        const Run r = cli({"diff", at + "a.dat", at + "b.dat"});
+        QVERIFY2(r.err.contains("An interrupted save of a.dat was completed."), r.err.constData());
+        QVERIFY2(r.code == 0, r.out.constData());
+        QCOMPARE(readFile(at + "a.dat"), readFile(at + "b.dat"));
+    }
+
+    // A pipe where a backup's info file belongs is listed as damaged at once.
+    void backupsListingNeverBlocks()
+    {
+        QTemporaryDir scratch;
+        const QString folder = scratch.path() + "/vl6200/backups/2026-12-12_20-41-07_ZM6200";
+        QVERIFY(vl::test::writeFile(folder + "/radio.raw", QByteArray(0x6600, '\0')));
+        QVERIFY(vl::test::makeNode(folder + "/info.json", "fifo"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", scratch.path());
+        const Run r = vl::test::run(vl::test::cliPath(), {"backups"}, env);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("(damaged: info.json is missing)"), r.out.constData());
+    }
+
+    // Every command that writes a file refuses a target that exists and is
+    // not a regular file or a link to one, and writes nothing at all.
+    void writersRefuseWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "@" is the scratch folder, "T" the target's name
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("kind");
+        const struct {
+            const char *name;
+            QStringList args;
+            const char *target;
+        } commands[] = {
+            {"new", {"new", "@/T"}, "out.dat"},
+            {"new, channel file", {"new", "@/out.dat"}, "out.fre"},
+            {"import", {"import", "@/in.json", "@/T"}, "out.dat"},
+            {"import, channel file", {"import", "@/in.json", "@/out.dat"}, "out.fre"},
+            {"export -o", {"export", "@/in.dat", "-o", "@/T"}, "out.json"},
+            {"csv-export -o", {"csv-export", "@/in.dat", "-o", "@/T"}, "out.csv"},
+            {"csv-import -o", {"csv-import", "@/in.csv", "@/in.dat", "-o", "@/T"}, "out.dat"},
+            {"sheet -o", {"sheet", "@/in.dat", "-o", "@/T"}, "out.html"},
+            {"beep -o", {"beep", "@/in.dat", "1", "-o", "@/T"}, "out.wav"},
+        };
+        for (const auto &c : commands)
+            for (const char *kind : {"fifo", "socket", "link to fifo"})
+                QTest::addRow("%s, %s", c.name, kind) << c.args << QString(c.target) << QString(kind);
+    }
+    void writersRefuseWhatIsNotAFile()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, target);
+        QFETCH(QString, kind);
+        QTemporaryDir scratch;
+        const QString at = scratch.path();
+        QCOMPARE(cli({"new", at + "/in.dat"}).code, 0);
+        QCOMPARE(cli({"export", at + "/in.dat", "-o", at + "/in.json"}).code, 0);
+        QCOMPARE(cli({"csv-export", at + "/in.dat", "-o", at + "/in.csv"}).code, 0);
+        QString node = at + '/' + target;
+        if (kind == "link to fifo") {
+            node = at + "/elsewhere";
+            QVERIFY(QFile::link(node, at + '/' + target));
+        }
+        const QString made = kind == "socket" ? "socket" : "fifo";
+        QVERIFY(vl::test::makeNode(node, made));
+        const QStringList before = QDir(at).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (QString &a : args) a.replace("@", at).replace("/T", '/' + target);
+
+        const Run r = cli(args);
+        QVERIFY2(r.code > 0, r.err.constData());
+        QVERIFY2(r.err.contains("not a regular file"), r.err.constData());
+        QCOMPARE(vl::test::nodeKind(node), made);
+        QCOMPARE(QDir(at).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+    }
+
+    // A pair's channel file is named from a data file name ending in ".dat";
+    // "radio" would make "rafre". Such a name is refused, nothing is written.
+    void pairNameWithoutDatIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("new") << QStringList{"new", "@/radio"};
+        QTest::newRow("import") << QStringList{"import", "@/in.json", "@/radio"};
+        QTest::newRow("csv-import") << QStringList{"csv-import", "@/in.csv", "@/in.dat", "-o", "@/radio.txt"};
+    }
+    void pairNameWithoutDatIsRefused()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir scratch;
+        const QString at = scratch.path();
+        QCOMPARE(cli({"new", at + "/in.dat"}).code, 0);
+        QCOMPARE(cli({"export", at + "/in.dat", "-o", at + "/in.json"}).code, 0);
+        QCOMPARE(cli({"csv-export", at + "/in.dat", "-o", at + "/in.csv"}).code, 0);
+        const QStringList before = QDir(at).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (QString &a : args) a.replace("@", at);
+        const Run r = cli(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("ends in .dat"), r.err.constData());
+        QCOMPARE(QDir(at).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
     void importRejectsTamperedCounts()

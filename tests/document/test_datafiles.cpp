@@ -1,5 +1,6 @@
 // New-document defaults, the data file pair, and the changed-document test.
 #include "common/ScriptedPrompt.h"
+#include "common/TestIo.h"
 #include "document/DocumentJson.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
@@ -527,6 +528,133 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({base + "*"}, QDir::Files), (QStringList{base + ".dat", base + ".fre"}));
     }
 
+    // The journal is found however the pair's path is spelt: through a
+    // linked folder, through "..", or the other way round.
+    void recoveryFindsTheJournalWhateverTheSpelling_data()
+    {
+        QTest::addColumn<QString>("savedAs");
+        QTest::addColumn<QString>("openedAs");
+        QTest::newRow("saved through a linked folder") << "via/sp.dat" << "real/sp.dat";
+        QTest::newRow("opened through a linked folder") << "real/sp.dat" << "via/sp.dat";
+        QTest::newRow("opened through ..") << "real/sp.dat" << "via/../real/sp.dat";
+    }
+    void recoveryFindsTheJournalWhateverTheSpelling()
+    {
+        QFETCH(QString, savedAs);
+        QFETCH(QString, openedAs);
+        QTemporaryDir scratch;
+        const QString at = scratch.path() + '/';
+        QVERIFY(QDir().mkpath(at + "real"));
+        QVERIFY(QFile::link(at + "real", at + "via"));
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = at + savedAs;
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        QVERIFY(!WriteDataPair(doc.DocumentPath, doc.rec, doc.channels, nullptr,
+                               [](SaveStep s) { return s != SaveStep::ChannelsRenamed; }));
+
+        RadioDocument opened;
+        opened.DocumentPath = at + openedAs;
+        const VersionList versions = acceptingV200();
+        QCOMPARE(OpenDataFile(opened, {versions, prompt, 1, {}, {}}), OpenResult::Opened);
+        QCOMPARE(prompt.texts(), QStringList{"An interrupted save of sp.dat was completed."});
+        QCOMPARE(readFile(at + "real/sp.dat"), toBytes(doc.rec));
+        QCOMPARE(readFile(at + "real/sp.fre"), ChannelFileBytes(doc.rec, doc.channels));
+        QCOMPARE(QDir(at + "real").entryList(QDir::Files), (QStringList{"sp.dat", "sp.fre"}));
+    }
+
+    // A recovery that cannot be finished (here a folder the program may not
+    // write), or a journal another pair's save wrote: the pair may be torn,
+    // so it is not opened, the user is told what to do, and the journal and
+    // the staged files stay for a later try.
+    void unfinishedRecoveryRefusesToOpen_data()
+    {
+        QTest::addColumn<bool>("foreignJournal");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder not writable") << false << "(Permission denied)";
+        QTest::newRow("journal of another pair") << true << "(its journal names ";
+    }
+    void unfinishedRecoveryRefusesToOpen()
+    {
+        QFETCH(bool, foreignJournal);
+        QFETCH(QString, reason);
+        QTemporaryDir scratch;
+        const QString at = scratch.path() + "/pair/";
+        QVERIFY(QDir().mkpath(at));
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = at + "u.dat";
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldDat = readFile(at + "u.dat");
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        QString journal = SaveJournalPath(at + "u.dat");
+        if (foreignJournal) {
+            // Another pair's torn save, its journal copied beside this pair.
+            QVERIFY(!WriteDataPair(at + "other.dat", doc.rec, doc.channels, nullptr,
+                                   [](SaveStep s) { return s != SaveStep::JournalWritten; }));
+            QVERIFY(QFile::copy(SaveJournalPath(at + "other.dat"), journal));
+        } else {
+            QVERIFY(!WriteDataPair(doc.DocumentPath, doc.rec, doc.channels, nullptr,
+                                   [](SaveStep s) { return s != SaveStep::JournalWritten; }));
+        }
+        const QStringList before = QDir(at).entryList(QDir::Files);
+
+        // Root may write anywhere: the open runs as another user then.
+        const bool root = ::geteuid() == 0;
+        if (!foreignJournal) {
+            QVERIFY(QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                              | QFile::ReadOther | QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(at, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            if (root) QVERIFY(::setegid(65534) == 0 && ::seteuid(65534) == 0);
+        }
+        RadioDocument opened;
+        opened.DocumentPath = at + "u.dat";
+        const VersionList versions = acceptingV200();
+        prompt.asked.clear();
+        const OpenResult result = OpenDataFile(opened, {versions, prompt, 1, {}, {}});
+        if (!foreignJournal) {
+            if (root) QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
+            QVERIFY(QFile::setPermissions(at, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        QCOMPARE(result, OpenResult::Refused);
+        QCOMPARE(prompt.texts(), QStringList{"file error."});
+        const QString said = prompt.asked.value(0).detail;
+        QVERIFY2(said.startsWith("An interrupted save of u.dat could not be completed " + reason), qPrintable(said));
+        QVERIFY2(said.contains("The file is not opened") && said.contains(QDir::toNativeSeparators(journal)), qPrintable(said));
+        QCOMPARE(QDir(at).entryList(QDir::Files), before);
+        QCOMPARE(readFile(at + "u.dat"), oldDat);
+    }
+
+    // Where the file system has no hard links (FAT, exFAT), a save whose
+    // second rename fails still leaves the old pair: the old channel file was
+    // kept as a copy and goes back.
+    void failedSecondRenameWithoutHardLinksKeepsOldPair()
+    {
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("fat.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldDat = readFile(path("fat.dat")), oldFre = readFile(path("fat.fre"));
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        const auto noLinks = [](const QString &, const QString &) {
+            errno = EPERM;
+            return false;
+        };
+        // The staged data file vanishes after the channel file was renamed: the data rename fails.
+        const auto loseStagedData = [&](SaveStep s) {
+            if (s == SaveStep::ChannelsRenamed) QFile::remove(StagedPath(path("fat.dat")));
+            return true;
+        };
+        const PairSaveResult r = SaveFilePair(path("fat.dat"), toBytes(doc.rec), path("fat.fre"),
+                                              ChannelFileBytes(doc.rec, doc.channels), loseStagedData,
+                                              Privacy::Shared, noLinks);
+        QVERIFY(!r.ok);
+        QCOMPARE(readFile(path("fat.dat")), oldDat);
+        QCOMPARE(readFile(path("fat.fre")), oldFre);
+        QCOMPARE(QDir(dir.path()).entryList({"fat*"}, QDir::Files), (QStringList{"fat.dat", "fat.fre"}));
+    }
+
     void tornJournalKeepsOldPair()
     {
         RadioDocument doc = newDoc();
@@ -541,7 +669,7 @@ private slots:
         QFile journal(SaveJournalPath(path("tj.dat")));
         QVERIFY(journal.open(QIODevice::ReadWrite) && journal.resize(journal.size() / 2));
         journal.close();
-        QVERIFY(RecoverInterruptedSave(path("tj.dat"), path("tj.fre")).isEmpty());
+        QVERIFY(RecoverInterruptedSave(path("tj.dat"), path("tj.fre")).message.isEmpty());
         QCOMPARE(readFile(path("tj.dat")), oldDat);
         QCOMPARE(QDir(dir.path()).entryList({"tj*"}, QDir::Files), (QStringList{"tj.dat", "tj.fre"}));
     }
@@ -568,6 +696,65 @@ private slots:
         for (const char *f : {"real/r.dat", "real/r.fre"})
             QCOMPARE(QFile::permissions(path(f)),
                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    // A target that exists and is not a regular file (here a pipe or a socket
+    // in a scratch folder, in the field /dev/null) is never replaced, and a
+    // name without ".dat" would make a stray channel file ("radio" -> "rafre"):
+    // the save is refused and writes nothing at all.
+    void saveRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("name"); // the data path given
+        QTest::addColumn<QString>("node"); // file made first
+        QTest::addColumn<QString>("kind"); // of that node
+        QTest::newRow("data file a pipe") << "p.dat" << "p.dat" << "fifo";
+        QTest::newRow("channel file a pipe") << "p.dat" << "p.fre" << "fifo";
+        QTest::newRow("data file a socket") << "s.dat" << "s.dat" << "socket";
+        QTest::newRow("channel file a socket") << "s.dat" << "s.fre" << "socket";
+        QTest::newRow("link to a pipe") << "l.dat" << "target" << "fifo";
+        QTest::newRow("name without .dat") << "radio" << "" << "";
+        QTest::newRow("name .dat alone") << ".dat" << "" << "";
+    }
+    void saveRefusesWhatIsNotAFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, node);
+        QFETCH(QString, kind);
+        const QString folder = path(QStringLiteral("nonfile_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        QVERIFY(QDir().mkpath(folder));
+        if (!node.isEmpty()) QVERIFY(test::makeNode(folder + '/' + node, kind));
+        if (node == "target") QVERIFY(QFile::link(folder + "/target", folder + '/' + name));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = folder + '/' + name;
+        test::ScriptedPrompt prompt;
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+        if (!node.isEmpty()) QCOMPARE(test::nodeKind(folder + "/" + node), kind);
+        QCOMPARE(doc.DocumentState, -1);
+    }
+
+    // A save run as root over a user's pair leaves it the user's.
+    void rootSaveKeepsOwner()
+    {
+        if (::geteuid() != 0) QSKIP("only root may give a file to another user");
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("owned.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        for (const char *f : {"owned.dat", "owned.fre"})
+            QCOMPARE(::chown(QFile::encodeName(path(f)).constData(), 4321, 4322), 0);
+        AppendChannel(doc, 2, 1, 3, QStringLiteral("29.1"));
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        QCOMPARE(readFile(path("owned.fre")), ChannelFileBytes(doc.rec, doc.channels));
+        for (const char *f : {"owned.dat", "owned.fre"}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path(f)).constData(), &st), 0);
+            QCOMPARE(int(st.st_uid), 4321);
+            QCOMPARE(int(st.st_gid), 4322);
+        }
     }
 
     void failedSaveNamesFileAndReason()

@@ -90,6 +90,21 @@ private slots:
         if (firstRun) QCOMPARE(s.readKey(QStringLiteral("IsFirstRun")), QStringLiteral("0"));
     }
 
+    // A settings file that is a pipe: start-up reads the defaults at once
+    // (a blocking read would hang it) and never replaces the pipe.
+    void settingsFileThatIsAPipe()
+    {
+        QTemporaryDir dir;
+        Settings s(dir.path());
+        QVERIFY(QDir().mkpath(QFileInfo(s.settingsFilePath()).absolutePath()));
+        QVERIFY(test::makeNode(s.settingsFilePath(), "fifo"));
+        test::ScriptedPrompt prompt;
+        s.load(prompt);
+        QCOMPARE(s.ComPortNumber, 1);
+        QVERIFY(!s.writeKey(QStringLiteral("comPort"), QStringLiteral("4")));
+        QCOMPARE(test::nodeKind(s.settingsFilePath()), QStringLiteral("fifo"));
+    }
+
     void writeKeepsOtherLines()
     {
         QTemporaryDir dir;

@@ -87,6 +87,7 @@ struct ScriptedRadio {
     int faultTimes = 1;    // how many of them
     enum class Fault { BadChecksum, StrayByte, Silence } fault = Fault::Silence;
     std::function<void(int address)> beforeBlock; // runs before a block is answered
+    std::function<void()> onEnd;                  // runs when END arrives, before it is answered
     QList<int> readAddresses, writeAddresses;
     int handshakes = 0, identities = 0, ends = 0;
 
@@ -108,6 +109,7 @@ struct ScriptedRadio {
         }
         if (f == "END") {
             ++ends;
+            if (onEnd) onEnd();
             if (silentEnds > 0) return --silentEnds, QByteArray();
             return ackEnd ? QByteArray(1, '\x06') : QByteArray();
         }

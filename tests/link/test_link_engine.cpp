@@ -91,6 +91,8 @@ private slots:
     void unacknowledgedEnd();
     void portThatCannotOpenStartsNothing();
     void portFailureMidOperationEndsCleanly();
+    void hangUpAfterEnd_data();
+    void hangUpAfterEnd();
     void answersAreClassifiedOnlyAtTheThreshold();
     void declinedConfirmationClosesThePort();
 };
@@ -574,6 +576,36 @@ void TestLinkEngine::portThatCannotOpenStartsNothing()
     QCOMPARE(r.prompt.asked[0].icon, Icon::Critical);
     QVERIFY(!r.engine.running());
     QVERIFY(r.port.written.isEmpty());
+}
+
+// The port hanging up once END is sent (a cable or adapter that drops the
+// line at the end): a read has every block, as with a silent END; a write the
+// radio never confirmed still fails.
+void TestLinkEngine::hangUpAfterEnd_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("read") << int(LinkOperation::Read) << true << "Read Data Completed.";
+    QTest::newRow("write") << int(LinkOperation::Write) << false
+                           << "The communication port failed: Inappropriate ioctl for device";
+}
+void TestLinkEngine::hangUpAfterEnd()
+{
+    QFETCH(int, op);
+    QFETCH(bool, ok);
+    QFETCH(QString, said);
+    Rig r;
+    r.radio.silentEnds = 9;
+    r.radio.onEnd = [&] {
+        r.port.fail(QStringLiteral("Inappropriate ioctl for device"));
+        r.port.opened = false;
+    };
+    r.runOperation(LinkOperation(op));
+    QCOMPARE(r.engine.lastSucceeded(), ok);
+    QCOMPARE(r.radio.ends, 1);
+    QVERIFY(!r.port.isOpen());
+    QCOMPARE(r.prompt.texts().mid(1), QStringList{said});
 }
 
 void TestLinkEngine::portFailureMidOperationEndsCleanly()

@@ -86,6 +86,7 @@ private slots:
     void probeAgainstSimulator_data();
     void probeAgainstSimulator();
     void boundNumberFollowsRenamedDeviceLink();
+    void udevRuleNamesTheKernelDevice();
     void listingMarksBindingsAndIdentity();
     void doctorAndPortsCommands();
 };
@@ -197,6 +198,25 @@ void TestPortDoctor::diagnosis()
     QCOMPARE(d.ok(), expectOk);
     // Opening is tried only where the user may open the device.
     QCOMPARE(facts.opened.size(), exists && accessible ? 1 : 0);
+}
+
+// A device given by a link (/dev/serial/by-id/...) on an adapter without USB
+// ids: udev's KERNEL is the device's own name, never the link's.
+void TestPortDoctor::udevRuleNamesTheKernelDevice()
+{
+    FakePortFacts facts;
+    SerialAdapter plain;
+    plain.device = "/dev/ttyS4";
+    facts.adapterList = {plain};
+    const QString link = "/dev/serial/by-path/pci-0000:00:16.3";
+    facts.nodes[link] = {true, true, "/dev/ttyS4", uint(S_IFCHR | 0600), "root", "dialout", true};
+    facts.nodes["/dev/ttyS4"] = facts.nodes[link];
+    facts.account = {"alice", false, {"alice", "dialout"}, {"alice", "dialout"}};
+    PortSettings s;
+    s.devicePath = link;
+    const QString text = DiagnosePort(s, facts).text();
+    QVERIFY2(text.contains("SUBSYSTEM==\"tty\", KERNEL==\"ttyS4\", GROUP=\"dialout\""), qPrintable(text));
+    QVERIFY2(!text.contains("KERNEL==\"pci-"), qPrintable(text));
 }
 
 void TestPortDoctor::unassignedNumberAndMissingBinding()

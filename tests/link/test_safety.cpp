@@ -9,10 +9,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vl;
 
 namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
 
 void addChannel(DocumentRecord &rec, ChannelTable &t, int bank, int group, int number, const char *rx, int tone)
 {
@@ -51,6 +59,9 @@ private slots:
     void oldestBackupsBeyondTheLimitGo();
     void damagedAndForeignBackupsAreListedNotOffered();
     void unwritableFolderFailsWithAMessage();
+    void pruneRemovesOnlyItsOwnFolders();
+    void backupsArePrivateWhateverTheUmask();
+    void pipeInPlaceOfAFileNeverBlocks();
     void diffDocuments_data();
     void diffDocuments();
     void diffImagesNamesFieldsAndLooseBytes();
@@ -160,6 +171,77 @@ void TestSafety::unwritableFolderFailsWithAMessage()
     const BackupResult r = store(dir.filePath("file/backups"), MemoryImage{}, kStart);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains("cannot be created"), qPrintable(r.error));
+}
+
+// A link named like a backup (oldest of all), a folder of that name the
+// backups never made (no info file), and a link inside a real backup: pruning
+// passes over the first two and removes the link, never what it points to.
+void TestSafety::pruneRemovesOnlyItsOwnFolders()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("backups");
+    QVERIFY(QDir().mkpath(dir.filePath("precious/inner")));
+    QVERIFY(QFile(dir.filePath("precious/inner/keep.txt")).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(dir.filePath("precious/keep.txt")).open(QIODevice::WriteOnly));
+    QVERIFY(QDir().mkpath(root + "/2020-01-02_00-00-00_ZM6200"));
+    QVERIFY(QFile(root + "/2020-01-02_00-00-00_ZM6200/notes.txt").open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(dir.filePath("precious"), root + "/2020-01-01_00-00-00_ZM6200"));
+    MemoryImage img;
+    const BackupResult first = store(root, img, kStart);
+    QVERIFY(first.ok);
+    QVERIFY(QFile::link(dir.filePath("precious"), first.folder + "/away"));
+
+    // Every later store prunes again.
+    for (int i = 1; i <= 4; ++i) QVERIFY(store(root, img, kStart.addSecs(60 * i), 2).ok);
+    for (const char *kept : {"precious/keep.txt", "precious/inner/keep.txt"})
+        QVERIFY2(QFileInfo::exists(dir.filePath(kept)), kept);
+    QVERIFY(QFileInfo(root + "/2020-01-01_00-00-00_ZM6200").isSymLink());
+    QVERIFY(QFileInfo::exists(root + "/2020-01-02_00-00-00_ZM6200/notes.txt"));
+    QVERIFY(!QFileInfo::exists(first.folder));
+    QStringList real;
+    for (const QString &n : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (QFileInfo::exists(root + '/' + n + "/info.json")) real << n;
+    QCOMPARE(real, (QStringList{"2026-12-12_20-44-07_ZM6200", "2026-12-12_20-45-07_ZM6200"}));
+    // Listed are only real folders: the link is no backup.
+    for (const BackupEntry &e : ListBackups(root)) QVERIFY(!QFileInfo(e.folder).isSymLink());
+}
+
+// A backup holds the radio's whole memory.
+void TestSafety::backupsArePrivateWhateverTheUmask()
+{
+    QTemporaryDir dir;
+    const mode_t old = ::umask(0);
+    MemoryImage img;
+    const BackupResult r = store(dir.filePath("data/backups"), img, kStart);
+    ::umask(old);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(modeOf(dir.filePath("data/backups")), mode_t(0700));
+    QCOMPARE(modeOf(r.folder), mode_t(0700));
+    for (const char *name : {"radio.raw", "radio.dat", "radio.fre", "info.json"})
+        QCOMPARE(modeOf(r.folder + '/' + name), mode_t(0600));
+}
+
+// A pipe where a backup's file belongs: listed as damaged, loads refused, nothing waits for a writer.
+void TestSafety::pipeInPlaceOfAFileNeverBlocks()
+{
+    QTemporaryDir dir;
+    MemoryImage img;
+    const BackupResult r = store(dir.path(), img, kStart);
+    QVERIFY(r.ok);
+    for (const char *name : {"info.json", "radio.raw", "radio.dat"}) {
+        QVERIFY(QFile::remove(r.folder + '/' + name));
+        QCOMPARE(::mkfifo(QFile::encodeName(r.folder + '/' + name).constData(), 0600), 0);
+    }
+    const QList<BackupEntry> list = ListBackups(dir.path());
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0].problem, QStringLiteral("info.json is missing"));
+    MemoryImage back;
+    QString error;
+    QVERIFY(!LoadBackupImage(r.folder, back, &error));
+    QVERIFY2(error.contains("not a regular file"), qPrintable(error));
+    DocumentRecord rec;
+    ChannelTable channels;
+    QVERIFY(!LoadBackupDocument(r.folder, rec, channels, &error));
 }
 
 void TestSafety::diffDocuments_data()

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vl;
 using namespace vl::test;
@@ -76,6 +78,7 @@ private slots:
     void recordingLeavesTheEngineAsItWas();
     void questionsAndAnswersAreRecorded();
     void newTracePathIsNeverTaken();
+    void tracesArePrivateAndOnlyRegularFiles();
     void replayAnswersAfterTheRecordedDelays();
     void replayReportsTheFirstUnexpectedSend_data();
     void replayReportsTheFirstUnexpectedSend();
@@ -353,6 +356,38 @@ void TestTrace::newTracePathIsNeverTaken()
     QVERIFY(taken.open(QIODevice::WriteOnly));
     QCOMPARE(NewTracePath(dir.path(), LinkOperation::Read, when), dir.path() + "/20261213-014501-read-2.jsonl");
     QCOMPARE(NewTracePath(dir.path(), LinkOperation::Write, when), dir.path() + "/20261213-014501-write.jsonl");
+}
+
+// A trace holds the radio's whole memory: its new folder is 0700 and the file
+// 0600 whatever the umask; a target that is not a regular file is refused
+// and stays as it was, and a pipe given as a trace to read never blocks.
+void TestTrace::tracesArePrivateAndOnlyRegularFiles()
+{
+    QTemporaryDir dir;
+    auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    Rig rig;
+    TraceSession trace(rig.port, rig.engine);
+    const mode_t old = ::umask(0);
+    QString why;
+    const bool started = trace.start(dir.filePath("traces/r.jsonl"), LinkOperation::Read, "test", &why);
+    ::umask(old);
+    QVERIFY2(started, qPrintable(why));
+    QVERIFY(trace.stop());
+    QCOMPARE(modeOf(dir.filePath("traces")), 0700);
+    QCOMPARE(modeOf(dir.filePath("traces/r.jsonl")), 0600);
+
+    const QString pipe = dir.filePath("pipe.jsonl");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    QVERIFY(!trace.start(pipe, LinkOperation::Read, "test", &why));
+    QVERIFY2(why.contains("not a regular file"), qPrintable(why));
+    QVERIFY(!trace.recording());
+    QCOMPARE(modeOf(pipe), 0644);
+    QList<TraceLine> lines;
+    QVERIFY(!ReadTraceFile(pipe, lines, &why));
+    QVERIFY2(why.contains("not a regular file"), qPrintable(why));
 }
 
 namespace {

@@ -93,6 +93,7 @@ private slots:
     void recordedTransfersReplay_data();
     void recordedTransfersReplay();
     void replayNamesTheFirstDifferingFrame();
+    void replayOfWhatIsNotAFileIsRefused();
     void handEditedTraces_data();
     void handEditedTraces();
     void unreadableTraceIsRefused();
@@ -232,6 +233,22 @@ void TestTraceE2E::unreadableTraceIsRefused()
     QVERIFY(!sim.start({"--replay", b.path("bad.jsonl")}));
     QCOMPARE(sim.stop(), 2);
     QCOMPARE(sim.errors, "vl6200-radio-sim: " + b.path("bad.jsonl") + ": line 1: \"program\" is missing\n");
+}
+
+// A pipe or an endless device given as the trace: refused at once, not read for ever.
+void TestTraceE2E::replayOfWhatIsNotAFileIsRefused()
+{
+    SimFixture b;
+    QVERIFY(vl::test::makeNode(b.path("pipe.jsonl"), "fifo"));
+    QVERIFY(QFile::link("/dev/zero", b.path("zero.jsonl")));
+    for (const char *name : {"pipe.jsonl", "zero.jsonl"}) {
+        QProcess sim;
+        sim.start(stageBin() + "/vl6200-radio-sim", {"--replay", b.path(name)});
+        QVERIFY2(sim.waitForFinished(5000), name);
+        QCOMPARE(sim.exitCode(), 2);
+        const QString err = QString::fromUtf8(sim.readAllStandardError());
+        QVERIFY2(err.contains("not a regular file"), qPrintable(err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTraceE2E)

@@ -1,10 +1,10 @@
 // beep: a roger-beep pattern of a data file as a WAV file.
 #include "Commands.h"
 
+#include "document/FileAccess.h"
 #include "document/ModRBTone.h"
 #include "document/Records.h"
 
-#include <QSaveFile>
 #include <cstdio>
 
 namespace vlcli {
@@ -36,9 +36,9 @@ int cmdBeep(const QStringList &args)
     if (!readPair(pos[0], false, rec, channels, error)) return failure(error);
 
     const QByteArray wav = vl::WavFile(vl::RenderSteps(vl::PreviewSequence(rec.RogerBeep(n))));
-    QSaveFile f(output);
-    if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size() || !f.commit())
-        return failure(output + QStringLiteral(": cannot be written"));
+    QString why;
+    if (!vl::WriteFileContents(output, wav, vl::Privacy::Shared, &why))
+        return failure(output + QStringLiteral(": cannot be written (") + why + QLatin1Char(')'));
     return 0;
 }
 

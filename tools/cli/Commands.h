@@ -34,9 +34,11 @@ int cmdRead(const QStringList &args);
 int cmdWrite(const QStringList &args);
 int cmdBeep(const QStringList &args);
 
-// Reads a data file pair after the checks of an open (force: show what a
-// refused pair holds anyway); false with a message for the user in error.
-bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error);
+// Reads a data file pair after the recovery and the checks of an open (force:
+// show what a refused pair holds anyway; forceOffered: the command has
+// --force to name); false with a message for the user in error.
+bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error,
+              bool forceOffered = true);
 int cmdPorts(const QStringList &args);
 int cmdDoctor(const QStringList &args);
 int cmdDiff(const QStringList &args);

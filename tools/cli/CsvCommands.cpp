@@ -3,11 +3,11 @@
 
 #include "document/ChannelCsv.h"
 #include "document/ChirpCsv.h"
+#include "document/FileAccess.h"
 #include "document/ModFreFile.h"
 #include "document/ModMsg.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace vlcli {
@@ -79,9 +79,8 @@ int cmdCsvExport(const QStringList &args)
         std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    QSaveFile f(a.output);
-    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size() || !f.commit())
-        return failure(a.output + QStringLiteral(": cannot write"));
+    QString why;
+    if (!vl::WriteFileContents(a.output, csv, vl::Privacy::Shared, &why)) return failure(QStringLiteral("cannot write ") + why);
     return 0;
 }
 
@@ -90,11 +89,9 @@ int cmdCsvImport(const QStringList &args)
     CsvArgs a;
     if (!parseCsvArgs(args, a, true) || a.positional.size() != 2 || a.output.isEmpty()) return usage("csv-import");
     const QString &inPath = a.positional[0];
-    if (!vl::IsRegularOrAbsent(inPath)) return failure(inPath + QStringLiteral(": not a regular file"));
-    QFile in(inPath);
-    if (!in.open(QIODevice::ReadOnly)) return failure(inPath + QStringLiteral(": cannot read (") + in.errorString() + QLatin1Char(')'));
-    if (in.size() > kMaxCsvBytes) return failure(inPath + QStringLiteral(": larger than %1 MiB").arg(kMaxCsvBytes >> 20));
-    const QByteArray data = in.read(kMaxCsvBytes);
+    QByteArray data;
+    QString why;
+    if (!vl::ReadFileContents(inPath, kMaxCsvBytes, data, &why)) return failure(QStringLiteral("cannot read ") + why);
 
     vl::RadioDocument doc;
     QString error;

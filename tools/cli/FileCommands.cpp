@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "document/DocumentJson.h"
+#include "document/FileAccess.h"
 #include "document/ModFreFile.h"
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
@@ -13,9 +14,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
+#include <limits>
 
 namespace vlcli {
 
@@ -84,26 +85,34 @@ bool parseArgs(const QStringList &args, QStringList &positional, bool &yes, QStr
 
 } // namespace
 
-bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error)
+bool readPair(const QString &path, bool force, vl::DocumentRecord &rec, vl::ChannelTable &channels, QString &error,
+              bool forceOffered)
 {
     CliPrompt prompt(false); // says each refusal; never starts another installed version
     const QString base = vl::BaseFolder(QCoreApplication::applicationDirPath());
     vl::VersionList versions;
     versions.load(base);
-    const QString recovered = vl::RecoverInterruptedSave(path, vl::CompanionPath(path));
-    if (!recovered.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(recovered));
+    const vl::RecoveryResult recovered = vl::RecoverInterruptedSave(path, vl::CompanionPath(path));
+    if (recovered.blocked) {
+        error = path + QStringLiteral(": ") + recovered.message;
+        return false;
+    }
+    if (!recovered.message.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(recovered.message));
     const vl::OpenContext ctx{versions, prompt, 1, base, QString(), [](const QString &) { return false; }};
     const bool accepted = vl::CheckDataFile(path, ctx) == vl::OpenResult::Opened;
     if (!accepted && !force) {
-        error = path + QStringLiteral(": refused (--force shows it anyway)");
+        error = path + (forceOffered ? QStringLiteral(": refused (--force shows it anyway)") : QStringLiteral(": refused"));
         return false;
     }
     vl::PairError e = vl::ReadDataPair(path, rec, channels);
     if (e == vl::PairError::DataLength && force) {
         // Too long: the first record; too short: nothing to show.
-        QFile dat(path), fre(vl::CompanionPath(path));
-        if (dat.open(QIODevice::ReadOnly) && dat.size() > vl::kDocumentRecordSize && fre.open(QIODevice::ReadOnly))
-            e = vl::ParseDataPair(dat.read(vl::kDocumentRecordSize), fre.readAll(), rec, channels);
+        QFile dat, fre;
+        constexpr qint64 anySize = std::numeric_limits<qint64>::max() / 2;
+        constexpr qint64 allChannels = qint64(vl::kBanks) * vl::kGroups * vl::kSlots * vl::kChannelRecordSize;
+        if (vl::OpenForReading(dat, path, anySize) && dat.size() > vl::kDocumentRecordSize
+            && vl::OpenForReading(fre, vl::CompanionPath(path), anySize))
+            e = vl::ParseDataPair(dat.read(vl::kDocumentRecordSize), fre.read(allChannels), rec, channels);
     }
     if (e == vl::PairError::None) return true;
     error = path + QStringLiteral(": ") + pairErrorText(e);
@@ -182,9 +191,9 @@ int cmdExport(const QStringList &args)
         std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    QSaveFile f(output);
-    if (!f.open(QIODevice::WriteOnly) || f.write(json) != json.size() || !f.commit())
-        return failure(output + QStringLiteral(": cannot write"));
+    QString why;
+    if (!vl::WriteFileContents(output, json, vl::Privacy::Shared, &why))
+        return failure(QStringLiteral("cannot write ") + why);
     return 0;
 }
 
@@ -193,14 +202,11 @@ int cmdImport(const QStringList &args)
     QStringList pos;
     bool yes = false;
     if (!parseArgs(args, pos, yes, nullptr) || pos.size() != 2) return usage("import");
-    // A pipe or a device could block for ever or never end.
-    if (!vl::IsRegularOrAbsent(pos[0])) return failure(pos[0] + QStringLiteral(": not a regular file"));
-    QFile in(pos[0]);
-    if (!in.open(QIODevice::ReadOnly)) return failure(pos[0] + QStringLiteral(": cannot read (") + in.errorString() + QLatin1Char(')'));
-    if (in.size() > vl::kMaxJsonBytes)
-        return failure(pos[0] + QStringLiteral(": larger than %1 MiB, not a document export").arg(vl::kMaxJsonBytes >> 20));
+    QByteArray text;
+    QString why;
+    if (!vl::ReadFileContents(pos[0], vl::kMaxJsonBytes, text, &why)) return failure(QStringLiteral("cannot read ") + why);
     QJsonParseError perr;
-    const QJsonDocument jd = QJsonDocument::fromJson(in.read(vl::kMaxJsonBytes), &perr);
+    const QJsonDocument jd = QJsonDocument::fromJson(text, &perr);
     if (perr.error != QJsonParseError::NoError)
         return failure(pos[0] + QStringLiteral(": not valid JSON (%1 at offset %2)").arg(perr.errorString()).arg(perr.offset));
     if (!jd.isObject()) return failure(pos[0] + QStringLiteral(": not a JSON object"));

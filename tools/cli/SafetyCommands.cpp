@@ -3,6 +3,7 @@
 
 #include "document/DocumentDiff.h"
 #include "document/DocumentJson.h"
+#include "document/FileAccess.h"
 #include "document/ModFreFile.h"
 #include "link/Backups.h"
 #include "link/ImageDiff.h"
@@ -25,11 +26,9 @@ struct Side {
 
 bool loadSide(const QString &path, Side &side, QString &error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = path + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
+    QFile f;
+    // Larger than any export, image or data file: not one of them, and not read.
+    if (!vl::OpenForReading(f, path, vl::kMaxJsonBytes, &error)) return false;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("json")) {
         if (f.size() > vl::kMaxJsonBytes) {
@@ -57,11 +56,8 @@ bool loadSide(const QString &path, Side &side, QString &error)
         return true;
     }
     f.close();
-    if (vl::ReadDataPair(path, side.doc.rec, side.doc.channels) != vl::PairError::None) {
-        error = path + QStringLiteral(": neither a readable data file pair, a radio image nor a JSON export");
-        return false;
-    }
-    return true;
+    // A pair is read as show reads it: an interrupted save finished first, then the checks of an open.
+    return readPair(path, false, side.doc.rec, side.doc.channels, error, false);
 }
 
 } // namespace

@@ -22,7 +22,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "document/FileAccess.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -176,16 +177,14 @@ private:
 
 bool writeRaw(const QString &path, const vl::MemoryImage &img)
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly)
-        && f.write(reinterpret_cast<const char *>(img.bytes.data()), vl::kImageSize) == vl::kImageSize && f.commit();
+    const QByteArray bytes(reinterpret_cast<const char *>(img.bytes.data()), vl::kImageSize);
+    return vl::WriteFileContents(path, bytes, vl::Privacy::Shared);
 }
 
 bool readRaw(const QString &path, vl::MemoryImage &img)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = f.readAll();
+    QByteArray data;
+    if (!vl::ReadFileContents(path, vl::kImageSize, data)) return false;
     if (data.size() != vl::kImageSize && data.size() != vl::kTransferEnd) return false;
     std::copy(data.begin(), data.end(), img.bytes.begin());
     return true;

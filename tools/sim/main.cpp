@@ -1,6 +1,7 @@
 // vl6200-radio-sim: answers the programming protocol on a pseudo-terminal,
 // for tests, benchmarks and trying the application without a radio.
 
+#include "document/FileAccess.h"
 #include "link/Frames.h"
 #include "link/TraceReplay.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -117,9 +119,8 @@ struct Sim {
     void saveMemory() const
     {
         if (opt.save.isEmpty()) return;
-        QFile f(opt.save);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(reinterpret_cast<const char *>(memory.bytes.data()), vl::kImageSize) != vl::kImageSize)
+        const QByteArray bytes(reinterpret_cast<const char *>(memory.bytes.data()), vl::kImageSize);
+        if (!vl::WriteFileContents(opt.save, bytes, vl::Privacy::Shared))
             std::fprintf(stderr, "vl6200-radio-sim: cannot save %s\n", qPrintable(opt.save));
     }
 
@@ -380,9 +381,10 @@ int main(int argc, char **argv)
     }
 
     if (!o.image.isEmpty()) {
-        QFile f(o.image);
-        if (!f.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "vl6200-radio-sim: cannot read %s\n", qPrintable(o.image));
+        QFile f;
+        QString why;
+        if (!vl::OpenForReading(f, o.image, std::numeric_limits<qint64>::max() / 2, &why)) {
+            std::fprintf(stderr, "vl6200-radio-sim: cannot read %s\n", qPrintable(why));
             return 1;
         }
         const QByteArray data = f.read(vl::kImageSize);
