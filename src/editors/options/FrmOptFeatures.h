@@ -6,6 +6,7 @@
 #include "state/AppState.h"
 #include "state/ChildHost.h"
 #include "document/Prompt.h"
+#include "editors/common/EditorKit.h"
 
 #include <QVector>
 #include <QWidget>
@@ -24,6 +25,8 @@ struct OptRow;
 class FrmOptFeatures : public QWidget {
     Q_OBJECT
 public:
+    // The form's size: the smallest the window becomes.
+    static constexpr QSize kDesignSize{px(14445), px(9630)};
     FrmOptFeatures(vl::AppState &state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
 
     // ---- operations other windows call
@@ -63,6 +66,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -90,6 +94,7 @@ private:
     vl::AppState &state;
     vl::Prompt &prompt;
     vl::ChildHost *host;
+    GrowingLayout growing_; // an enlarged window spreads its columns
 };
 
 } // namespace vl
