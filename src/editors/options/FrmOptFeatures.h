@@ -25,8 +25,9 @@ struct OptRow;
 class FrmOptFeatures : public QWidget {
     Q_OBJECT
 public:
-    // The form's size: the smallest the window becomes.
-    static constexpr QSize kDesignSize{px(14445), px(9630)};
+    // The form's size: the smallest the window becomes. It ends a margin below
+    // the last row, so the window fits a 768-line screen with the main window around it.
+    static constexpr QSize kDesignSize{px(14445), px(9000)};
     FrmOptFeatures(vl::AppState &state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
 
     // ---- operations other windows call

@@ -537,19 +537,19 @@ private slots:
         QTest::addColumn<QSize>("grow");
         QTest::newRow("form size") << QSize(0, 0);
         QTest::newRow("wider") << QSize(321, 0);
-        QTest::newRow("taller") << QSize(0, 214);
-        QTest::newRow("twice the form") << QSize(963, 642);
+        QTest::newRow("taller") << QSize(0, 200);
+        QTest::newRow("twice the form") << QSize(963, 600);
         QTest::newRow("smaller than the form") << QSize(-300, -200);
     }
     void enlargedWindowSpreadsTheColumns()
     {
         QFETCH(QSize, grow);
         QVERIFY(open());
-        QCOMPARE(w->size(), QSize(963, 642)); // 14445 x 9630 twips
+        QCOMPARE(w->size(), QSize(963, 600)); // 14445 x 9000 twips
         w->resize(w->size() + grow);
-        const QSize shown = (QSize(963, 642) + grow).expandedTo(QSize(963, 642));
+        const QSize shown = (QSize(963, 600) + grow).expandedTo(QSize(963, 600));
         QTRY_COMPARE(w->size(), shown);
-        const double rx = shown.width() / 963.0, ry = shown.height() / 642.0;
+        const double rx = shown.width() / 963.0, ry = shown.height() / 600.0;
 
         // Left column list (2280 twips = 152 px, 1335 twips = 89 px), right column, frames.
         auto near = [](int got, double want) { return std::abs(got - want) <= 1.0; };
