@@ -20,6 +20,13 @@ ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *hos
     };
 }
 
+QSize LargestEditorSize()
+{
+    return frmCommChInfo::kDesignSize.expandedTo(FrmOptFeatures::kDesignSize)
+        .expandedTo(FrmTVCH::kDesignSize)
+        .expandedTo(FrmToneTips::kDesignSize);
+}
+
 void CommitPendingEdit(QWidget *child)
 {
     if (auto *ch = qobject_cast<frmCommChInfo *>(child)) ch->CommitPendingEdit();

@@ -5,6 +5,7 @@
 #include "state/AppState.h"
 #include "state/ChildHost.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -17,6 +18,8 @@ using ChildFactory = std::function<QWidget *(const QString &formName, QWidget *p
 // frmCommChInfo, FrmOptFeatures, FrmTVCH, FrmToneTips.
 // host may be null (a window then reaches no sibling).
 ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *host = nullptr);
+// The largest of the editors' smallest sizes (their contents, without a frame).
+QSize LargestEditorSize();
 // Stores a value typed but not yet confirmed in an editor into the document.
 void CommitPendingEdit(QWidget *child);
 

@@ -444,6 +444,7 @@ void frmMain::restorePosition()
 {
     QSettings s(Cap::kAppTitle, Cap::kAppTitle);
     s.beginGroup(QStringLiteral("Settings"));
+    sizeStored_ = s.contains(QStringLiteral("MainWidth")) && s.contains(QStringLiteral("MainHeight"));
     const int left = s.value(QStringLiteral("MainLeft"), 100).toInt();
     const int top = s.value(QStringLiteral("MainTop"), 100).toInt();
     const int width = std::max(s.value(QStringLiteral("MainWidth"), 14500).toInt(), 3000);
@@ -480,6 +481,13 @@ void frmMain::makeRoomForChildren()
     QSize need;
     for (const QMdiSubWindow *sub : MdiArea->subWindowList())
         need = need.expandedTo(sub->minimumSizeHint().expandedTo(sub->minimumSize()));
+    if (!sizeStored_) {
+        // The largest editor with a sub-window's frame and title bar, as Cascade sizes it.
+        const QMdiSubWindow probe;
+        const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &probe);
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &probe);
+        need = need.expandedTo(LargestEditorSize() + QSize(2 * frame, title + frame));
+    }
     const QSize area = MdiArea->viewport()->size();
     if (!need.isValid() || (need.width() <= area.width() && need.height() <= area.height())) return;
     const QList<QRect> screens = AvailableScreens();
@@ -760,7 +768,11 @@ void frmMain::Cascade()
         if (MdiArea->isVisible() && area.width() > offset && area.height() > offset)
             size = size.boundedTo(QSize(area.width() - offset, area.height() - offset))
                        .expandedTo(sub->minimumSizeHint());
-        sub->setGeometry(QRect(QPoint(offset, offset), size));
+        // A window that would not fit at its step starts nearer the corner instead of scrolling.
+        QPoint place(offset, offset);
+        if (MdiArea->isVisible())
+            place = QPoint(std::clamp(area.width() - size.width(), 0, offset), std::clamp(area.height() - size.height(), 0, offset));
+        sub->setGeometry(QRect(place, size));
         sub->raise();
         offset += step;
     }

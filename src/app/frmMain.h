@@ -168,7 +168,8 @@ private:
     void buildPane();
     void applyLanguageTexts();
     void restorePosition();
-    // Grows the window until its children fit in the area, as far as the screen allows.
+    // Grows the window until its children fit in the area, as far as the screen allows;
+    // on a first start (no stored size) also the largest editor, whichever opens later.
     void makeRoomForChildren();
     // The frame around the client area; a typical one while the window manager has not framed it yet.
     QMargins frameMarginsOrGuess() const;
@@ -221,6 +222,7 @@ private:
     int dragStartX_ = 0;
     bool closingAccepted_ = false;
     bool shownOnce_ = false;
+    bool sizeStored_ = false; // the settings store held a size of this window at start
     LinkOperation runningOperation_ = LinkOperation::None;
     bool writeCancelledByUser_ = false;
     QTimer *modifiedTimer_ = nullptr;

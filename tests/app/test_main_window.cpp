@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -1049,6 +1050,49 @@ private slots:
         fresh.Form_Load();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(fresh.size(), QSize(966, 700).boundedTo(screen.size()));
+    }
+
+    // A first start (nothing stored): on a 1366 x 768 screen, framed by a
+    // window manager (title 28, borders 4), the window fits and every editor
+    // opens whole in its area, without a scroll bar.
+    void defaultSizeShowsTheLargestEditor_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("options") << "FrmOptFeatures";
+        QTest::newRow("channels") << "frmCommChInfo";
+        QTest::newRow("weather") << "FrmTVCH";
+        QTest::newRow("roger beep") << "FrmToneTips";
+    }
+    void defaultSizeShowsTheLargestEditor()
+    {
+        QFETCH(QString, editor);
+        frmMain fresh(*state, *prompt);
+        fresh.setChildFactory(DefaultChildFactory(*state, *prompt, &fresh));
+        fresh.Form_Load();
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(fresh.frameGeometry()));
+        QWidget *child = fresh.ShowChild(editor);
+        QVERIFY(child);
+        auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget());
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->isVisible());
+        if (qEnvironmentVariableIsSet("VL_SCREENSHOT_DIR"))
+            fresh.grab().save(qEnvironmentVariable("VL_SCREENSHOT_DIR") + QStringLiteral("/%1-%2x%3.png")
+                                  .arg(editor).arg(screen.width()).arg(screen.height()));
+        if (screen.width() < 1366 || screen.height() < 768) QSKIP("the whole editor needs a 1366 x 768 screen");
+        const QString sizes = QStringLiteral("window %1x%2, editor %3x%4").arg(fresh.width()).arg(fresh.height())
+                                  .arg(sub->width()).arg(sub->height());
+        QVERIFY2(fresh.width() + 8 <= 1366, qPrintable(sizes));
+        QVERIFY2(fresh.height() + 28 + 2 * 4 <= 768, qPrintable(sizes));
+        QVERIFY2(fresh.MdiArea->viewport()->rect().contains(sub->geometry()),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height())
+                                .arg(fresh.MdiArea->viewport()->width()).arg(fresh.MdiArea->viewport()->height())));
+        QVERIFY(child->width() >= child->minimumSizeHint().width() && child->height() >= child->minimumSizeHint().height());
+        QVERIFY(child->width() >= child->minimumWidth() && child->height() >= child->minimumHeight());
+        QVERIFY(!fresh.MdiArea->horizontalScrollBar()->isVisible());
+        QVERIFY(!fresh.MdiArea->verticalScrollBar()->isVisible());
     }
 
     void fitOnScreens_data()

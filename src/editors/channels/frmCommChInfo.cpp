@@ -113,7 +113,7 @@ void frmCommChInfo::resizeEvent(QResizeEvent *e)
 void frmCommChInfo::buildControls()
 {
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setMinimumSize(px(11745), px(9255));
+    setMinimumSize(kDesignSize);
     resize(minimumSize());
 
     auto combo = [](QWidget *parent, const QString &name, int x, int y, int w) {

@@ -26,6 +26,8 @@ class FlexGrid;
 class frmCommChInfo : public QWidget {
     Q_OBJECT
 public:
+    // The form's size: the smallest the window becomes.
+    static constexpr QSize kDesignSize{px(11745), px(9255)};
     frmCommChInfo(vl::AppState &state, vl::Prompt &prompt, QWidget *parent = nullptr);
 
     // ---- operations other windows call

@@ -79,8 +79,18 @@ void GrowingLayout::apply(const QSize &windowSize) const
 {
     const int dx = std::max(windowSize.width() - design_.width(), 0);
     const int dy = std::max(windowSize.height() - design_.height(), 0);
+    // Edges in proportion: neighbours that touched at the design size still touch.
+    auto scaled = [](int v, int gain, int design) { return design > 0 ? v + int(qint64(v) * gain / design) : v; };
     for (const Piece &p : pieces_) {
         QRect r = p.design;
+        if (p.anchors & Spread) {
+            const QRect d = p.design;
+            const int left = scaled(d.x(), dx, design_.width());
+            const int top = scaled(d.y(), dy, design_.height());
+            const int w = p.anchors & ScaleWidth ? scaled(d.x() + d.width(), dx, design_.width()) - left : d.width();
+            const int h = p.anchors & ScaleHeight ? scaled(d.y() + d.height(), dy, design_.height()) - top : d.height();
+            r = QRect(left, top, w, h);
+        }
         if (p.anchors & StretchWidth) r.setWidth(r.width() + dx);
         if (p.anchors & StretchHeight) r.setHeight(r.height() + dy);
         if (p.anchors & FollowRight) r.translate(dx, 0);

@@ -51,9 +51,21 @@ int NumberKeyFilter(int keyAscii);
 // its layout at the design size, and what the window gains beyond that goes
 // to the pieces registered here. A grid Stretches (with the frames around
 // it); a panel beside or below it Follows the grid's right or bottom edge.
+// A window of many small controls Spreads them instead: their places (and,
+// where Scaled, their sizes) grow in proportion to the window, so columns
+// and rows move apart and every column gains its share of the width.
 class GrowingLayout {
 public:
-    enum Anchor { StretchWidth = 0x1, StretchHeight = 0x2, Stretch = 0x3, FollowRight = 0x4, FollowBottom = 0x8 };
+    enum Anchor {
+        StretchWidth = 0x1,
+        StretchHeight = 0x2,
+        Stretch = 0x3,
+        FollowRight = 0x4,
+        FollowBottom = 0x8,
+        Spread = 0x10,      // left and top in proportion
+        ScaleWidth = 0x20,  // width in proportion (with Spread)
+        ScaleHeight = 0x40, // height in proportion (with Spread)
+    };
     // The design geometry is taken now: register once the window is built.
     void add(QWidget *widget, int anchors);
     void setDesignSize(const QSize &size) { design_ = size; }

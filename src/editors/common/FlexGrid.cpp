@@ -130,10 +130,15 @@ void FlexGrid::SetSpareWidth(int px)
 
 void FlexGrid::applyColumnWidths()
 {
-    const int dataCols = columnCount() - 1;
+    // A hidden column takes no share: the room would be lost.
+    int dataCols = 0;
+    for (int c = 1; c < columnCount(); ++c) dataCols += isColumnHidden(c) ? 0 : 1;
+    int seen = 0;
     for (int c = 0; c < designWidths_.size() && c < columnCount(); ++c) {
+        const bool sharing = c > 0 && !isColumnHidden(c);
+        if (sharing) ++seen;
         if (designWidths_[c] < 0) continue;
-        const int share = c == 0 || dataCols < 1 ? 0 : spare_ / dataCols + (c <= spare_ % dataCols ? 1 : 0);
+        const int share = !sharing || dataCols < 1 ? 0 : spare_ / dataCols + (seen <= spare_ % dataCols ? 1 : 0);
         if (columnWidth(c) != designWidths_[c] + share) setColumnWidth(c, designWidths_[c] + share);
     }
 }

@@ -84,12 +84,31 @@ FrmOptFeatures::FrmOptFeatures(vl::AppState &st, vl::Prompt &pr, vl::ChildHost *
     setObjectName(QStringLiteral("FrmOptFeatures"));
     buildControls();
     Form_Load();
+    // Columns and rows move apart; lists, check boxes and frames widen with their column.
+    growing_.setDesignSize(minimumSize());
+    for (QWidget *area : std::initializer_list<QWidget *>{this, Frame1, Frame2, FraDWData})
+        for (QWidget *w : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QLabel *>(w) && w != Label6) continue; // placed left of their controls
+            int anchors = GrowingLayout::Spread;
+            if (qobject_cast<QGroupBox *>(w)) anchors |= GrowingLayout::ScaleWidth | GrowingLayout::ScaleHeight;
+            else if (qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w)) anchors |= GrowingLayout::ScaleWidth;
+            growing_.add(w, anchors);
+        }
+}
+
+void FrmOptFeatures::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (!growing_.designSize().isValid()) return; // still being built
+    growing_.apply(size());
+    placeLabels();
 }
 
 void FrmOptFeatures::buildControls()
 {
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setFixedSize(px(14445), px(9630));
+    setMinimumSize(kDesignSize);
+    resize(minimumSize());
     Combo1.resize(61);
     Label1.resize(61);
     Combo2.resize(6);

@@ -6,6 +6,7 @@
 #include "state/AppState.h"
 #include "state/ChildHost.h"
 #include "document/Prompt.h"
+#include "editors/common/EditorKit.h"
 
 #include <QVector>
 #include <QWidget>
@@ -24,6 +25,9 @@ struct OptRow;
 class FrmOptFeatures : public QWidget {
     Q_OBJECT
 public:
+    // The form's size: the smallest the window becomes. It ends a margin below
+    // the last row, so the window fits a 768-line screen with the main window around it.
+    static constexpr QSize kDesignSize{px(14445), px(9000)};
     FrmOptFeatures(vl::AppState &state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
 
     // ---- operations other windows call
@@ -63,6 +67,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -90,6 +95,7 @@ private:
     vl::AppState &state;
     vl::Prompt &prompt;
     vl::ChildHost *host;
+    GrowingLayout growing_; // an enlarged window spreads its columns
 };
 
 } // namespace vl

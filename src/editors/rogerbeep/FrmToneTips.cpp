@@ -90,7 +90,7 @@ void FrmToneTips::setToneOutput(std::unique_ptr<ToneOutput> output)
 void FrmToneTips::buildControls()
 {
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setFixedSize(px(10800), px(6360));
+    setFixedSize(kDesignSize);
     setWindowTitle(QStringLiteral("提示音"));
 
     TabStrip1 = new QTabBar(this);

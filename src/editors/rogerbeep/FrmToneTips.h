@@ -7,6 +7,7 @@
 #include "state/ChildHost.h"
 #include "document/ModRBTone.h"
 #include "document/Prompt.h"
+#include "editors/common/EditorKit.h"
 
 #include <QVector>
 #include <QWidget>
@@ -27,6 +28,8 @@ class ToneOutput;
 class FrmToneTips : public QWidget {
     Q_OBJECT
 public:
+    // The window's fixed size.
+    static constexpr QSize kDesignSize{px(10800), px(6360)};
     FrmToneTips(vl::AppState &state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
     ~FrmToneTips() override;
 

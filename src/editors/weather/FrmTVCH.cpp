@@ -34,12 +34,25 @@ FrmTVCH::FrmTVCH(vl::AppState &st, vl::Prompt &pr, vl::ChildHost *h, QWidget *pa
     setObjectName(QStringLiteral("FrmTVCH"));
     buildControls();
     Form_Load();
+    growing_.setDesignSize(minimumSize());
+    growing_.add(MSFlexGrid1, GrowingLayout::Stretch);
+    growing_.add(CommandClose, GrowingLayout::FollowRight | GrowingLayout::FollowBottom);
+}
+
+void FrmTVCH::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (!growing_.designSize().isValid()) return; // still being built
+    // The table keeps its top-left corner: an open editor still starts at its cell.
+    growing_.apply(size());
+    MSFlexGrid1->SetSpareWidth(width() - growing_.designSize().width());
 }
 
 void FrmTVCH::buildControls()
 {
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setFixedSize(px(5115), px(7740));
+    setMinimumSize(kDesignSize);
+    resize(minimumSize());
 
     auto combo = [this](const QString &name) {
         auto *c = new QComboBox(this);

@@ -8,6 +8,7 @@
 #include "state/ChildHost.h"
 #include "document/Prompt.h"
 #include "editors/common/CellEditor.h"
+#include "editors/common/EditorKit.h"
 
 #include <QVector>
 #include <QWidget>
@@ -24,6 +25,8 @@ class FlexGrid;
 class FrmTVCH : public QWidget {
     Q_OBJECT
 public:
+    // The form's size: the smallest the window becomes.
+    static constexpr QSize kDesignSize{px(5115), px(7740)};
     FrmTVCH(vl::AppState &state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
 
     // Stores the open cell editor, if any, and hides every cell editor.
@@ -48,6 +51,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -81,6 +85,7 @@ private:
     vl::ChildHost *host;
     bool closing_ = false;
     CellEditorEvents editorEvents; // key events of the four cell editors
+    GrowingLayout growing_;        // an enlarged window gives its room to the table
 };
 
 } // namespace vl

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -525,6 +526,62 @@ private slots:
             QCOMPARE(label->parentWidget(), control->parentWidget());
             QCOMPARE(label->geometry().right() + 1 + px(100), control->x());
             QVERIFY(label->x() >= 0);
+        }
+    }
+
+    // An enlarged window spreads its columns and rows; lists and frames widen
+    // with their column, labels still end 100 twips left of their controls,
+    // and nothing comes to overlap or leave its frame.
+    void enlargedWindowSpreadsTheColumns_data()
+    {
+        QTest::addColumn<QSize>("grow");
+        QTest::newRow("form size") << QSize(0, 0);
+        QTest::newRow("wider") << QSize(321, 0);
+        QTest::newRow("taller") << QSize(0, 200);
+        QTest::newRow("twice the form") << QSize(963, 600);
+        QTest::newRow("smaller than the form") << QSize(-300, -200);
+    }
+    void enlargedWindowSpreadsTheColumns()
+    {
+        QFETCH(QSize, grow);
+        QVERIFY(open());
+        QCOMPARE(w->size(), QSize(963, 600)); // 14445 x 9000 twips
+        w->resize(w->size() + grow);
+        const QSize shown = (QSize(963, 600) + grow).expandedTo(QSize(963, 600));
+        QTRY_COMPARE(w->size(), shown);
+        const double rx = shown.width() / 963.0, ry = shown.height() / 600.0;
+
+        // Left column list (2280 twips = 152 px, 1335 twips = 89 px), right column, frames.
+        auto near = [](int got, double want) { return std::abs(got - want) <= 1.0; };
+        const QRect left = w->Combo1[11]->geometry();
+        QVERIFY2(near(left.x(), 152 * rx) && near(left.width(), 89 * rx), qPrintable(QStringLiteral("%1 %2").arg(left.x()).arg(left.width())));
+        const QRect right = w->Combo1[40]->geometry(); // 11280 twips
+        QVERIFY(near(right.x(), 752 * rx) && near(right.width(), 89 * rx));
+        QCOMPARE(right.height(), left.height()); // rows keep their height
+        const QRect dw = w->FraDWData->geometry(); // 9480, 2280 twips
+        QVERIFY(near(dw.x(), 632 * rx) && near(dw.y(), 152 * ry));
+        QVERIFY(near(dw.width(), 312 * rx));
+
+        // Every control inside its parent; no two controls of one parent overlap.
+        QList<QWidget *> parents{w.get(), w->Frame1, w->Frame2, w->FraDWData};
+        for (QWidget *parent : parents) {
+            const QList<QWidget *> kids = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            for (QWidget *a : kids) {
+                if (a->isHidden()) continue;
+                QVERIFY2(parent->rect().contains(a->geometry()), qPrintable(a->objectName()));
+                for (QWidget *b : kids)
+                    if (a != b && !b->isHidden())
+                        QVERIFY2(!a->geometry().intersects(b->geometry()),
+                                 qPrintable(a->objectName() + QLatin1Char('/') + b->objectName()));
+            }
+        }
+        const std::pair<QLabel *, QWidget *> pairs[] = {
+            {w->Label1[11], w->Combo1[11]}, {w->Label4, w->Text2},          {w->Label5, w->Text3},
+            {w->Label2[0], w->Combo2[0]},   {w->Label1[56], w->Combo1[56]}, {w->Label3, w->Text1[0]},
+            {w->Label1[40], w->Combo1[40]}};
+        for (auto [label, control] : pairs) {
+            QCOMPARE(label->geometry().right() + 1 + px(100), control->x());
+            QVERIFY(std::abs(label->geometry().center().y() - control->geometry().center().y()) <= 1);
         }
     }
 

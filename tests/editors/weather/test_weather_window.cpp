@@ -176,6 +176,43 @@ private slots:
         QVERIFY(prompt.asked.isEmpty());
     }
 
+    // An enlarged window gives the table its room, shared by the visible data
+    // columns; the settings keep their places, the close key follows the corner.
+    void enlargedWindowGrowsTheTable_data()
+    {
+        QTest::addColumn<QSize>("grow");
+        QTest::addColumn<QSize>("table");   // the table's size (design 301 x 329)
+        QTest::addColumn<QList<int>>("widths"); // columns 1..4
+        QTest::newRow("form size") << QSize(0, 0) << QSize(301, 329) << QList<int>{80, 0, 80, 67};
+        QTest::newRow("wider by 300") << QSize(300, 0) << QSize(601, 329) << QList<int>{180, 0, 180, 167};
+        QTest::newRow("wider by 31, taller") << QSize(31, 200) << QSize(332, 529) << QList<int>{91, 0, 90, 77};
+        QTest::newRow("smaller than the form") << QSize(-100, -100) << QSize(301, 329) << QList<int>{80, 0, 80, 67};
+    }
+    void enlargedWindowGrowsTheTable()
+    {
+        QFETCH(QSize, grow);
+        QFETCH(QSize, table);
+        QFETCH(QList<int>, widths);
+        QVERIFY(open());
+        FlexGrid *g = w->MSFlexGrid1;
+        const QSize form(341, 516); // 5115 x 7740 twips
+        QCOMPARE(w->size(), form);
+        const QRect close = w->CommandClose->geometry();
+        const QRect setting = w->Combo1[5]->geometry();
+        const int numberWidth = g->columnWidth(0); // wider than the form's where the font needs it
+        w->resize(form + grow);
+        QTRY_COMPARE(w->size(), (form + grow).expandedTo(form));
+        QCOMPARE(g->geometry(), QRect(QPoint(20, 156), table)); // 300, 2340 twips
+        QList<int> shown;
+        for (int c = 1; c < 5; ++c) shown << g->columnWidth(c);
+        QCOMPARE(shown, widths);
+        QCOMPARE(g->columnWidth(0), numberWidth);
+        QVERIFY(g->isColumnHidden(2));
+        QCOMPARE(w->Combo1[5]->geometry(), setting);
+        const QSize gained = (form + grow).expandedTo(form) - form;
+        QCOMPARE(w->CommandClose->geometry(), close.translated(gained.width(), gained.height()));
+    }
+
     void captionsFollowTheLanguage_data()
     {
         QTest::addColumn<int>("language");
