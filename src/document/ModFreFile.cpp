@@ -4,6 +4,7 @@
 #include "document/ModFun.h"
 #include "document/ModMsg.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -114,6 +115,26 @@ PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTabl
     const QByteArray channelBytes = fre.read(need);
     if (fre.error() != QFileDevice::NoError) return PairError::ChannelsUnreadable;
     return ParseDataPair(dataBytes, channelBytes, rec, channels);
+}
+
+QString PairErrorDetail(PairError err, const QString &dataPath)
+{
+    const QString dat = QDir::toNativeSeparators(dataPath);
+    const QString fre = QDir::toNativeSeparators(CompanionPath(dataPath));
+    auto unreadable = [](const QString &file) {
+        return file + (QFileInfo::exists(file) ? QStringLiteral(": cannot be read") : QStringLiteral(": not found"));
+    };
+    switch (err) {
+    case PairError::None: return {};
+    case PairError::DataUnreadable: return unreadable(dat);
+    case PairError::DataLength: return dat + QStringLiteral(": not one data record long");
+    case PairError::BadCounts: return dat + QStringLiteral(": a channel count outside 0..99");
+    case PairError::ChannelsUnreadable: return unreadable(fre);
+    case PairError::ChannelsShort: return fre + QStringLiteral(": shorter than the data file's channel counts need");
+    case PairError::NotAFile:
+        return (IsRegularOrAbsent(dataPath) ? fre : dat) + QStringLiteral(": not a regular file");
+    }
+    return {};
 }
 
 bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels, QString *reason,
@@ -273,7 +294,8 @@ OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx)
     DocumentRecord rec;
     const PairError err = ReadDataPair(doc.DocumentPath, rec, doc.savedChannels);
     if (err != PairError::None) {
-        tell(ctx.prompt, err == PairError::DataLength ? Msg::StartFailed(lang) : Msg::FileError(lang));
+        ctx.prompt.ask({err == PairError::DataLength ? Msg::StartFailed(lang) : Msg::FileError(lang), Buttons::OK,
+                        Icon::None, {}, PairErrorDetail(err, doc.DocumentPath)});
         return OpenResult::Refused;
     }
     rec.DataVersion = kAppDataVersion;

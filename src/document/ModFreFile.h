@@ -26,6 +26,8 @@ enum class PairError {
     ChannelsShort,      // channel file shorter than the counts require
     NotAFile,           // data or channel file is a folder, a pipe or a device: reading it could block for ever
 };
+// Which file of the pair failed and why, for the detail of "file error.".
+QString PairErrorDetail(PairError err, const QString &dataPath);
 // true when path (after following links) is a regular file or does not exist.
 bool IsRegularOrAbsent(const QString &path);
 // true when the file name ends in ".dat" (any case) after a name of its own.

@@ -395,6 +395,40 @@ private slots:
         QVERIFY(IsDocumentChanged(doc));
     }
 
+    // "file error." says which file of the pair failed.
+    void fileErrorNamesTheFile_data()
+    {
+        QTest::addColumn<bool>("withChannels");
+        QTest::addColumn<int>("countLow");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("channel file missing") << false << -1 << "bad.fre: not found";
+        QTest::newRow("channel file short") << true << 99 << "bad.fre: shorter than the data file's channel counts need";
+        QTest::newRow("count out of range") << true << 100 << "bad.dat: a channel count outside 0..99";
+    }
+    void fileErrorNamesTheFile()
+    {
+        QFETCH(bool, withChannels);
+        QFETCH(int, countLow);
+        QFETCH(QString, detail);
+        RadioDocument good = newDoc();
+        CopyToSavedImage(good);
+        QByteArray rec = toBytes(good.savedRec);
+        if (countLow >= 0) {
+            rec[66] = char(countLow);
+            rec[67] = 0;
+        }
+        QFile::remove(path("bad.fre"));
+        QVERIFY(writeFile(path("bad.dat"), rec));
+        if (withChannels) QVERIFY(writeFile(path("bad.fre"), ChannelFileBytes(good.savedRec, good.savedChannels)));
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("bad.dat");
+        test::ScriptedPrompt prompt;
+        QCOMPARE(int(OpenDataFile(doc, {acceptingV200(), prompt, 1, {}, {}})), int(OpenResult::Refused));
+        QCOMPARE(prompt.asked.size(), 1);
+        QCOMPARE(prompt.asked[0].text, QStringLiteral("file error."));
+        QCOMPARE(prompt.asked[0].detail, QDir::toNativeSeparators(path(detail)));
+    }
+
     void incompatibleVersion()
     {
         RadioDocument good = newDoc();
