@@ -46,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     for (int b = 0; b < vl::kBanks; ++b)
         for (int g = 1; g <= vl::GroupsInBank(b); ++g) {
+            // Only the groups the import changed: a new document's own groups are not its doing.
+            bool same = doc.ChannelCount(b, g) == fresh.ChannelCount(b, g);
+            for (int s = 1; same && s <= vl::kSlots; ++s) same = doc.Channel(b, s, g) == fresh.Channel(b, s, g);
+            if (same) continue;
             const int count = doc.ChannelCount(b, g);
             if (count < 0 || count > vl::GroupCapacity(b, g)) std::abort();
             QSet<int> numbers;

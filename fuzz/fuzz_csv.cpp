@@ -12,10 +12,20 @@
 
 namespace {
 
-void checkGroups(const vl::RadioDocument &doc)
+bool sameGroup(const vl::RadioDocument &a, const vl::RadioDocument &b, int bank, int group)
+{
+    if (a.ChannelCount(bank, group) != b.ChannelCount(bank, group)) return false;
+    for (int s = 1; s <= vl::kSlots; ++s)
+        if (!(a.Channel(bank, s, group) == b.Channel(bank, s, group))) return false;
+    return true;
+}
+
+// The groups the import changed (a new document's own groups are not its doing).
+void checkGroups(const vl::RadioDocument &doc, const vl::RadioDocument &fresh)
 {
     for (int bank = 0; bank < vl::kBanks; ++bank)
         for (int group = 1; group <= vl::GroupsInBank(bank); ++group) {
+            if (sameGroup(doc, fresh, bank, group)) continue;
             const int count = doc.ChannelCount(bank, group);
             if (count < 0 || count > vl::GroupCapacity(bank, group)) std::abort();
             QSet<int> numbers;
@@ -58,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         return 0;
     }
-    checkGroups(doc);
+    checkGroups(doc, fresh);
 
     const QByteArray exported = vl::ExportChannelCsv(doc);
     vl::RadioDocument back = fresh;
