@@ -24,6 +24,13 @@ class TestCli : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     QString path(const QString &n) const { return dir.filePath(n); }
+    // in.dat (with in.fre), in.json and in.csv: one input for every writing command.
+    static bool makeInputs(const QString &at)
+    {
+        return cli({"new", at + "/in.dat"}).code == 0
+            && cli({"export", at + "/in.dat", "-o", at + "/in.json"}).code == 0
+            && cli({"csv-export", at + "/in.dat", "-o", at + "/in.csv"}).code == 0;
+    }
 
 private slots:
     void initTestCase() { QVERIFY(QFileInfo(qEnvironmentVariable("VL_STAGE_DIR") + "/bin/vl6200-cli").isExecutable()); }
@@ -299,9 +306,7 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir scratch;
         const QString at = scratch.path();
-        QCOMPARE(cli({"new", at + "/in.dat"}).code, 0);
-        QCOMPARE(cli({"export", at + "/in.dat", "-o", at + "/in.json"}).code, 0);
-        QCOMPARE(cli({"csv-export", at + "/in.dat", "-o", at + "/in.csv"}).code, 0);
+        QVERIFY(makeInputs(at));
         QString node = at + '/' + target;
         if (kind == "link to fifo") {
             node = at + "/elsewhere";
@@ -333,9 +338,7 @@ private slots:
         QFETCH(QStringList, args);
         QTemporaryDir scratch;
         const QString at = scratch.path();
-        QCOMPARE(cli({"new", at + "/in.dat"}).code, 0);
-        QCOMPARE(cli({"export", at + "/in.dat", "-o", at + "/in.json"}).code, 0);
-        QCOMPARE(cli({"csv-export", at + "/in.dat", "-o", at + "/in.csv"}).code, 0);
+        QVERIFY(makeInputs(at));
         const QStringList before = QDir(at).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         for (QString &a : args) a.replace("@", at);
         const Run r = cli(args);
