@@ -7,9 +7,26 @@
 #   WM=1             under a window manager (openbox) with a fresh settings store,
 #                    so the first-start placement and the frame are seen
 #   MAXIMISE_CHILD=1 the channel window maximised inside the main window
+# Usage: tools/screenshot.sh --guide [DIR]  (default docs/guide)
+#   the user guide's pictures: each editor window and the port dialog on a
+#   1366x768 screen, drawn off screen with a sample channel list
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
+
+if [[ "${1:-}" == --guide ]]; then
+  out="$(realpath -m "${2:-$root/docs/guide}")"
+  [[ -x "$build/tools/vl6200-guide-shots" && -x "$build/stage/bin/vl6200-cli" ]] || BUILD_DIR="$build" "$root/scripts/build.sh"
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/config"
+  "$build/stage/bin/vl6200-cli" new "$work/new.dat" >/dev/null
+  "$build/stage/bin/vl6200-cli" csv-import "$root/tools/guide/sample-channels.csv" "$work/new.dat" -o "$work/sample.dat" >/dev/null
+  HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" \
+    QT_QPA_PLATFORM="offscreen:configfile=$root/tests/app/screen-1366x768.json" \
+    "$build/tools/vl6200-guide-shots" "$build/stage/bin" "$work/sample.dat" "$out"
+  exit
+fi
 out="${1:-$build/screenshot.png}"
 screen="${SCREEN:-1400x1000}"
 

@@ -27,6 +27,12 @@ files=(bin/vl6200-cli bin/vl6200-radio-sim
        share/doc/vl6200/copyright share/doc/vl6200/changelog.gz)
 [[ $gui == 1 ]] && files+=(bin/vl6200 "$libdir/libvl6200-audio.so" "$libdir/libvl6200-print.so" share/man/man1/vl6200.1.gz)
 for f in "${files[@]}"; do [[ -e $root/$f ]] || fail "not installed: $f"; done
+# Every picture the guide shows is installed beside it.
+pictures=$(grep -o '<img src="[^"]*"' "$root/share/vl6200/guide/index.html" | sed 's/.*src="//; s/"$//')
+[[ -n $pictures ]] || fail "the guide shows no picture"
+for p in $pictures; do
+  [[ $p != */* && -s $root/share/vl6200/guide/$p ]] || fail "the guide's picture is not installed beside it: $p"
+done
 # Only the programs go to bin/; the staged build's Init/ and PIC/ beside them do not.
 extra=$(cd "$root/bin" && ls | grep -vxE 'vl6200|vl6200-cli|vl6200-radio-sim' || true)
 [[ -z $extra ]] || fail "unexpected in bin/: $extra"
