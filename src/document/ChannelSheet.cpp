@@ -12,6 +12,7 @@
 #include "document/RogerBeepCaption.h"
 #include "document/WxCaptions.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -133,9 +134,10 @@ SheetSection weatherSection(const DocumentRecord &rec, int l)
     }
 
     SheetTable settings;
-    const QStringList numbers = WxChannelNumbers(rec);
-    const QString current = QString::number(rec.Setup.WxChannel + 1);
-    settings.rows << QStringList{WxCap::CurrentChannel(l), numbers.contains(current) ? current : QString()};
+    // What the radio holds, also where that channel is not in use (the window's list then selects nothing).
+    const int current = rec.Setup.WxChannel + 1;
+    settings.rows << QStringList{WxCap::CurrentChannel(l),
+                                 current >= 1 && current < kWxVfoEntry ? QString::number(current) : QString()};
     const Caption captions[] = {WxCap::Alert, WxCap::ScanState, WxCap::Vfo, WxCap::Display, WxCap::Sql};
     DocumentRecord copy = rec; // WxSettingField hands out the field for writing
     for (int k = 1; k < kWxSettings; ++k) {
@@ -189,7 +191,12 @@ ChannelSheet BuildChannelSheet(const RadioDocument &doc, int l)
     if (model.isEmpty()) model = code.isEmpty() ? doc.ModelCode : code;
     else if (!code.isEmpty() && code != model) model += QStringLiteral(" (") + code + QLatin1Char(')');
     sheet.title = SheetCap::Title(l);
-    sheet.facts = {{SheetCap::File(l), file}, {SheetCap::Model(l), model}, {SheetCap::DataDate(l), TrimNul(info.DataDate).trimmed()}};
+    // The data date is stored as yyyyMMdd; anything else is shown as it stands.
+    const QString stamp = TrimNul(info.DataDate).trimmed();
+    const QDate date = QDate::fromString(stamp, QStringLiteral("yyyyMMdd"));
+    sheet.facts = {{SheetCap::File(l), file},
+                   {SheetCap::Model(l), model},
+                   {SheetCap::DataDate(l), date.isValid() ? date.toString(Qt::ISODate) : stamp}};
     sheet.pageHeader = SheetCap::Title(l) + QStringLiteral(" — ") + file + QStringLiteral(" — ") + model;
     sheet.pageNumber = SheetCap::Page(l);
 

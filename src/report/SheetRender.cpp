@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextFrame>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -56,6 +58,7 @@ QString html(const ChannelSheet &sheet, const std::function<QString(int drawing)
             // A heading of a table with columns is its first header row: it
             // repeats with the columns on every page and never stays behind alone.
             const bool headingRow = !t.heading.isEmpty() && !t.columns.isEmpty();
+            if (t.drawing) h += QStringLiteral("<div style=\"page-break-inside: avoid\">\n");
             if (!t.heading.isEmpty() && !headingRow) h += QStringLiteral("<h3>%1</h3>\n").arg(esc(t.heading));
             // A table wider than its texts would spread a few short columns over the page.
             const bool wide = t.columns.size() > 6 || (t.columns.isEmpty() && !t.rows.isEmpty() && t.rows.first().size() > 2);
@@ -84,6 +87,7 @@ QString html(const ChannelSheet &sheet, const std::function<QString(int drawing)
             if (t.drawing)
                 h += QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\"></p>\n")
                          .arg(imageSource(drawing++)).arg(kDrawingWidth).arg(kDrawingHeight);
+            if (t.drawing) h += QStringLiteral("</div>\n");
         }
     }
     h += QStringLiteral("</body></html>\n");
@@ -100,6 +104,38 @@ QList<QImage> drawings(const ChannelSheet &sheet)
 }
 
 QString drawingUrl(int drawing) { return QStringLiteral("sheet-drawing-%1.png").arg(drawing); }
+
+bool holdsImage(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat()) return true;
+    return false;
+}
+
+// A roger-beep table and the drawing below it are read together: where the
+// page would end between them, the table starts a new page (when both fit on one).
+void KeepDrawingsWithTheirTables(QTextDocument &doc, double pageHeight)
+{
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    const auto page = [pageHeight](double y) { return int(y / pageHeight); };
+    QTextFrame *table = nullptr;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *frame = it.currentFrame()) {
+            table = frame;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!table || !holdsImage(block)) continue;
+        const QRectF t = layout->frameBoundingRect(table);
+        const QRectF d = layout->blockBoundingRect(block);
+        if (page(t.top()) != page(d.bottom() - 1) && d.bottom() - t.top() <= pageHeight) {
+            QTextFrameFormat f = table->frameFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            table->setFrameFormat(f);
+        }
+        table = nullptr;
+    }
+}
 
 } // namespace
 
@@ -136,6 +172,9 @@ void PaintSheet(const ChannelSheet &sheet, QPagedPaintDevice &device)
     doc.documentLayout()->setPaintDevice(&device);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(8);
+    // Ligatures would reach the PDF as single glyphs ("ﬀ"): searching and
+    // copying the sheet must find the letters.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
     const QList<QImage> images = drawings(sheet);
@@ -148,6 +187,7 @@ void PaintSheet(const ChannelSheet &sheet, QPagedPaintDevice &device)
     const double footerHeight = 0.3 * dpi;
     const QSizeF body(area.width(), area.height() - headerHeight - footerHeight);
     doc.setPageSize(body);
+    KeepDrawingsWithTheirTables(doc, body.height());
     const int pages = doc.pageCount();
 
     QPainter painter(&device);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -64,6 +65,32 @@ private slots:
         // Channels, then options (on a page of their own), weather and roger beeps.
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
         QVERIFY(prompt.asked.isEmpty());
+        CopyToSavedImage(state->doc);
+    }
+
+    // Whatever the screen (800 x 600 here; 1024 x 768 at scale 2 in its own entry), the preview is whole on it.
+    void previewFitsTheScreen()
+    {
+        Stage stage;
+        ScriptedPrompt prompt;
+        std::unique_ptr<AppState> state = stage.start(prompt);
+        frmMain w(*state, prompt);
+        QRect shown, screen;
+        w.execDialog = [&](QDialog &dlg) {
+            dlg.show();
+            vl::test::waitFor([&dlg] { return dlg.isVisible(); }, 5000);
+            shown = dlg.frameGeometry();
+            screen = dlg.screen()->availableGeometry();
+            dlg.hide();
+            return int(QDialog::Rejected);
+        };
+        w.Form_Load();
+        w.show();
+        w.findChild<QAction *>(QStringLiteral("mnuFilePrint"))->trigger();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                                        .arg(shown.width()).arg(shown.height())
+                                                        .arg(screen.width()).arg(screen.height())));
         CopyToSavedImage(state->doc);
     }
 

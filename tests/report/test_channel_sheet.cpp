@@ -4,8 +4,10 @@
 #include "document/ChannelSheet.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
+#include "document/ModRBPattern.h"
 #include "document/ModShowFreFun.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vl;
@@ -175,6 +177,58 @@ private slots:
             QVERIFY2(text.out.contains(h), h);
         QVERIFY(!text.out.contains("Band B"));
         QVERIFY(!text.out.contains("27.5550"));
+        // Searchable as typed: no ligature glyphs (U+FB00..U+FB06) for "ff", "fi"…
+        const QString unicode = QString::fromUtf8(text.out);
+        QVERIFY(unicode.contains(QStringLiteral("Off")));
+        QVERIFY(!unicode.contains(QRegularExpression(QStringLiteral("[\\x{FB00}-\\x{FB06}]"))));
+        QVERIFY2(text.out.contains("2026-03-14"), "the data date as a date");
+    }
+
+    // Each roger-beep drawing is on the page of its table, on either paper.
+    void drawingsStayWithTheirTables_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("A4") << "a4";
+        QTest::newRow("Letter") << "letter";
+    }
+    void drawingsStayWithTheirTables()
+    {
+        QFETCH(QString, page);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("pdfimages (poppler-utils) is not installed");
+        RadioDocument doc = fixture();
+        for (int n = 1; n <= kRogerPatterns; ++n) {
+            RogerBeepPattern &p = doc.rec.RogerBeep(n);
+            p = RogerBeepPattern{};
+            p.PatternValueA = 1;
+            for (int k = 1; k <= 14; ++k) p.Tone(k) = {I16(40 + 10 * k), I16(n + k)};
+        }
+        const QString dat = dir.filePath(QStringLiteral("beeps-%1.dat").arg(page));
+        QString reason;
+        QVERIFY2(WriteDataPair(dat, doc.rec, doc.channels, &reason), qPrintable(reason));
+        const QString pdf = dir.filePath(QStringLiteral("beeps-%1.pdf").arg(page));
+        const Run r = run(cliPath(), {"sheet", dat, "-o", pdf, "--page", page});
+        QVERIFY2(r.code == 0, r.err.constData());
+
+        // The page of each table's heading, from the text of each page.
+        const Run text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+        const QList<QByteArray> pages = text.out.split('\f');
+        QList<int> headingPages;
+        for (int n = 1; n <= kRogerPatterns; ++n)
+            for (int i = 0; i < pages.size(); ++i)
+                if (pages[i].contains("RB Tone " + QByteArray::number(n) + " ")) {
+                    headingPages << i + 1;
+                    break;
+                }
+        QCOMPARE(headingPages.size(), kRogerPatterns);
+        // The page of each drawing, in order (pdfimages lists page numbers in its first column).
+        const Run images = run(QStringLiteral("pdfimages"), {"-list", pdf});
+        QList<int> drawingPages;
+        for (const QByteArray &line : images.out.split('\n').mid(2)) {
+            const QList<QByteArray> cols = line.simplified().split(' ');
+            if (cols.size() > 3 && cols[2] == "image") drawingPages << cols[0].toInt();
+        }
+        QCOMPARE(drawingPages, headingPages);
     }
 
     void htmlHoldsOptionsWeatherAndRoger()
@@ -193,7 +247,10 @@ private slots:
                                   "<th class=\"heading\" colspan=\"3\">RB Tone 2 — Recycle Times: 2, Inter Time[ms]: 50</th>",
                                   "<td>First Tone</td><td>1000</td><td>100</td>",
                                   "<td>Second Tone</td><td>None</td><td>50</td>",
-                                  "<img src=\"data:image/png;base64,"})
+                                  "<img src=\"data:image/png;base64,",
+                                  // What the radio holds, though that channel is not in use.
+                                  "<td class=\"caption\">Current Weather Channel</td><td>1</td>",
+                                  "<td><b>2026-03-14</b></td>"})
             QVERIFY2(text.contains(QString::fromUtf8(piece)), piece);
     }
 

@@ -5,7 +5,9 @@
 #include "document/ChannelSheet.h"
 #include "report/SheetRender.h"
 
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QPrinter>
 
 #include <functional>
@@ -23,6 +25,9 @@ extern "C" Q_DECL_EXPORT int vl6200_run_sheet_preview(const vl::ChannelSheet &sh
     dlg.setWindowTitle(sheet.title);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [&sheet](QPrinter *p) { vl::PaintSheet(sheet, *p); });
-    dlg.resize(900, 1000);
+    // Tall enough for a page where the screen allows, never beyond it.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 0.9 : QSize(900, 1000);
+    dlg.resize(QSize(900, 1000).boundedTo(room).expandedTo(dlg.minimumSizeHint().boundedTo(room)));
     return run(dlg);
 }
