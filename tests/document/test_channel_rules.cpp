@@ -1,6 +1,7 @@
 // The channel window's document rules without the window: clearing a
 // channel, the Group Valid choice and the tone lists; and the bank table
 // that the window, the imports and the packer read.
+#include "common/GroupChannels.h"
 #include "document/ModShowFreFun.h"
 #include "document/RadioLimits.h"
 
@@ -25,13 +26,6 @@ void build(RadioDocument &doc, int bank, const QString &spec)
         for (const QString &n : part.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
             QVERIFY(AppendChannel(doc, n.toInt(), bank, g, QStringLiteral("28.1")) > 0);
     }
-}
-
-QList<int> numbersOf(const RadioDocument &doc, int bank, int group)
-{
-    QList<int> l;
-    for (int k = 1; k <= doc.ChannelCount(bank, group); ++k) l << doc.Channel(bank, k, group).ChannelNo;
-    return l;
 }
 
 } // namespace
