@@ -140,13 +140,11 @@ QString CheckCsvFrequency(const RadioDocument &doc, int bank, const QString &inp
     const QString text = input.trimmed();
     double v = 0;
     if (!ParseNumber(text, v)) return QStringLiteral("\"%1\" is no frequency").arg(text);
-    double low = 0, high = 0;
-    ParseBandRange(BankRangeText(bank), low, high);
-    if (v < low || v > high)
+    if (v < BankLowMHz(bank) || v > BankHighMHz(bank))
         return QStringLiteral("%1 is outside the %2 range %3").arg(text, BankName(bank), BankRangeText(bank));
     const double hz = v * 1000000.0;
     const long long whole = RoundHalfEven(hz);
-    if (std::fabs(hz - double(whole)) > 0.01 || RoundHalfEven(SnapFrequency(low, v) * 1000000.0) != whole)
+    if (std::fabs(hz - double(whole)) > 0.01 || !OnBankRaster(bank, whole))
         return QStringLiteral("%1 is not on the 10 Hz raster of the %2 bank").arg(text, BankName(bank));
     // Six decimals: the eight digits a radio read and the defaults store.
     const QString decimals = QStringLiteral("%1").arg(whole % 1000000, 6, 10, QLatin1Char('0'));
@@ -170,7 +168,7 @@ int ToneCodeOfText(const QString &text)
     return -1;
 }
 
-static int toneKind(int code) { return code == 0 ? 0 : code <= kQtToneCount ? 1 : 2; }
+static int toneKind(int code) { return int(KindOfToneCode(code)); }
 
 void SettleImportedChannel(ChannelRecord &c)
 {
@@ -306,7 +304,7 @@ const QList<Column> &columns()
          [](const RadioDocument &, const ChannelRow &r) { return ChannelModeName(r.ch.ChannelMode); },
          [](const RadioDocument &doc, ChannelRow &r, const QString &t) {
              const QString m = t.trimmed().toUpper();
-             const QStringList offered = ChannelModeList(doc.rec.Setup, r.group == MemGroup(r.bank) ? 1 : 0);
+             const QStringList offered = GroupChannelModeList(doc.rec.Setup, r.bank, r.group);
              if (!offered.contains(m))
                  return QStringLiteral("mode \"%1\" is not one of the enabled modes %2 here")
                      .arg(t.trimmed(), offered.join(QLatin1Char('/')));
