@@ -1,6 +1,7 @@
 #include "link/ModCommFun.h"
 
 #include "document/ModFun.h"
+#include "document/Places.h"
 
 #include <algorithm>
 #include <bitset>
@@ -51,8 +52,6 @@ void setClamped(F &field, long long value)
     value = std::clamp<long long>(value, std::numeric_limits<F>::min(), std::numeric_limits<F>::max());
     field = F(value);
 }
-
-QString bankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLiteral("HAM"); }
 
 // ---- frequencies ------------------------------------------------------------
 
@@ -375,7 +374,7 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
             warnings->append(QStringLiteral("Channel %1 of %2 group %3 was not written to the radio: "
                                             "the group holds channels 1 to %4.")
                                  .arg(n)
-                                 .arg(bankName(bank), GroupLabel(bank, group))
+                                 .arg(BankName(bank), GroupLabel(bank, group))
                                  .arg(cap));
         }
         return false;
@@ -391,7 +390,7 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
         if (sent != value && warnings)
             warnings->append(QStringLiteral("Channel %1 of %2 group %3: %4 %5 does not fit the radio; %6 is written.")
                                  .arg(n)
-                                 .arg(bankName(bank), GroupLabel(bank, group), QLatin1String(name))
+                                 .arg(BankName(bank), GroupLabel(bank, group), QLatin1String(name))
                                  .arg(value)
                                  .arg(sent));
         return sent;
