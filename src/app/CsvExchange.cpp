@@ -69,7 +69,7 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
         const int bank = doc.rec.ActiveBank == 0 ? 0 : 1;
         const int group = std::clamp<int>(doc.rec.CurrentGroup(bank), 1, GroupsInBank(bank));
         const QString place = BankName(bank) + QStringLiteral(" group ") + GroupLabel(bank, group);
-        const bool windowOpen = host && host->FindChild(QStringLiteral("frmCommChInfo"));
+        const bool windowOpen = host && host->FindChild(Form::Channels);
         if (!windowOpen
             && prompt.ask({QStringLiteral("The CHIRP channel list replaces the channels of %1. Continue?").arg(place),
                            Buttons::YesNo, Icon::Question, title, {}})

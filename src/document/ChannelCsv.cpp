@@ -115,8 +115,6 @@ QByteArray WriteCsv(const QList<QStringList> &rows)
 // ======================================================================
 // values
 
-QString BankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLiteral("HAM"); }
-
 int BankOfName(const QString &name)
 {
     const QString t = name.trimmed().toUpper();

@@ -7,6 +7,7 @@
 // document only when no row is wrong; it replaces the channels of the groups
 // the file names and leaves every other group alone.
 
+#include "document/Places.h"
 #include "document/RadioDocument.h"
 
 #include <QByteArray>
@@ -39,8 +40,7 @@ struct ChannelRow {
     ChannelRecord ch;
 };
 
-// "HF" / "HAM"; -1 for any other text.
-QString BankName(int bank);
+// The bank of "HF" / "HAM" (BankName); -1 for any other text.
 int BankOfName(const QString &name);
 
 // A stored frequency as the file shows it: four decimals, more only where
