@@ -117,9 +117,10 @@ int cmdCsvImport(const QStringList &args)
         if (!r.ok()) return failure(QStringLiteral("nothing imported"));
         channels = r.channels;
     }
-    QString reason;
-    if (!vl::WriteDataPair(a.output, doc.rec, doc.channels, &reason))
-        return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(a.output, reason));
+    const vl::PairSaveResult saved = vl::SaveDataPair(a.output, doc.rec, doc.channels);
+    if (saved.busy) return failure(saved.reason);
+    if (!saved.ok)
+        return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(a.output, saved.reason));
     std::fprintf(stderr, "%d channel(s) imported\n", channels);
     return 0;
 }
