@@ -745,11 +745,10 @@ private slots:
             }
             for (QProcess &p : savers)
                 while (!p.canReadLine()) QVERIFY2(p.waitForReadyRead(10000), p.readAllStandardError().constData());
-            for (QProcess &p : savers) p.write("go\n");
+            for (QProcess &p : savers) QVERIFY(p.write("go\n") == 3 && p.waitForBytesWritten(10000));
             bool saved[2] = {};
             for (int i = 0; i < 2; ++i) {
                 QVERIFY(savers[i].waitForFinished(30000));
-                QVERIFY2(savers[i].exitCode() != 1, savers[i].readAllStandardError().constData());
                 saved[(i + round) % 2] = savers[i].exitCode() == 0;
             }
             const QByteArray dat = readFile(target), fre = readFile(at("shared.fre"));
@@ -760,6 +759,8 @@ private slots:
             if (saved[0] != saved[1]) QCOMPARE(now, saved[0] ? 0 : 1);
             if (!saved[0] && !saved[1]) QCOMPARE(now, holds);
             holds = now;
+            // One waits for the other; only a save still going on after seconds may make it give up (2).
+            for (QProcess &p : savers) QVERIFY2(p.exitCode() != 1, p.readAllStandardError().constData());
         }
         QCOMPARE(QDir(race.path()).entryList({"shared*"}, QDir::Files | QDir::Hidden | QDir::System),
                  (QStringList{"shared.dat", "shared.fre"}));
