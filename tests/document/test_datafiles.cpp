@@ -766,6 +766,29 @@ private slots:
                  (QStringList{"shared.dat", "shared.fre"}));
     }
 
+    // The window's Save while another program saves the pair: the user is
+    // told who holds it (not "file error."), and the document stays changed.
+    void saveWhileAnotherProgramSaves()
+    {
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("busy.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldFre = readFile(path("busy.fre"));
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        PairSaveLock held(ResolvedTarget(path("busy.dat")));
+        QCOMPARE(held.acquire(0), PairSaveLock::State::Held);
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("busy.dat is being saved by another program "
+                                                            "(test_datafiles, pid %1). Try again when it has finished.")
+                                                 .arg(::getpid())});
+        QVERIFY(IsDocumentChanged(doc));
+        QCOMPARE(readFile(path("busy.fre")), oldFre);
+        held.release();
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        QCOMPARE(QDir(dir.path()).entryList({"busy*"}, QDir::Files), (QStringList{"busy.dat", "busy.fre"}));
+    }
+
     // Journals of the first format name no stage: their staged files have the
     // fixed names, and an interrupted save of an earlier version still
     // finishes. A journal that names no valid stage (a path) is unusable: the
