@@ -336,8 +336,10 @@ PairSaveLock::State PairSaveLock::acquire(int waitMs)
             if (fd < 0 && errno == ENOENT) errno = denied;
         }
         if (fd < 0) {
-            // The save's own reason: the folder cannot be written, or is not there.
-            error_ = systemReason();
+            // The folder's own reasons (not writable, not there, full) are the save's; any other is the lock file's.
+            const bool folders = errno == EACCES || errno == EROFS || errno == ENOENT || errno == ENOTDIR
+                                 || errno == ENOSPC || errno == EDQUOT;
+            error_ = folders ? systemReason() : QDir::toNativeSeparators(path_) + QStringLiteral(": ") + systemReason();
             return State::Failed;
         }
         struct stat held {};
