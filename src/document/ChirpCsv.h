@@ -17,13 +17,16 @@ bool LooksLikeChirpCsv(const QByteArray &data);
 QByteArray ExportChirpCsv(const RadioDocument &doc);
 
 // What an import would do: the rows that fit this radio, each placed, and the
-// ones it cannot hold, each "line N, column X: reason". `fatal` holds errors
+// ones it cannot hold, each "line N, column X: reason" (the first ones; the
+// rest are counted). `fatal` holds errors
 // that stop the whole file (no header, a missing required column, bad quoting).
 struct ChirpImportPlan {
     QStringList fatal;
-    QStringList invalid;
+    QStringList invalid; // the first kCsvErrorsListed by line
+    int moreInvalid = 0; // the rows past those, counted only
     QList<ChannelRow> rows;
     bool ok() const { return fatal.isEmpty() && invalid.isEmpty(); }
+    int invalidCount() const { return int(invalid.size()) + moreInvalid; }
 };
 
 // Rows without our Comment form go to `bank`/`group`, numbered by Location
