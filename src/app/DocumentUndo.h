@@ -44,6 +44,11 @@ public:
     // Every open window shows the document again after an undo or redo.
     std::function<void()> documentRestored;
 
+signals:
+    // The document holds something else: an edit became a step, a step was
+    // taken back or done again, or the document was replaced.
+    void documentChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,5 +1,7 @@
 #include "document/ChannelPlan.h"
 
+#include "document/AppFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,6 +218,8 @@ PlanLibrary LoadPlanLibrary(const QStringList &folders)
     }
     return lib;
 }
+
+PlanLibrary ProgramPlans(const QString &baseFolder) { return LoadPlanLibrary(PlanFolders(baseFolder, UserConfigFolder())); }
 
 QStringList DefaultPlanNames() { return {QStringLiteral("iaru-r1"), QStringLiteral("cept-cb")}; }
 

@@ -70,6 +70,8 @@ struct PlanLibrary {
     const ChannelPlan *find(const QString &name) const;
 };
 PlanLibrary LoadPlanLibrary(const QStringList &folders);
+// The plans a program of the suite offers: its base folder's, then the user's own.
+PlanLibrary ProgramPlans(const QString &baseFolder);
 
 // The plans checked when the settings name none.
 QStringList DefaultPlanNames();

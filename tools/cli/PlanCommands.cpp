@@ -17,7 +17,7 @@ namespace {
 
 vl::PlanLibrary programPlans()
 {
-    const vl::PlanLibrary lib = vl::LoadPlanLibrary(vl::PlanFolders(ProgramFolders({}).base, vl::UserConfigFolder()));
+    const vl::PlanLibrary lib = vl::ProgramPlans(ProgramFolders({}).base);
     for (const QString &e : lib.errors) std::fprintf(stderr, "warning: plan file skipped: %s\n", qPrintable(e));
     return lib;
 }
