@@ -15,7 +15,7 @@ QUrl UserGuideUrl(const QString &baseFolder, const QString &formName)
     static const struct {
         const char *form, *section;
     } kSections[] = {{"frmCommChInfo", "channels"}, {"FrmOptFeatures", "options"}, {"FrmTVCH", "weather"},
-                     {"FrmToneTips", "rogerbeep"}};
+                     {"FrmToneTips", "rogerbeep"}, {"FrmPlanCheck", "checker"}};
     QUrl url = QUrl::fromLocalFile(UserGuidePath(baseFolder));
     for (const auto &s : kSections)
         if (formName == QLatin1String(s.form)) url.setFragment(QString::fromLatin1(s.section));
