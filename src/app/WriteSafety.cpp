@@ -39,13 +39,16 @@ void DescribeWrite(const AppState &state, PromptRequest &req)
 void DescribePlanFindings(const AppState &state, PromptRequest &req)
 {
     const PlanLibrary lib = ProgramPlans(state.settings.baseFolder);
-    const QList<PlanFinding> findings = CheckChannelPlans(state.doc, ChoosePlans(lib, state.settings.CheckPlans));
+    QStringList missing;
+    const QList<PlanFinding> findings =
+        CheckChannelPlans(state.doc, ChoosePlans(lib, state.settings.CheckPlans, &missing));
     const int warnings = CountWarnings(findings);
     // The count joins the detail's first paragraph, which stays in view; the list goes below.
-    const QString count = QStringLiteral("Channel plan check (%1): %2 warning(s), %3 information.")
-                              .arg(state.settings.CheckPlans.join(QStringLiteral(", ")))
-                              .arg(warnings)
-                              .arg(findings.size() - warnings);
+    QString count = QStringLiteral("Channel plan check (%1): %2 warning(s), %3 information.")
+                        .arg(state.settings.CheckPlans.join(QStringLiteral(", ")))
+                        .arg(warnings)
+                        .arg(findings.size() - warnings);
+    if (!missing.isEmpty()) count += QStringLiteral(" Plans not found: %1.").arg(missing.join(QStringLiteral(", ")));
     const int firstBreak = req.detail.indexOf(QStringLiteral("\n\n"));
     if (firstBreak < 0) req.detail += (req.detail.isEmpty() ? QString() : QStringLiteral("\n")) + count;
     else req.detail.insert(firstBreak, QLatin1Char('\n') + count);

@@ -159,6 +159,8 @@ bool ParseChannelPlan(const QByteArray &json, const QString &name, ChannelPlan &
         if (plan.segments[i].lowHz < plan.segments[i - 1].highHz)
             return fail(QStringLiteral("%1 overlaps %2").arg(plan.segments[i].rangeText(), plan.segments[i - 1].rangeText()));
 
+    plan.citation = plan.source.text();
+    for (PlanSegment &s : plan.segments) s.label = s.note.isEmpty() ? s.rangeText() : s.rangeText() + QStringLiteral(": ") + s.note;
     const QJsonObject range = o.value(QStringLiteral("range")).toObject();
     if (range.isEmpty()) {
         plan.lowHz = plan.segments.first().lowHz;

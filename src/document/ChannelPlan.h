@@ -35,6 +35,7 @@ struct PlanSegment {
     qint64 repeaterOffsetHz = 0;   // a repeater output: where its input lies (-100 kHz), 0 otherwise
     QString note;
     QString source;                // the clause or table it comes from, when more precise than the plan's
+    QString label;                 // rangeText() and the note, made once when the plan is read
     bool contains(qint64 hz) const { return hz >= lowHz && hz < highHz; }
     QString rangeText() const;     // "28.0000-28.0700 MHz" or "channel 19, 27.1850 MHz"
 };
@@ -47,6 +48,7 @@ struct ChannelPlan {
     qint64 lowHz = 0, highHz = 0; // what the plan governs; a frequency in here on no segment is outside the plan
     QList<PlanSegment> segments;  // ascending, not overlapping
     QString file;                 // where it was read from
+    QString citation;             // source.text(), made once when the plan is read
 
     bool governs(qint64 hz) const { return hz >= lowHz && hz <= highHz; }
     const PlanSegment *segmentAt(qint64 hz) const;

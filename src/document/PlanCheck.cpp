@@ -63,11 +63,9 @@ QList<RadioChannel> radioChannels(const DocumentRecord &rec, const ChannelTable 
 
 QString mhz(qint64 hz) { return QString::number(double(hz) / 1e6, 'f', 4); }
 
-QString segmentText(const PlanSegment &s) { return s.note.isEmpty() ? s.rangeText() : s.rangeText() + QStringLiteral(": ") + s.note; }
-
 QString sourceText(const ChannelPlan &p, const PlanSegment *s)
 {
-    return s && !s->source.isEmpty() ? p.source.text() + QStringLiteral(" (") + s->source + QLatin1Char(')') : p.source.text();
+    return s && !s->source.isEmpty() ? p.citation + QStringLiteral(" (") + s->source + QLatin1Char(')') : p.citation;
 }
 
 PlanFinding finding(const RadioChannel &c, PlanFinding::Severity sev, PlanFinding::Rule rule, const QString &message,
@@ -87,7 +85,7 @@ PlanFinding finding(const RadioChannel &c, PlanFinding::Severity sev, PlanFindin
         f.plan = plan->name;
         f.source = sourceText(*plan, seg);
     }
-    if (seg) f.segment = segmentText(*seg);
+    if (seg) f.segment = seg->label;
     return f;
 }
 

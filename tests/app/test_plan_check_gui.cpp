@@ -160,6 +160,9 @@ private slots:
         QTest::newRow("no image known") << "No image." << "No image.\n" + count + list;
         QTest::newRow("changes listed") << "2 change(s) compared with X:\n\na\nb"
                                         << "2 change(s) compared with X:\n" + count + "\n\na\nb" + list;
+        QTest::newRow("a plan not found") << "No image."
+                                          << "No image.\nChannel plan check (iaru-r1, mine): 1 warning(s), 0 information. "
+                                             "Plans not found: mine." + list;
     }
 
     void writeConfirmationGivesTheFindings()
@@ -167,6 +170,7 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(QString, expected);
         emptyDocument();
+        if (QByteArray(QTest::currentDataTag()) == "a plan not found") state->settings.CheckPlans << "mine";
         add(0, 1, 4, "28.0500", ModeFMIndex);
         PromptRequest req{"Write data to radio.\r\nDo you wish continue?", Buttons::OKCancel, Icon::Question, {}, detail};
         DescribePlanFindings(*state, req);
