@@ -1,6 +1,6 @@
 # `cmake --install` into any prefix, and the Debian package CPack builds from it:
 #   bin/{vl6200,vl6200-cli,vl6200-radio-sim}, <VL_PRIVATE_LIBDIR>/libvl6200-{audio,print}.so
-#   share/vl6200/{Version.ini,Init/,PIC/,guide/,language/mysetup.ini}  (read-only; see src/document/AppFolders.h)
+#   share/vl6200/{Version.ini,Init/,PIC/,guide/,plans/,language/mysetup.ini}  (read-only; see src/document/AppFolders.h)
 #   share/applications, share/mime/packages, share/icons/hicolor, share/metainfo, share/man/man1, share/doc/vl6200
 include(GNUInstallDirs)
 
@@ -20,6 +20,7 @@ install(FILES ${VL_RES}/Version.ini DESTINATION ${VL_SHARE_DIR})
 install(FILES ${VL_RES}/mysetup.ini DESTINATION ${VL_SHARE_DIR}/language)
 install(DIRECTORY ${VL_RES}/PIC/ DESTINATION ${VL_SHARE_DIR}/PIC)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/guide/ DESTINATION ${VL_SHARE_DIR}/guide)
+install(DIRECTORY ${VL_RES}/plans/ DESTINATION ${VL_SHARE_DIR}/plans)
 if(IS_DIRECTORY ${VL_RES}/Init)
   install(DIRECTORY ${VL_RES}/Init/ DESTINATION ${VL_SHARE_DIR}/Init)
 endif()

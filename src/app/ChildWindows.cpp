@@ -1,5 +1,6 @@
 #include "app/ChildWindows.h"
 
+#include "app/FrmPlanCheck.h"
 #include "editors/channels/frmCommChInfo.h"
 #include "editors/weather/FrmTVCH.h"
 #include "editors/options/FrmOptFeatures.h"
@@ -16,6 +17,7 @@ ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *hos
         if (formName == Form::Weather) return new FrmTVCH(state, prompt, host, parent);
         if (formName == Form::Options) return new FrmOptFeatures(state, prompt, host, parent);
         if (formName == Form::RogerBeep) return new FrmToneTips(state, prompt, host, parent);
+        if (formName == Form::PlanCheck) return new FrmPlanCheck(state, prompt, host, parent);
         return nullptr;
     };
 }

@@ -14,8 +14,9 @@ QString UserGuidePath(const QString &baseFolder)
 QUrl UserGuideUrl(const QString &baseFolder, const QString &formName)
 {
     // Section ids of docs/guide/index.html.
-    const std::pair<const QString &, const char *> sections[] = {
-        {Form::Channels, "channels"}, {Form::Options, "options"}, {Form::Weather, "weather"}, {Form::RogerBeep, "rogerbeep"}};
+    const std::pair<const QString &, const char *> sections[] = {{Form::Channels, "channels"}, {Form::Options, "options"},
+                                                                 {Form::Weather, "weather"},   {Form::RogerBeep, "rogerbeep"},
+                                                                 {Form::PlanCheck, "checker"}};
     QUrl url = QUrl::fromLocalFile(UserGuidePath(baseFolder));
     for (const auto &[form, section] : sections)
         if (formName == form) url.setFragment(QString::fromLatin1(section));

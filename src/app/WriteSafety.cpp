@@ -1,5 +1,6 @@
 #include "app/WriteSafety.h"
 
+#include "document/PlanCheck.h"
 #include "link/ImageDiff.h"
 
 namespace vl {
@@ -33,6 +34,29 @@ void DescribeWrite(const AppState &state, PromptRequest &req)
     QStringList lines;
     for (const DiffRow &r : rows) lines << r.text();
     if (!lines.isEmpty()) req.detail += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+}
+
+void DescribePlanFindings(const AppState &state, PromptRequest &req)
+{
+    const PlanLibrary lib = ProgramPlans(state.settings.baseFolder);
+    QStringList missing;
+    const QList<PlanFinding> findings =
+        CheckChannelPlans(state.doc, ChoosePlans(lib, state.settings.CheckPlans, &missing));
+    const int warnings = CountWarnings(findings);
+    // The count joins the detail's first paragraph, which stays in view; the list goes below.
+    QString count = QStringLiteral("Channel plan check (%1): %2 warning(s), %3 information.")
+                        .arg(state.settings.CheckPlans.join(QStringLiteral(", ")))
+                        .arg(warnings)
+                        .arg(findings.size() - warnings);
+    if (!missing.isEmpty()) count += QStringLiteral(" Plans not found: %1.").arg(missing.join(QStringLiteral(", ")));
+    const int firstBreak = req.detail.indexOf(QStringLiteral("\n\n"));
+    if (firstBreak < 0) req.detail += (req.detail.isEmpty() ? QString() : QStringLiteral("\n")) + count;
+    else req.detail.insert(firstBreak, QLatin1Char('\n') + count);
+    if (findings.isEmpty()) return;
+    QStringList lines;
+    for (const PlanFinding &f : findings)
+        lines << QStringLiteral("%1  %2: %3").arg(f.place(), f.severityText(), f.message);
+    req.detail += QStringLiteral("\n\nChannel plan findings:\n") + lines.join(QLatin1Char('\n'));
 }
 
 WriteBase AskWriteBase(const AppState &state, Prompt &prompt, const BackupEntry &newest)
@@ -95,7 +119,10 @@ void WireWriteSafety(LinkEngine &link, AppState &state, std::function<void(const
         const BackupResult r = StoreLinkBackup(state, state.image, state.doc, link, kind);
         if (!r.ok && status) status(r.error);
     };
-    link.hooks.decorateWriteConfirmation = [&state](PromptRequest &req) { DescribeWrite(state, req); };
+    link.hooks.decorateWriteConfirmation = [&state](PromptRequest &req) {
+        DescribeWrite(state, req);
+        DescribePlanFindings(state, req);
+    };
     link.hooks.imageAboutToBeWritten = [store] { store(BackupKind::Written); };
     link.hooks.imageRead = [&state, store] {
         store(BackupKind::Read);

@@ -20,6 +20,9 @@ BackupResult StoreLinkBackup(const AppState &state, const MemoryImage &image, co
 
 // The confirmation's detail and rows for writing state.doc over the reference (if any).
 void DescribeWrite(const AppState &state, PromptRequest &req);
+// Adds the channel plan check of the chosen plans: its count to the detail's
+// first paragraph, its findings as a list at the end.
+void DescribePlanFindings(const AppState &state, PromptRequest &req);
 
 // Where the bytes no field covers come from, asked before a write when no
 // image of this radio is known (no read in this run, no backup chosen).

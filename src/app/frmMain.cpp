@@ -5,6 +5,8 @@
 #include "app/FrmAbout2.h"
 #include "app/CsvExchange.h"
 #include "app/FrmBackups.h"
+#include "app/FrmNewFromPlan.h"
+#include "app/FrmPlanCheck.h"
 #include "app/PrintSheet.h"
 #include "app/WriteSafety.h"
 #include "app/FrmProgress.h"
@@ -19,6 +21,8 @@
 #include "document/AppFolders.h"
 #include "document/ModFreFile.h"
 #include "document/ModFun.h"
+#include "document/ModInitV.h"
+#include "document/StarterPlans.h"
 #include "link/PortDoctor.h"
 
 #include <QAction>
@@ -231,6 +235,8 @@ void frmMain::buildMenus()
     menu(mnuFile, "mnuFile");
     item(mnuFile, mnuFileNew, "mnuFileNew", &frmMain::mnuFileNew_Click);
     mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    item(mnuFile, mnuFileNewFromPlan, "mnuFileNewFromPlan", &frmMain::mnuFileNewFromPlan_Click);
+    mnuFileNewFromPlan->setText(QStringLiteral("New from &Plan…"));
     item(mnuFile, mnuFileOpen, "mnuFileOpen", &frmMain::mnuFileOpen_Click);
     mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     item(mnuFile, mnuFileSave, "mnuFileSave", &frmMain::mnuFileSave_Click);
@@ -270,6 +276,11 @@ void frmMain::buildMenus()
     item(mnuSet, mnuComm, "mnuComm", &frmMain::mnuComm_Click);
     item(mnuSet, mnuLanguage, "mnuLanguage", &frmMain::mnuLanguage_Click);
     item(mnuSet, MnuInitial, "MnuInitial", &frmMain::MnuInitial_Click);
+
+    menu(mnuTools, "mnuTools");
+    mnuTools->setTitle(QStringLiteral("&Tools"));
+    item(mnuTools, mnuToolsCheckPlan, "mnuToolsCheckPlan", &frmMain::mnuToolsCheckPlan_Click);
+    mnuToolsCheckPlan->setText(QStringLiteral("Check Channel &Plan"));
 
     menu(mnuView, "mnuView");
     item(mnuView, mnuTreeView, "mnuTreeView", &frmMain::mnuTreeView_Click);
@@ -809,6 +820,40 @@ void frmMain::commitPendingEdits()
 void frmMain::mnuFileNew_Click()
 {
     guarded("mnuFileNew_Click", [&] { files_->New(); });
+}
+
+void frmMain::mnuFileNewFromPlan_Click()
+{
+    guarded("mnuFileNewFromPlan_Click", [&] {
+        FrmNewFromPlan dlg(this);
+        if (runDialog(dlg) != QDialog::Accepted) return;
+        const StarterPlan *plan = FindStarterPlan(dlg.plan());
+        // Tried on a scratch document first: a list the group cannot take leaves the user's document alone.
+        RadioDocument trial;
+        ResetToNewDocument(trial, TemplatePath(state_.executableFolder));
+        QString why;
+        if (!plan || !ApplyStarterPlan(trial, *plan, dlg.bank(), dlg.group(), why)) {
+            prompt_.ask(why, Buttons::OK, Icon::Warning);
+            return;
+        }
+        if (prompt_.ask(Msg::ClearWarning(state_.settings.LanguageIndex), Buttons::OKCancel, Icon::Warning) != Answer::OK) return;
+        LoadNewDoc();
+        CloseAllChildren();
+        ApplyStarterPlan(state_.doc, *plan, dlg.bank(), dlg.group(), why);
+        state_.doc.rec.ActiveBank = I16(dlg.bank());
+        state_.doc.rec.CurrentGroup(dlg.bank()) = I16(dlg.group());
+        ShowChild(kChannelWindow);
+        RebuildCaption();
+        Undo->Reset();
+    });
+}
+
+void frmMain::mnuToolsCheckPlan_Click()
+{
+    guarded("mnuToolsCheckPlan_Click", [&] {
+        commitPendingEdits();
+        if (auto *w = qobject_cast<FrmPlanCheck *>(ShowChild(Form::PlanCheck))) w->watch(Undo);
+    });
 }
 
 void frmMain::mnuFilePrint_Click()

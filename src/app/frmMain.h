@@ -94,6 +94,8 @@ public:
     void mnuFilePrint_Click();
     void mnuFileExportCsv_Click();
     void mnuFileImportCsv_Click();
+    void mnuFileNewFromPlan_Click();
+    void mnuToolsCheckPlan_Click();
     void mnuChannelInfo_Click();
     void mnuTVChannel_Click();
     void mnuOptFeature_Click();
@@ -122,6 +124,9 @@ public:
     QAction *mnuFilePrint;   // "Print…": print preview of the channel sheet
     QAction *mnuFileExportCsv; // "Export Channels (CSV)…"
     QAction *mnuFileImportCsv; // "Import Channels (CSV)…"
+    QAction *mnuFileNewFromPlan = nullptr; // "New from Plan…": a new document with a starter channel list
+    QMenu *mnuTools = nullptr;
+    QAction *mnuToolsCheckPlan = nullptr;  // "Check Channel Plan": the findings window
     QAction *mnuChannelInfo, *mnuTVChannel, *mnuOptFeature, *mnuToneTips;
     QAction *mnuReadFromRadio, *mnuWriteToRadio;
     QAction *mnuComm, *mnuLanguage, *MnuInitial;

@@ -1,11 +1,14 @@
 #include "document/Settings.h"
 
 #include "document/AppFolders.h"
+#include "document/ChannelPlan.h"
 #include "document/IniFile.h"
 #include "document/ModFun.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace vl {
 
@@ -15,7 +18,7 @@ const QString kSection = QStringLiteral("language");
 
 } // namespace
 
-Settings::Settings(QString base) : baseFolder(std::move(base)) {}
+Settings::Settings(QString base) : baseFolder(std::move(base)), CheckPlans(DefaultPlanNames()) {}
 
 QString Settings::settingsFilePath() const
 {
@@ -90,8 +93,21 @@ Settings::Check Settings::readFrom(const IniFile &file)
         if (ParseInteger(verify, v) && (v == 0 || v == 1)) VerifyAfterWrite = v == 1;
         else bad << QStringLiteral("VerifyAfterWrite");
     }
+    CheckPlans = defaultCheckPlans();
+    const QString plans = readKey(QStringLiteral("CheckPlans"));
+    if (!plans.isNull()) {
+        static const QRegularExpression name(QStringLiteral("^[a-z0-9][a-z0-9_-]*$"));
+        QStringList names;
+        for (const QString &n : plans.split(QLatin1Char(','), Qt::SkipEmptyParts)) names << n.trimmed();
+        if (!names.isEmpty() && std::all_of(names.begin(), names.end(), [](const QString &n) { return name.match(n).hasMatch(); }))
+            CheckPlans = names;
+        else
+            bad << QStringLiteral("CheckPlans");
+    }
     return check;
 }
+
+QStringList Settings::defaultCheckPlans() { return DefaultPlanNames(); }
 
 QString Settings::Check::message() const
 {

@@ -35,6 +35,10 @@ public:
     int BackupsKept = kDefaultBackupsKept;
     // Read the memory back after every write (key VerifyAfterWrite, 0/1; optional).
     bool VerifyAfterWrite = false;
+    // The channel plans the checker uses (key CheckPlans, names separated by
+    // commas; optional). Whether each exists is the plan library's to say.
+    QStringList CheckPlans;
+    static QStringList defaultCheckPlans();
 
     QString settingsFilePath() const; // <base>/language/mysetup.ini or <user>/mysetup.ini
 

@@ -15,6 +15,7 @@ inline const QString Channels = QStringLiteral("frmCommChInfo");
 inline const QString Options = QStringLiteral("FrmOptFeatures");
 inline const QString Weather = QStringLiteral("FrmTVCH");
 inline const QString RogerBeep = QStringLiteral("FrmToneTips");
+inline const QString PlanCheck = QStringLiteral("FrmPlanCheck");
 } // namespace Form
 
 // An editor window; each does what applies to it and ignores the rest.

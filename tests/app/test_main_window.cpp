@@ -157,11 +157,12 @@ private slots:
         };
         QStringList menus;
         for (QAction *a : w->menuBar()->actions()) menus << a->menu()->objectName();
-        QCOMPARE(menus, (QStringList{"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuView", "mnuWindow", "mnuHelp"}));
-        QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFilePrint", "mnuFileBackups", "mnuFileExportCsv", "mnuFileImportCsv", "mnuRecentFiles", "-", "mnuFileExit"}));
+        QCOMPARE(menus, (QStringList{"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuTools", "mnuView", "mnuWindow", "mnuHelp"}));
+        QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileNewFromPlan", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFilePrint", "mnuFileBackups", "mnuFileExportCsv", "mnuFileImportCsv", "mnuRecentFiles", "-", "mnuFileExit"}));
         QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuEditUndo", "mnuEditRedo", "-", "mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
         QCOMPARE(layout(w->mnuProgram), (QStringList{"mnuReadFromRadio", "mnuWriteToRadio"}));
         QCOMPARE(layout(w->mnuSet), (QStringList{"mnuComm", "mnuLanguage", "MnuInitial"}));
+        QCOMPARE(layout(w->mnuTools), (QStringList{"mnuToolsCheckPlan"}));
         QCOMPARE(layout(w->mnuView), (QStringList{"mnuTreeView", "-", "mnuViewToolbar", "mnuViewStatusBar"}));
         QCOMPARE(layout(w->mnuWindow), (QStringList{"mnuWindowCascade", "-", "mnuCloseAll", "-"}));
         QCOMPARE(layout(w->mnuHelp), (QStringList{"mnuHelpContents", "-", "mnuHelpAbout"}));

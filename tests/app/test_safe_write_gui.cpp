@@ -347,8 +347,12 @@ private slots:
         QVERIFY(r.write());
         QCOMPARE(prompt.texts(), (QStringList{kWriteQuestion, kWriteDone}));
         QVERIFY(prompt.offered.isEmpty());
-        QCOMPARE(prompt.asked[0].detail, QStringLiteral("1 change(s) compared with the backup of 2026-12-12 20:42:07 "
-                                                        "ZM6200 written:\n\nSetup.MicGain: 7 -> 12"));
+        // The channel plan check's count joins the first paragraph; its list follows the changes.
+        const QString detail = prompt.asked[0].detail;
+        QVERIFY2(detail.startsWith("1 change(s) compared with the backup of 2026-12-12 20:42:07 ZM6200 written:\n"
+                                   "Channel plan check ("),
+                 qPrintable(detail));
+        QVERIFY2(detail.contains("\n\nSetup.MicGain: 7 -> 12\n\nChannel plan findings:\n"), qPrintable(detail));
         QCOMPARE(looseBytes(r.radioHolds()), looseBytes(r.radio.transferBytes()));
     }
 };

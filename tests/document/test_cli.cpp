@@ -1,6 +1,8 @@
 // vl6200-cli new/show/export/import, run as a separate process.
 #include "common/TestIo.h"
 #include "document/ModFreFile.h"
+#include "document/ModInitV.h"
+#include "document/ModPubFun.h"
 #include "document/Records.h"
 
 #include <QtTest>
@@ -420,6 +422,81 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains("ChannelCount"));
         QVERIFY(!QFileInfo::exists(path("c2.dat")));
+    }
+
+    // check: one channel in HF group A against the plans named; the exit
+    // code says whether there was a warning, --json parses and names the rule.
+    void checkPlans_data()
+    {
+        QTest::addColumn<QString>("mhz");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("plans");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("rule"); // of the first finding; empty: none
+        QTest::newRow("FM 28.050 region 1") << "28.0500" << int(vl::ModeFMIndex) << QStringList{"iaru-r1"} << 1 << "mode";
+        QTest::newRow("FM 29.640 without shift") << "29.6400" << int(vl::ModeFMIndex) << QStringList{"iaru-r2"} << 1 << "repeater";
+        QTest::newRow("28.600 technician") << "28.6000" << int(vl::ModeUSBIndex) << QStringList{"us-technician"} << 1 << "transmit";
+        QTest::newRow("AM 27.185 us cb") << "27.1850" << int(vl::ModeAMIndex) << QStringList{"us-cb"} << 0 << "";
+        QTest::newRow("AM 27.190 us cb") << "27.1900" << int(vl::ModeAMIndex) << QStringList{"us-cb"} << 1 << "outside";
+        QTest::newRow("default plans") << "27.1850" << int(vl::ModeFMIndex) << QStringList{} << 0 << "";
+    }
+
+    void checkPlans()
+    {
+        QFETCH(QString, mhz);
+        QFETCH(int, mode);
+        QFETCH(QStringList, plans);
+        QFETCH(int, code);
+        QFETCH(QString, rule);
+        vl::RadioDocument doc;
+        vl::BuildNewDocument(doc, QString());
+        for (int b = 0; b < vl::kBanks; ++b)
+            for (int g = 1; g <= vl::kGroups; ++g) doc.rec.ChannelCount(b, g) = 0;
+        const int slot = vl::AppendChannel(doc, 3, 0, 1, mhz);
+        doc.channels.at(0, slot, 1).ChannelMode = vl::I16(mode);
+        QVERIFY(vl::WriteDataPair(path("plan.dat"), doc.rec, doc.channels));
+        QStringList args{"check", path("plan.dat")};
+        for (const QString &p : plans) args << "--plan" << p;
+        Run r = cli(args);
+        QCOMPARE(r.code, code);
+        QVERIFY(r.out.contains(code ? "1 warning(s)" : "0 warning(s)"));
+        r = cli(args << "--json");
+        QCOMPARE(r.code, code);
+        QJsonParseError e;
+        const QJsonObject o = QJsonDocument::fromJson(r.out, &e).object();
+        QCOMPARE(e.error, QJsonParseError::NoError);
+        const QJsonArray findings = o.value("findings").toArray();
+        QCOMPARE(o.value("warnings").toInt(), code);
+        QCOMPARE(findings.isEmpty() ? QString() : findings[0].toObject().value("rule").toString(), rule);
+        if (!findings.isEmpty()) {
+            QCOMPARE(findings[0].toObject().value("place").toString(), QStringLiteral("HF A 3"));
+            QVERIFY(!findings[0].toObject().value("source").toString().isEmpty() || rule == "outside");
+        }
+    }
+
+    void checkRefusesUnknownPlan()
+    {
+        QVERIFY(cli({"new", path("p.dat")}).code == 0);
+        const Run r = cli({"check", path("p.dat"), "--plan", "iaru-r9"});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains("iaru-r9"));
+    }
+
+    // plans lists every installed plan with its source; a user's own file joins them.
+    void plansListsSources()
+    {
+        const QString own = qEnvironmentVariable("XDG_CONFIG_HOME") + "/vl6200/plans/club.json";
+        const QByteArray club = "{\"title\":\"Club net\",\"kind\":\"channels\",\"source\":{\"document\":\"Club list\","
+                                "\"issuer\":\"Club\",\"date\":\"2026\",\"url\":\"https://club.example\"},"
+                                "\"segments\":[{\"channel\":1,\"mhz\":29.6,\"modes\":[\"FM\"]}]}";
+        QVERIFY(vl::test::writeFile(own, club));
+        const Run r = cli({"plans"});
+        QFile::remove(own);
+        QCOMPARE(r.code, 0);
+        for (const char *name : {"iaru-r1", "iaru-r2", "iaru-r3", "us-technician", "us-general", "us-cb", "cept-cb", "uk-cb", "club"})
+            QVERIFY2(r.out.contains(QByteArray("\n") + name + " ") || r.out.startsWith(QByteArray(name) + " "), name);
+        QVERIFY(r.out.contains("47 CFR Part 97"));
+        QVERIFY(r.out.contains("https://club.example"));
     }
 };
 

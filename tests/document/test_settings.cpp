@@ -90,6 +90,31 @@ private slots:
         if (firstRun) QCOMPARE(s.readKey(QStringLiteral("IsFirstRun")), QStringLiteral("0"));
     }
 
+    void checkPlans_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // after a complete [language] section
+        QTest::addColumn<QStringList>("plans");
+        QTest::addColumn<bool>("invalid");
+        QTest::newRow("absent") << QByteArray() << QStringList{"iaru-r1", "cept-cb"} << false;
+        QTest::newRow("two") << QByteArray("CheckPlans=us-general, us-cb\n") << QStringList{"us-general", "us-cb"} << false;
+        QTest::newRow("a user's own") << QByteArray("CheckPlans=my_club-2\n") << QStringList{"my_club-2"} << false;
+        QTest::newRow("empty") << QByteArray("CheckPlans=\n") << QStringList{"iaru-r1", "cept-cb"} << true;
+        QTest::newRow("a path") << QByteArray("CheckPlans=iaru-r1,../x\n") << QStringList{"iaru-r1", "cept-cb"} << true;
+    }
+
+    void checkPlans()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, plans);
+        QFETCH(bool, invalid);
+        QTemporaryDir dir;
+        Settings s(dir.path());
+        QVERIFY(writeFile(s.settingsFilePath(), "[language]\nIsFirstRun=0\ncomPort=2\nHandshaking=0\nStopBit=1\n" + line));
+        const Settings::Check check = s.read();
+        QCOMPARE(s.CheckPlans, plans);
+        QCOMPARE(check.invalid.contains(QStringLiteral("CheckPlans")), invalid);
+    }
+
     // A settings file that is a pipe: start-up reads the defaults at once
     // (a blocking read would hang it) and never replaces the pipe.
     void settingsFileThatIsAPipe()

@@ -19,6 +19,7 @@ root=$dest$prefix
 
 files=(bin/vl6200-cli bin/vl6200-radio-sim
        share/vl6200/Version.ini share/vl6200/language/mysetup.ini share/vl6200/PIC/BK_1.jpg share/vl6200/guide/index.html
+       share/vl6200/plans/iaru-r1.json share/vl6200/plans/uk-cb.json
        share/applications/vl6200.desktop share/metainfo/org.vl6200.programmer.metainfo.xml
        share/mime/packages/vl6200.xml share/icons/hicolor/scalable/mimetypes/application-x-vl6200-data.svg
        share/icons/hicolor/scalable/apps/vl6200.svg share/icons/hicolor/48x48/apps/vl6200.png
@@ -59,6 +60,8 @@ run() {
 }
 run new x.dat >"$scratch/new.txt" 2>&1 || fail "vl6200-cli new: $(cat "$scratch/new.txt")"
 run show x.dat >"$scratch/show.txt" 2>&1 || fail "vl6200-cli show: $(cat "$scratch/show.txt")"
+run plans >"$scratch/plans.txt" 2>&1 || fail "vl6200-cli plans: $(cat "$scratch/plans.txt")"
+[[ $(grep -c '^[a-z]' "$scratch/plans.txt") == 8 ]] || fail "the installed tool does not find the 8 plans: $(cat "$scratch/plans.txt")"
 after=$(cd "$dest" && find . -printf '%p %s %T@ %m %u\n' | sort)
 
 [[ -s $home/x.dat && -s $home/x.fre ]] || fail "no data file pair in the user's folder"

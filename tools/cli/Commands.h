@@ -45,6 +45,8 @@ int cmdDiff(const QStringList &args);
 int cmdBackups(const QStringList &args);
 int cmdCsvExport(const QStringList &args);
 int cmdCsvImport(const QStringList &args);
+int cmdCheck(const QStringList &args);
+int cmdPlans(const QStringList &args);
 
 // The tool's folders; a --base-folder given keeps its settings and bindings
 // to itself (empty: the folders the executable's place says).

@@ -46,6 +46,10 @@ const CommandUsage kCommands[] = {
      "csv-import IN.csv FILE.dat -o OUT.dat [--format chirp [--bank HF|HAM] [--group A]\n[--skip-invalid]]",
      "replace the channels of the groups the CSV names;\na CHIRP list goes to --bank/--group (default HAM A),\n"
      "its rows this radio cannot hold are listed and, with\n--skip-invalid, left out"},
+    {"check", "check FILE.dat [--plan NAME]... [--json]",
+     "check the channels against band plans, licence\nprivileges and channel lists (default: CheckPlans of\n"
+     "the settings file); exit 1 when there are warnings"},
+    {"plans", "plans", "list the channel plans with their sources"},
 };
 
 const char *kOptions =

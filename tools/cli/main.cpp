@@ -41,6 +41,8 @@ int main(int argc, char **argv)
     if (cmd == "backups") return vlcli::cmdBackups(args);
     if (cmd == "csv-export") return vlcli::cmdCsvExport(args);
     if (cmd == "csv-import") return vlcli::cmdCsvImport(args);
+    if (cmd == "check") return vlcli::cmdCheck(args);
+    if (cmd == "plans") return vlcli::cmdPlans(args);
     std::fprintf(stderr, "vl6200-cli: unknown command '%s'\n%s", qPrintable(cmd), qPrintable(vlcli::ProgramUsage()));
     return 2;
 }

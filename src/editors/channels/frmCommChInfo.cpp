@@ -1004,6 +1004,30 @@ int frmCommChInfo::lang() const { return state.settings.LanguageIndex; }
 
 int frmCommChInfo::shownBank() const { return Combo2->currentIndex() == 0 ? 0 : 1; }
 
+void frmCommChInfo::ShowChannel(int bank, int group, int number)
+{
+    try {
+        if (bank < 0 || bank >= kBanks || group < 1 || group > GroupsInBank(bank)) return;
+        CommitPendingEdit();
+        if (shownBank() != bank) {
+            SelectComboIndex(Combo2, bank);
+            Combo2_Click();
+        }
+        const int index = SelectText(ComboItems(Combo6), GroupLabel(bank, group));
+        if (index < 0) return;
+        if (shownGroup() != group) {
+            SelectComboIndex(Combo6, index);
+            Combo6_Click();
+        }
+        if (number >= 1 && number < MSFlexGrid1->Rows()) {
+            MSFlexGrid1->SetRow(number);
+            MSFlexGrid1->SetCol(1);
+            ShowChIfoDataOther();
+        }
+    } catch (const std::exception &) {
+    }
+}
+
 int frmCommChInfo::shownGroup() const { return GroupNumber(shownBank(), Combo6->currentText()); }
 
 I16 &frmCommChInfo::workGroup(int bank)

@@ -48,6 +48,9 @@ public:
     // channel and store the valid mode it then shows.
     void RefreshModeSelector() override;
 
+    // Brings a channel into view as the user would: its bank, its group, its row.
+    void ShowChannel(int bank, int group, int number);
+
     void EnterGridEdit();
     void GridNextLine();
     void GridNextCol();
