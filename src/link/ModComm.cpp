@@ -277,7 +277,8 @@ void LinkEngine::AdvanceOperation()
     } else if (st == LinkState::IdentityRequested) {
         if (!reading) {
             packWarnings_.clear();
-            DocumentToImage(ctx_.doc, ctx_.image, &packWarnings_);
+            if (imageToSend) ctx_.image = *imageToSend;
+            else DocumentToImage(ctx_.doc, ctx_.image, &packWarnings_);
         }
         const bool pass = CheckRadioIdentity();
         if (!running()) return; // another version took over
