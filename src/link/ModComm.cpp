@@ -427,7 +427,7 @@ void LinkEngine::EndOperation(bool success)
         ctx_.doc.DocumentState = -1;
         if (hooks.documentReady) hooks.documentReady();
     }
-    if (success && op != LinkOperation::Probe && !unattended) {
+    if (success && op != LinkOperation::Probe && !unattended && !(op == LinkOperation::Write && holdWriteFinished)) {
         const QString text = op == LinkOperation::Write ? Msg::WriteFinished(lang) : Msg::ReadFinished(lang);
         note(LinkEvent::Kind::Message, state(), text);
         ctx_.prompt.ask({text, Buttons::OK, Icon::None, {}, hooks.finalNote ? hooks.finalNote() : QString()});

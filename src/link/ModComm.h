@@ -166,6 +166,9 @@ public:
     // When set, a write sends this image as it is instead of packing the
     // document (a write that keeps parts of what the radio holds).
     std::optional<MemoryImage> imageToSend;
+    // A write that is read back says its final message once the read-back
+    // agrees: the engine does not say it.
+    bool holdWriteFinished = false;
 
     // Menu command / TimerWrite: sets the operation, OpenPort, asks the
     // confirmation, PrefillImage. true: show the progress window, whose load

@@ -399,6 +399,8 @@ int transfer(const QStringList &argList, Mode mode)
     vl::QtReplyTimer timer;
     vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
     link.imageToSend = toSend;
+    // Said once the read-back agrees, not before it.
+    link.holdWriteFinished = !reading && args.verify;
     QEventLoop loop;
     wireLink(link, args, prompt, loop);
     link.hooks.imageAboutToBeWritten = [&] {
@@ -447,6 +449,7 @@ int transfer(const QStringList &argList, Mode mode)
         const vl::VerifyOutcome outcome = vl::CompareReadBack(sent, back, doc);
         std::puts(qPrintable(outcome.headline()));
         if (outcome.verified()) {
+            std::fprintf(stderr, "%s\n", qPrintable(vl::Msg::WriteFinished(1)));
             if (toSend) {
                 std::printf("Written:\n");
                 for (const vl::DiffRow &r : rowsWritten) std::printf("  %s\n", qPrintable(r.text()));
