@@ -326,7 +326,9 @@ private slots:
             w.mnuFileBackups_Click();
         };
         QStringList rows;
+        QStringList keys;
         inBackups([&](FrmBackups &dlg) {
+            for (QPushButton *b : {dlg.Command1, dlg.Command2, dlg.Command3}) keys << QKeySequence::mnemonic(b->text()).toString();
             for (int i = 0; i < dlg.List1->count(); ++i) rows << dlg.List1->item(i)->text();
             // Another model: never a base; damaged: neither a document nor a base.
             dlg.List1->setCurrentRow(0);
@@ -335,6 +337,7 @@ private slots:
             dlg.List1->setCurrentRow(1);
             dlg.Command2_Click();
         });
+        QCOMPARE(keys, (QStringList{"Alt+O", "Alt+U", "Alt+C"})); // every button has its access key
         QCOMPARE(rows, (QStringList{"2026-12-12 20:44:07  ZM6200  read  (damaged: radio.raw is missing or has the wrong size)",
                                     "2026-12-12 20:43:07  XY9000  read", "2026-12-12 20:42:07  ZM6200  written",
                                     "2026-12-12 20:41:07  ZM6200  read"}));
