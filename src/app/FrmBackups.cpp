@@ -17,11 +17,11 @@ FrmBackups::FrmBackups(AppState &state, Prompt &prompt, ChildHost *, QWidget *pa
     setWindowTitle(QStringLiteral("Backups"));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    Command1 = new QPushButton(QStringLiteral("Open"), this);
+    Command1 = new QPushButton(QStringLiteral("&Open"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command2 = new QPushButton(QStringLiteral("Use as base for the next write"), this);
+    Command2 = new QPushButton(QStringLiteral("&Use as base for the next write"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command3 = new QPushButton(QStringLiteral("Close"), this);
+    Command3 = new QPushButton(QStringLiteral("&Close"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Command1);

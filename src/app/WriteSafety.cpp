@@ -1,5 +1,6 @@
 #include "app/WriteSafety.h"
 
+#include "document/ModMsg.h"
 #include "document/PlanCheck.h"
 #include "link/ImageDiff.h"
 
@@ -110,6 +111,17 @@ PromptRequest VerifyMessage(const VerifyOutcome &outcome)
     PromptRequest req{outcome.headline(), Buttons::OK, outcome.verified() ? Icon::Information : Icon::Warning, {}, {}};
     if (!outcome.rows.isEmpty())
         req.detail = outcome.advice() + QStringLiteral("\n\n") + outcome.places().join(QLatin1Char('\n'));
+    return req;
+}
+
+PromptRequest WriteResultMessage(const VerifyOutcome &outcome, const AppState &state)
+{
+    if (outcome.verified())
+        return {Msg::WriteFinished(state.settings.LanguageIndex), Buttons::OK, Icon::Information, {}, outcome.headline()};
+    PromptRequest req = VerifyMessage(outcome);
+    if (outcome.answered && !state.referenceName.isEmpty())
+        req.detail += QStringLiteral("\n\nThe radio's memory before this write is kept as %1: File > Backups... opens it.")
+                          .arg(state.referenceName);
     return req;
 }
 

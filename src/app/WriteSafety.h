@@ -39,6 +39,10 @@ void UseReadAsBase(AppState &state, const MemoryImage &image);
 
 // The verification's message: headline as the text, the advice and the places as the detail.
 PromptRequest VerifyMessage(const VerifyOutcome &outcome);
+// The one final message of a verified write: "Write Data Completed." once the
+// radio holds what was sent; otherwise the verification's message, naming the
+// backup that holds the radio's memory from before the write when there is one.
+PromptRequest WriteResultMessage(const VerifyOutcome &outcome, const AppState &state);
 
 // Adds the safety steps to the hooks already set; `status` shows a one-line
 // report (a backup that could not be stored).

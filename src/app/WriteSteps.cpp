@@ -8,7 +8,7 @@ namespace vl {
 
 WriteSteps::WriteSteps(AppState &state, Prompt &prompt, LinkEngine &link, LinkPort &port, ReplyTimer &timer,
                        QWidget *window)
-    : state_(state), prompt_(prompt), port_(port), timer_(timer), window_(window)
+    : state_(state), prompt_(prompt), link_(link), port_(port), timer_(timer), window_(window)
 {
     auto stored = link.hooks.imageAboutToBeWritten;
     link.hooks.imageAboutToBeWritten = [this, stored] {
@@ -31,6 +31,7 @@ WriteSteps::~WriteSteps()
 void WriteSteps::BeginWrite()
 {
     if (running()) return;
+    link_.holdWriteFinished = state_.settings.VerifyAfterWrite;
     const BackupEntry newest =
         state_.referenceName.isEmpty() ? NewestBackupOf(BackupRootOf(state_), kAppModelCode) : BackupEntry();
     switch (AskWriteBase(state_, prompt_, newest)) {
@@ -76,7 +77,11 @@ void WriteSteps::AfterWrite()
         startRead(true, [this, sent, written](bool ok) {
             const VerifyOutcome outcome = ok ? CompareReadBack(sent, read_->image(), written) : ReadBackUnanswered();
             read_.reset();
-            prompt_.ask(VerifyMessage(outcome));
+            if (outcome.verified()) {
+                state_.referenceImage = sent;
+                state_.referenceName = QStringLiteral("the image just written and verified");
+            }
+            prompt_.ask(WriteResultMessage(outcome, state_));
         });
     });
 }

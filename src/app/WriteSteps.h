@@ -32,7 +32,8 @@ public:
     // Asks for a base when none is known, reads the radio first when chosen, then starts the write.
     void BeginWrite();
     // After a successful write: reads back and says whether the radio holds what was sent
-    // (when the settings ask for it).
+    // (when the settings ask for it); "Write Data Completed." only once it does, and what
+    // was written becomes the reference of the next write.
     void AfterWrite();
     // A failed write that had started sending: whether it may have left part of the image.
     bool imageSent() const { return imageSent_; }
@@ -45,6 +46,7 @@ private:
 
     AppState &state_;
     Prompt &prompt_;
+    LinkEngine &link_;
     LinkPort &port_;
     ReplyTimer &timer_;
     QWidget *window_;

@@ -277,7 +277,8 @@ void LinkEngine::AdvanceOperation()
     } else if (st == LinkState::IdentityRequested) {
         if (!reading) {
             packWarnings_.clear();
-            DocumentToImage(ctx_.doc, ctx_.image, &packWarnings_);
+            if (imageToSend) ctx_.image = *imageToSend;
+            else DocumentToImage(ctx_.doc, ctx_.image, &packWarnings_);
         }
         const bool pass = CheckRadioIdentity();
         if (!running()) return; // another version took over
@@ -426,7 +427,7 @@ void LinkEngine::EndOperation(bool success)
         ctx_.doc.DocumentState = -1;
         if (hooks.documentReady) hooks.documentReady();
     }
-    if (success && op != LinkOperation::Probe && !unattended) {
+    if (success && op != LinkOperation::Probe && !unattended && !(op == LinkOperation::Write && holdWriteFinished)) {
         const QString text = op == LinkOperation::Write ? Msg::WriteFinished(lang) : Msg::ReadFinished(lang);
         note(LinkEvent::Kind::Message, state(), text);
         ctx_.prompt.ask({text, Buttons::OK, Icon::None, {}, hooks.finalNote ? hooks.finalNote() : QString()});

@@ -42,6 +42,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vl {
 
@@ -162,6 +163,12 @@ public:
     // A step another operation asked for (reading the base before a write,
     // reading back after it): no confirmation and no final message.
     bool unattended = false;
+    // When set, a write sends this image as it is instead of packing the
+    // document (a write that keeps parts of what the radio holds).
+    std::optional<MemoryImage> imageToSend;
+    // A write that is read back says its final message once the read-back
+    // agrees: the engine does not say it.
+    bool holdWriteFinished = false;
 
     // Menu command / TimerWrite: sets the operation, OpenPort, asks the
     // confirmation, PrefillImage. true: show the progress window, whose load

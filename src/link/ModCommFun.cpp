@@ -607,6 +607,70 @@ QChar SegmentChar(std::uint16_t code)
     return QLatin1Char(' ');
 }
 
+// ---- units of the map -------------------------------------------------------
+
+namespace {
+
+// Walks the settings tables and notes the bits each entry owns, one unit per entry.
+struct UnitVisitor {
+    ImageSection section;
+    std::vector<MapUnit> &out;
+    void add(std::vector<std::pair<int, std::uint8_t>> bits) { out.push_back({section, std::move(bits)}); }
+    template <class F> void byte(int addr, const F &, int) { add({{addr, 0xFF}}); }
+    template <class F> void bits(int addr, const F &, int shift, int width)
+    {
+        add({{addr, std::uint8_t(((1 << width) - 1) << shift)}});
+    }
+    template <class F> void scaled(int addr, const F &, int) { add({{addr, 0xFF}}); }
+    template <class F> void word(int lo, int hi, const F &) { add({{lo, 0xFF}, {hi, 0xFF}}); }
+};
+
+std::pair<int, std::uint8_t> bitOf(int base, int index) { return {base + index / 8, std::uint8_t(1 << (index % 8))}; }
+
+} // namespace
+
+const std::vector<MapUnit> &ImageMapUnits()
+{
+    static const std::vector<MapUnit> units = [] {
+        std::vector<MapUnit> out;
+        for (int bank = 0; bank <= 1; ++bank)
+            for (int group = 1; group <= GroupsInBank(bank); ++group)
+                for (int n = 1; n <= GroupCapacity(bank, group); ++n) {
+                    MapUnit u{bank == 0 ? ImageSection::ChannelsHF : ImageSection::ChannelsHAM, {}};
+                    const int e = ChannelEntryAddress(bank, group, n);
+                    for (int k = 0; k < 16; ++k) u.bits.push_back({e + k, 0xFF});
+                    if (PresentBitBase(bank, group) >= 0) {
+                        u.present = bitOf(PresentBitBase(bank, group), n - 1);
+                        u.bits.push_back(u.present);
+                    }
+                    if (FlagBitBase(bank, group) >= 0) u.bits.push_back(bitOf(FlagBitBase(bank, group), n - 1));
+                    out.push_back(std::move(u));
+                }
+        const DocumentRecord r{};
+        UnitVisitor options{ImageSection::Options, out};
+        describeSetup(r, options);
+        options.add({{kBankWordAddress, 0xFF}});
+        options.add({{kReservedZero, 0xFF}});
+        std::vector<std::pair<int, std::uint8_t>> text;
+        for (int k = 0; k < 10; ++k) text.push_back({kStartTextAddress + k, 0xFF});
+        options.add(std::move(text));
+
+        UnitVisitor weather{ImageSection::Weather, out};
+        describeWeather(r, weather);
+        for (int i = 1; i <= kWxChannels; ++i) {
+            std::vector<std::pair<int, std::uint8_t>> bits;
+            for (int k = 0; k < 5; ++k) bits.push_back({weatherEntryAddress(i) + k, 0xFF});
+            bits.push_back(bitOf(kWxInUseBits, i - 1));
+            bits.push_back(bitOf(kWxScanBits, i - 1));
+            weather.add(std::move(bits));
+        }
+        UnitVisitor roger{ImageSection::RogerBeep, out};
+        describeRogerBeep(r, roger);
+        return out;
+    }();
+    return units;
+}
+
 // ---- whole image ------------------------------------------------------------
 
 void PrefillImage(MemoryImage &img)

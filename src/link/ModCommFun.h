@@ -14,8 +14,27 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace vl {
+
+// The parts of the image a write can be limited to.
+enum class ImageSection { ChannelsHF, ChannelsHAM, Options, Weather, RogerBeep };
+
+// One thing the radio stores as a whole (a channel entry with its present and
+// scan bits, one setting, one weather channel, one roger-beep value): the
+// bits of each byte it owns, as (address, bit mask) pairs.
+struct MapUnit {
+    ImageSection section;
+    std::vector<std::pair<int, std::uint8_t>> bits;
+    // A channel's present bit (address -1 when the group has none): the
+    // entry bytes of a channel absent on both sides mean nothing.
+    std::pair<int, std::uint8_t> present{-1, 0};
+};
+// Every unit the packers write, taken from the same tables they walk.
+const std::vector<MapUnit> &ImageMapUnits();
 
 // Address of the 16-byte entry of channel number n, or -1 when n is outside
 // the group's capacity.

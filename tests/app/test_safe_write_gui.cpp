@@ -210,32 +210,30 @@ private slots:
         QCOMPARE(prompt.offered.size(), 1);
     }
 
-    // With "Verify after write" on, the radio is read back after the write.
+    // With "Verify after write" on, the radio is read back after the write and
+    // one final message says the outcome: "Write Data Completed." only once the
+    // read-back agrees.
     void verifyAfterWrite_data()
     {
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("clean") << QStringList{} << "Verified: the radio holds what was written." << "";
+        QTest::newRow("clean") << QStringList{} << kWriteDone << "Verified: the radio holds what was written.";
         QTest::newRow("stuck gain cell")
             << QStringList{"--stuck-at", "0x650A"} << "The radio does not hold what was written in these places:"
             << "Write the radio again.\n\nSetup.MicGain: 11 -> 7";
         QTest::newRow("radio gone after the write")
-            << QStringList{"gone"} << "The radio did not answer the verification read; the write itself finished."
-            << "";
+            << QStringList{"--exit-after-end"}
+            << "The radio did not answer the verification read; the write itself finished." << "";
     }
     void verifyAfterWrite()
     {
         QFETCH(QStringList, simArgs);
         QFETCH(QString, message);
         QFETCH(QString, detail);
-        const bool gone = simArgs == QStringList{"gone"};
         Session r;
-        QVERIFY(r.startSim(gone ? QStringList{} : simArgs));
+        QVERIFY(r.startSim(simArgs));
         ScriptedPrompt &prompt = r.prompt;
-        if (gone) prompt.onAsk = [&r](const PromptRequest &q) {
-            if (q.text == kWriteDone) r.sim.stop();
-        };
         frmMain &w = r.open();
         r.state->settings.VerifyAfterWrite = true;
         r.state->doc.rec.Setup.MicGain = 11;
@@ -244,17 +242,39 @@ private slots:
         // The progress windows shown, by title: the read-back's says what it does.
         ShownTitles progress;
         qApp->installEventFilter(&progress);
-        prompt.answers = {Answer::OK, Answer::OK, Answer::Cancel}; // confirmation, final message, retry: cancel
+        prompt.answers = {Answer::OK, Answer::Cancel, Answer::OK}; // confirmation, a retry question: cancel
         QVERIFY(r.write());
         VL_WAIT_COMPARE(prompt.texts().last(), message, 30000);
-        QVERIFY(!w.writeSteps().running());
-        QCOMPARE(prompt.texts().mid(0, 3), (QStringList{kQuestion, kWriteQuestion, kWriteDone}));
+        VL_WAIT_VERIFY(!w.writeSteps().running(), 30000);
+        QCOMPARE(prompt.texts().mid(0, 2), (QStringList{kQuestion, kWriteQuestion}));
+        // The final message is the last word, and "Completed" is said only when it is true.
+        QCOMPARE(prompt.texts().count(kWriteDone), message == kWriteDone ? 1 : 0);
         QCOMPARE(prompt.asked.last().detail, detail);
-        QCOMPARE(prompt.asked.last().icon, detail.isEmpty() && message.startsWith("Verified") ? Icon::Information
-                                                                                               : Icon::Warning);
-        if (!gone) QVERIFY2(progress.titles.contains("Verifying"), qPrintable(progress.titles.join(", ")));
+        QCOMPARE(prompt.asked.last().icon, message == kWriteDone ? Icon::Information : Icon::Warning);
+        if (simArgs.isEmpty()) QVERIFY2(progress.titles.contains("Verifying"), qPrintable(progress.titles.join(", ")));
         // The read-back is no backup of its own.
         QCOMPARE(ListBackups(r.backups()).size(), 1);
+    }
+
+    // After a verified write the next review compares with what was written.
+    void nextReviewStartsFromTheVerifiedWrite()
+    {
+        Session r;
+        QVERIFY(r.startSim({}));
+        ScriptedPrompt &prompt = r.prompt;
+        r.open();
+        r.state->settings.VerifyAfterWrite = true;
+        r.state->doc.rec.Setup.MicGain = 11;
+        prompt.choices = {1}; // write anyway
+        prompt.answers = {Answer::OK, Answer::OK};
+        QVERIFY(r.write());
+        VL_WAIT_COMPARE(prompt.texts().last(), kWriteDone, 30000);
+        prompt.asked.clear();
+        prompt.answers = {Answer::Cancel}; // the next confirmation
+        QVERIFY(r.write());
+        VL_WAIT_VERIFY(!prompt.asked.isEmpty(), 30000);
+        QCOMPARE(prompt.texts().first(), kWriteQuestion);
+        QCOMPARE(prompt.asked.first().detail, QStringLiteral("Nothing changes compared with the image just written and verified."));
     }
 
     // A write that stops once data has gone out says that the radio must be written again.
@@ -306,7 +326,9 @@ private slots:
             w.mnuFileBackups_Click();
         };
         QStringList rows;
+        QStringList keys;
         inBackups([&](FrmBackups &dlg) {
+            for (QPushButton *b : {dlg.Command1, dlg.Command2, dlg.Command3}) keys << QKeySequence::mnemonic(b->text()).toString();
             for (int i = 0; i < dlg.List1->count(); ++i) rows << dlg.List1->item(i)->text();
             // Another model: never a base; damaged: neither a document nor a base.
             dlg.List1->setCurrentRow(0);
@@ -315,6 +337,7 @@ private slots:
             dlg.List1->setCurrentRow(1);
             dlg.Command2_Click();
         });
+        QCOMPARE(keys, (QStringList{"Alt+O", "Alt+U", "Alt+C"})); // every button has its access key
         QCOMPARE(rows, (QStringList{"2026-12-12 20:44:07  ZM6200  read  (damaged: radio.raw is missing or has the wrong size)",
                                     "2026-12-12 20:43:07  XY9000  read", "2026-12-12 20:42:07  ZM6200  written",
                                     "2026-12-12 20:41:07  ZM6200  read"}));

@@ -110,7 +110,8 @@ private slots:
                                 "       [--base-folder DIR] [--no-backup] [--trace FILE]";
         const QByteArray write = "write [--port N | --device PATH] IN.dat (--base-image RAW | --read-base | --blind)\n"
                                  "       [--dry-run] [--verify] [--yes] [--retries N] [--base-folder DIR] [--no-backup]\n"
-                                 "       [--trace FILE]";
+                                 "       [--trace FILE] [--check-radio [--on-conflict keep-radio|keep-document|abort]]\n"
+                                 "       [--only SECTIONS]";
         const QByteArray doctor = "doctor [--port N | --device PATH] [--probe] [--base-folder DIR]";
         QTest::newRow("new") << QStringList{"new"} << QByteArray() << QByteArray("new OUT.dat");
         QTest::newRow("show") << QStringList{"show", "a", "b"} << QByteArray() << QByteArray("show FILE.dat [--force]");

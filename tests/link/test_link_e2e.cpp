@@ -8,6 +8,7 @@
 #include "document/ModInitV.h"
 #include "link/Backups.h"
 #include "link/ModCommFun.h"
+#include "link/TraceFormat.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -74,6 +75,10 @@ private slots:
     void dryRunSendsNothing();
     void verifyReportsTheRegionThatDiffers();
     void diffPrintsOneRowPerDifference();
+    void checkRadioChoosesForTheRadiosChanges_data();
+    void checkRadioChoosesForTheRadiosChanges();
+    void onlyChannelsKeepsTheRadiosOtherBytes();
+    void applyWritesOnlyWhenTheRadioDiffers();
 };
 
 void TestLinkE2E::readYieldsTheDocumentTheImageHolds()
@@ -381,6 +386,134 @@ void TestLinkE2E::diffPrintsOneRowPerDifference()
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(p.readAllStandardOutput().isEmpty());
+}
+
+// The document was edited from `base` (its channel's receive tone 3 -> 5);
+// meanwhile the radio's key beep was changed on its front panel.
+void TestLinkE2E::checkRadioChoosesForTheRadiosChanges_data()
+{
+    QTest::addColumn<QString>("onConflict");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("keyBeep");   // 0x6509 afterwards
+    QTest::addColumn<int>("rxToneCode"); // entry byte 5 of HF A 1 afterwards
+    QTest::newRow("keep-radio") << "keep-radio" << 0 << 1 << 5;
+    QTest::newRow("keep-document") << "keep-document" << 0 << 0 << 5;
+    QTest::newRow("abort") << "abort" << 3 << 1 << 3;
+}
+
+void TestLinkE2E::checkRadioChoosesForTheRadiosChanges()
+{
+    QFETCH(QString, onConflict);
+    QFETCH(int, exitCode);
+    QFETCH(int, keyBeep);
+    QFETCH(int, rxToneCode);
+    SimFixture b;
+    RadioDocument read = documentWithChannel();
+    read.rec.Setup.KeyBeep = 0;
+    const MemoryImage base = packed(read);
+    RadioDocument panel = read;
+    panel.rec.Setup.KeyBeep = 1;
+    QVERIFY(writeFile(b.path("base.raw"), imageBytes(base)));
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(packed(panel))));
+    RadioDocument doc = read;
+    doc.Channel(0, 1, 1).RxTone = 5;
+    doc.DocumentPath = b.path("in.dat");
+    test::ScriptedPrompt prompt;
+    QVERIFY(SaveDataFile(doc, prompt, 1));
+
+    QVERIFY(b.startSim({"--image", b.path("radio.raw"), "--save", b.path("after.raw")}));
+    QString err;
+    QCOMPARE(b.cli({"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--check-radio", "--on-conflict",
+                    onConflict},
+                   &err),
+             exitCode);
+    QVERIFY2(b.lastOut.startsWith("changed on the radio since your read:\n  Setup.KeyBeep: 0 -> 1"), qPrintable(b.lastOut));
+    QVERIFY2(b.lastOut.contains("your changes:\n  HF A channel 1: RxTone C_003(74.4Hz) -> C_005(79.7Hz)\n"),
+             qPrintable(b.lastOut));
+    b.stopSim();
+    const QByteArray after = readFile(b.path("after.raw"));
+    QCOMPARE(int(std::uint8_t(after[0x6509])), keyBeep);
+    QCOMPARE(int(std::uint8_t(after[0x0005])), rxToneCode); // HF A channel 1 is the first entry
+    if (exitCode == 3) QCOMPARE(after.left(kTransferEnd), imageBytes(packed(panel)).left(kTransferEnd));
+}
+
+void TestLinkE2E::onlyChannelsKeepsTheRadiosOtherBytes()
+{
+    SimFixture b;
+    RadioDocument held = sampleDocument();
+    held.rec.Setup.MicGain = 2;
+    held.rec.WxSql = 3;
+    MemoryImage radio = packed(held);
+    // Bytes a write of the document would fill: the gap between the HAM
+    // groups and the HF memory group, and the tail no packer writes.
+    for (int a = 0x4EC0; a < 0x5280; ++a) radio.bytes[a] = std::uint8_t(a * 7);
+    for (int a = 0x658A; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a ^ 0x3C);
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(radio)));
+    RadioDocument doc = documentWithChannel();
+    doc.rec.Setup.MicGain = 5;
+    doc.rec.WxSql = 1;
+    doc.rec.RogerBeep(1).PatternValueA = 9;
+    doc.DocumentPath = b.path("in.dat");
+    test::ScriptedPrompt prompt;
+    QVERIFY(SaveDataFile(doc, prompt, 1));
+
+    QVERIFY(b.startSim({"--image", b.path("radio.raw"), "--save", b.path("after.raw")}));
+    QString err;
+    QCOMPARE(b.cli({"write", b.path("in.dat"), "--only", "channels"}, &err), 0);
+    QVERIFY2(err.contains("Write Data Completed."), qPrintable(err));
+    b.stopSim();
+    const QByteArray after = readFile(b.path("after.raw"));
+    const QByteArray before = imageBytes(radio);
+    // The HF A channel 1 entry: 27.1850 MHz, receive tone code 3.
+    QCOMPARE(after.mid(0, 3), QByteArray("\x50\x18\x27", 3));
+    QCOMPARE(int(after[5]), 3);
+    QCOMPARE(after.mid(0x4EC0, 0x5280 - 0x4EC0), before.mid(0x4EC0, 0x5280 - 0x4EC0));
+    // Work and emergency channels, weather, settings, roger beeps and the tail.
+    QCOMPARE(after.mid(0x6100, 0x61A0 - 0x6100), before.mid(0x6100, 0x61A0 - 0x6100));
+    QCOMPARE(after.mid(0x6200, kTransferEnd - 0x6200), before.mid(0x6200, kTransferEnd - 0x6200));
+}
+
+void TestLinkE2E::applyWritesOnlyWhenTheRadioDiffers()
+{
+    SimFixture b;
+    RadioDocument doc = documentWithChannel();
+    doc.DocumentPath = b.path("in.dat");
+    test::ScriptedPrompt prompt;
+    QVERIFY(SaveDataFile(doc, prompt, 1));
+    MemoryImage radio = packed(doc);
+    for (int a = 0x658A; a < kTransferEnd; ++a) radio.bytes[a] = 0x42;
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(radio)));
+
+    QVERIFY(b.startSim({"--image", b.path("radio.raw"), "--save", b.path("after.raw")}));
+    QString err;
+    QCOMPARE(b.cli({"apply", b.path("in.dat"), "--trace", b.path("t.jsonl")}, &err), 0);
+    QCOMPARE(b.lastOut, QStringLiteral("No changes: the radio already holds this document.\n"));
+    QVERIFY2(!err.contains("Write Data Completed."), qPrintable(err));
+    QList<TraceLine> lines;
+    QString why;
+    QVERIFY2(ReadTraceFile(b.path("t.jsonl"), lines, &why), qPrintable(why));
+    int sent = 0;
+    for (const TraceLine &l : lines)
+        if (const TraceTx *tx = std::get_if<TraceTx>(&l)) {
+            ++sent;
+            QVERIFY2(!tx->bytes.startsWith('W'), qPrintable(TraceHex(tx->bytes)));
+        }
+    QCOMPARE(sent, 1635); // handshake, identity, 1632 read requests, END
+    QVERIFY(!QFile::exists(b.path("t-write.jsonl")));
+
+    // One channel differs: written, verified, and the row said.
+    RadioDocument changed = doc;
+    changed.Channel(0, 1, 1).RxTone = 7;
+    changed.DocumentPath = b.path("in.dat");
+    QVERIFY(SaveDataFile(changed, prompt, 1));
+    QCOMPARE(b.cli({"apply", b.path("in.dat")}, &err), 0);
+    QCOMPARE(b.lastOut, QStringLiteral("your changes:\n  HF A channel 1: RxTone C_003(74.4Hz) -> C_007(85.4Hz)\n"
+                                       "Verified: the radio holds what was written.\n"
+                                       "Written:\n  HF A channel 1: RxTone C_003(74.4Hz) -> C_007(85.4Hz)\n"));
+    b.stopSim();
+    const QByteArray after = readFile(b.path("after.raw"));
+    QCOMPARE(int(after[5]), 7);
+    QCOMPARE(after.mid(0x658A, kTransferEnd - 0x658A), QByteArray(kTransferEnd - 0x658A, 0x42));
 }
 
 QTEST_GUILESS_MAIN(TestLinkE2E)

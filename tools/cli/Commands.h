@@ -32,6 +32,8 @@ int cmdExport(const QStringList &args);
 int cmdImport(const QStringList &args);
 int cmdRead(const QStringList &args);
 int cmdWrite(const QStringList &args);
+int cmdApply(const QStringList &args);
+int cmdSections(const QStringList &args);
 int cmdBeep(const QStringList &args);
 
 // Reads a data file pair after the recovery and the checks of an open (force:

@@ -13,6 +13,7 @@
 #include "link/ImageDiff.h"
 #include "link/ModComm.h"
 #include "link/PortDoctor.h"
+#include "link/RadioCheck.h"
 #include "link/SerialLink.h"
 #include "link/TraceRecorder.h"
 #include "link/WriteVerify.h"
@@ -21,7 +22,9 @@
 #include <algorithm>
 #include <QEventLoop>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <optional>
 #include "document/FileAccess.h"
 
 #include <cstdio>
@@ -47,11 +50,20 @@ struct TransferArgs {
     bool blind = false;    // write: go on without any base image
     bool dryRun = false;   // write: only say what would change
     bool verify = false;   // write: read back and compare
+    bool checkRadio = false; // write: read the radio and compare it with the base and the document
+    QString onConflict = QStringLiteral("keep-radio");
+    QString only;          // write, apply: the sections to write
+    QList<vl::ImageSection> sections = vl::AllSections();
 };
 
-bool parse(const QStringList &args, bool reading, TransferArgs &out)
+enum class Mode { Read, Write, Apply };
+
+bool parse(const QStringList &args, Mode mode, TransferArgs &out)
 {
-    const char *command = reading ? "read" : "write";
+    const bool reading = mode == Mode::Read;
+    const bool applying = mode == Mode::Apply;
+    const bool writing = mode == Mode::Write;
+    const char *command = reading ? "read" : writing ? "write" : "apply";
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&](QString &dst) {
@@ -75,12 +87,19 @@ bool parse(const QStringList &args, bool reading, TransferArgs &out)
         else if (a == "--trace") ok = value(out.trace);
         else if (reading && (a == "-o" || a == "--output")) ok = value(out.output);
         else if (reading && a == "--image") ok = value(out.image);
-        else if (!reading && a == "--base-image") ok = value(out.baseImage);
+        else if (writing && a == "--base-image") ok = value(out.baseImage);
         else if (a == "--no-backup") out.noBackup = true;
-        else if (!reading && a == "--read-base") out.readBase = true;
-        else if (!reading && a == "--blind") out.blind = true;
-        else if (!reading && a == "--dry-run") out.dryRun = true;
-        else if (!reading && a == "--verify") out.verify = true;
+        else if (writing && a == "--read-base") out.readBase = true;
+        else if (writing && a == "--blind") out.blind = true;
+        else if (writing && a == "--dry-run") out.dryRun = true;
+        else if (writing && a == "--verify") out.verify = true;
+        else if (writing && a == "--check-radio") out.checkRadio = true;
+        else if (writing && a == "--on-conflict") {
+            ok = value(out.onConflict)
+                && QStringList({"keep-radio", "keep-document", "abort"}).contains(out.onConflict);
+        } else if (!reading && a == "--only") {
+            ok = value(out.only) && vl::ParseSections(out.only, out.sections);
+        }
         else if (a == "--help" || a == "-h") {
             std::exit(help(command));
         } else if (!reading && !a.startsWith('-') && out.input.isEmpty()) out.input = a;
@@ -90,10 +109,14 @@ bool parse(const QStringList &args, bool reading, TransferArgs &out)
             return false;
         }
     }
+    // Writing only some parts keeps the radio's own bytes elsewhere: they are read first.
+    if (!out.only.isEmpty() || applying) out.checkRadio = true;
     QString wrong;
     if (out.port > 0 && !out.device.isEmpty()) wrong = QStringLiteral("give --port or --device, not both");
     else if (!out.baseImage.isEmpty() + out.readBase + out.blind > 1)
         wrong = QStringLiteral("give one of --base-image, --read-base and --blind");
+    else if (out.checkRadio && (out.readBase || out.blind || out.dryRun))
+        wrong = QStringLiteral("--check-radio and --only read the radio: give no --read-base, --blind or --dry-run");
     else if (!(reading ? out.output.isEmpty() : out.input.isEmpty())) return true;
     usage(command, wrong);
     return false;
@@ -223,21 +246,53 @@ void wireLink(vl::LinkEngine &link, const TransferArgs &args, TransferPrompt &pr
 }
 
 // A read session of its own (reading a base or reading back): the document it
-// fills is a scratch one, never the user's.
+// fills is a scratch one, never the user's. With a trace path it is recorded.
 bool readSession(const TransferArgs &args, const vl::Settings &settings, const vl::VersionList &versions,
-                 TransferPrompt &prompt, vl::MemoryImage &image, vl::RadioDocument &doc)
+                 TransferPrompt &prompt, vl::MemoryImage &image, vl::RadioDocument &doc, const QString &tracePath = {})
 {
     vl::MessageQueue messages;
-    vl::SerialLinkPort port;
+    vl::SerialLinkPort serial;
+    vl::TracingPort port(serial);
     vl::QtReplyTimer timer;
     vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
     QEventLoop loop;
     wireLink(link, args, prompt, loop);
-    if (!link.PrepareOperation(vl::LinkOperation::Read)) return false;
-    link.StartOperation();
-    if (link.running()) loop.exec();
+    vl::TraceSession trace(port, link);
+    QString why;
+    if (!tracePath.isEmpty() && !trace.start(tracePath, vl::LinkOperation::Read, QStringLiteral("vl6200-cli"), &why)) {
+        std::fprintf(stderr, "vl6200-cli: cannot record the trace: %s\n", qPrintable(why));
+        return false;
+    }
+    if (link.PrepareOperation(vl::LinkOperation::Read)) {
+        link.StartOperation();
+        if (link.running()) loop.exec();
+    }
+    if (trace.recording()) {
+        if (trace.stop(&why)) std::fprintf(stderr, "%s\n", qPrintable(vl::TraceSavedNote(1).arg(trace.path())));
+        else std::fprintf(stderr, "vl6200-cli: the trace is incomplete: %s\n", qPrintable(why));
+    }
     if (link.lastSucceeded()) storeBackup(args, settings, image, doc, link.RadioModel(), link.DataVersionText(), vl::BackupKind::Read);
     return link.lastSucceeded();
+}
+
+// The trace of the write that follows a check of the radio: beside the check's own.
+QString writeTracePath(const QString &path)
+{
+    const QFileInfo f(path);
+    return f.dir().filePath(f.completeBaseName() + QStringLiteral("-write.") + f.suffix());
+}
+
+void printRows(const char *heading, const QList<vl::CheckItem> &items, bool radioSide)
+{
+    bool headed = false;
+    for (const vl::CheckItem &item : items) {
+        if (radioSide ? !item.radioChanged : !item.mineChanged) continue;
+        if (!headed) std::printf("%s:\n", heading);
+        headed = true;
+        const char *choice = !radioSide ? "" : item.keepRadio ? " (kept)" : " (overwritten)";
+        for (const vl::DiffRow &r : radioSide ? item.radioRows : item.mineRows)
+            std::printf("  %s%s\n", qPrintable(r.text()), choice);
+    }
 }
 
 const char *kNoBaseText =
@@ -246,10 +301,12 @@ const char *kNoBaseText =
     "(read the radio first, recommended), --base-image RAW (for example radio.raw of a backup,\n"
     "see 'vl6200-cli backups'), or --blind to write zeros there anyway.\n";
 
-int transfer(const QStringList &argList, bool reading)
+int transfer(const QStringList &argList, Mode mode)
 {
+    const bool reading = mode == Mode::Read;
     TransferArgs args;
-    if (!parse(argList, reading, args)) return 2;
+    if (!parse(argList, mode, args)) return 2;
+    if (mode == Mode::Apply) args.verify = true;
 
     const QString exeFolder = QCoreApplication::applicationDirPath();
     const vl::AppFolders folders = ProgramFolders(args.baseFolder);
@@ -287,7 +344,7 @@ int transfer(const QStringList &argList, bool reading)
             std::printf("%lld change(s)\n", qlonglong(rows.size()));
             return 0;
         }
-        if (args.baseImage.isEmpty() && !args.readBase && !args.blind) {
+        if (args.baseImage.isEmpty() && !args.readBase && !args.blind && !args.checkRadio) {
             std::fputs(kNoBaseText, stderr);
             return 1;
         }
@@ -301,10 +358,49 @@ int transfer(const QStringList &argList, bool reading)
         }
     }
 
+    // Checking the radio first: what it holds now, against the base the document
+    // was edited from and against what the document would write.
+    std::optional<vl::MemoryImage> toSend;
+    QList<vl::DiffRow> rowsWritten;
+    if (!reading && args.checkRadio) {
+        vl::MemoryImage radio;
+        vl::RadioDocument scratch = doc;
+        std::fputs("Checking the radio before writing.\n", stderr);
+        if (!readSession(args, settings, versions, prompt, radio, scratch, args.trace)) {
+            std::fputs("vl6200-cli: the radio could not be read first; nothing was written\n", stderr);
+            return 1;
+        }
+        QStringList warnings;
+        const vl::MemoryImage mine = vl::ImageToWrite(doc, radio, &warnings);
+        for (const QString &w : warnings) std::fprintf(stderr, "warning: %s\n", qPrintable(w));
+        // No base given: the radio is the base, and every item is a change of the document.
+        const vl::MemoryImage &base = args.baseImage.isEmpty() ? radio : image;
+        QList<vl::CheckItem> items = vl::CompareThreeWay(base, radio, mine, doc, args.sections);
+        for (vl::CheckItem &item : items) item.keepRadio = args.onConflict != QLatin1String("keep-document");
+        printRows("changed on the radio since your read", items, true);
+        printRows("your changes", items, false);
+        const bool radioChanged = std::any_of(items.begin(), items.end(), [](const vl::CheckItem &i) { return i.radioChanged; });
+        if (radioChanged && args.onConflict == QLatin1String("abort")) {
+            std::fputs("vl6200-cli: the radio was changed since your read; nothing was written\n", stderr);
+            return 3;
+        }
+        toSend = vl::ImageToSend(radio, mine, items);
+        if (vl::SameTransfer(*toSend, radio)) {
+            std::puts("No changes: the radio already holds this document.");
+            return 0;
+        }
+        rowsWritten = vl::DiffImages(radio, *toSend, doc);
+        image = radio;
+        if (!args.trace.isEmpty()) args.trace = writeTracePath(args.trace);
+    }
+
     vl::SerialLinkPort serial;
     vl::TracingPort port(serial);
     vl::QtReplyTimer timer;
     vl::LinkEngine link(port, timer, {doc, image, messages, prompt, versions, settings});
+    link.imageToSend = toSend;
+    // Said once the read-back agrees, not before it.
+    link.holdWriteFinished = !reading && args.verify;
     QEventLoop loop;
     wireLink(link, args, prompt, loop);
     link.hooks.imageAboutToBeWritten = [&] {
@@ -352,7 +448,14 @@ int transfer(const QStringList &argList, bool reading)
         }
         const vl::VerifyOutcome outcome = vl::CompareReadBack(sent, back, doc);
         std::puts(qPrintable(outcome.headline()));
-        if (outcome.verified()) return 0;
+        if (outcome.verified()) {
+            std::fprintf(stderr, "%s\n", qPrintable(vl::Msg::WriteFinished(1)));
+            if (toSend) {
+                std::printf("Written:\n");
+                for (const vl::DiffRow &r : rowsWritten) std::printf("  %s\n", qPrintable(r.text()));
+            }
+            return 0;
+        }
         for (const QString &place : outcome.places()) std::printf("  %s\n", qPrintable(place));
         std::puts(qPrintable(outcome.advice()));
         return 1;
@@ -372,7 +475,8 @@ int transfer(const QStringList &argList, bool reading)
 
 } // namespace
 
-int cmdRead(const QStringList &args) { return transfer(args, true); }
-int cmdWrite(const QStringList &args) { return transfer(args, false); }
+int cmdRead(const QStringList &args) { return transfer(args, Mode::Read); }
+int cmdWrite(const QStringList &args) { return transfer(args, Mode::Write); }
+int cmdApply(const QStringList &args) { return transfer(args, Mode::Apply); }
 
 } // namespace vlcli

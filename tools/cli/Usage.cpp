@@ -29,8 +29,14 @@ const CommandUsage kCommands[] = {
     {"write",
      "write [--port N | --device PATH] IN.dat (--base-image RAW | --read-base | --blind)\n"
      "[--dry-run] [--verify] [--yes] [--retries N] [--base-folder DIR] [--no-backup]\n"
-     "[--trace FILE]",
+     "[--trace FILE] [--check-radio [--on-conflict keep-radio|keep-document|abort]]\n"
+     "[--only SECTIONS]",
      "write a document into the radio"},
+    {"apply",
+     "apply [--port N | --device PATH] IN.dat [--only SECTIONS] [--yes] [--retries N]\n"
+     "[--base-folder DIR] [--no-backup] [--trace FILE]",
+     "read the radio and write only when it differs from\nthe document; verify and list the rows written"},
+    {"sections", "sections", "list the sections --only takes and their addresses"},
     {"beep", "beep FILE.dat N -o OUT.wav",
      "roger-beep pattern N (1..8) as a WAV file\n(16-bit mono, 44.1 kHz), as the preview plays it"},
     {"ports", "ports [--base-folder DIR]", "list port numbers, their devices and adapters"},
@@ -64,6 +70,13 @@ const char *kOptions =
     "  --blind            (write) send zeros where no document field covers the memory\n"
     "  --dry-run          (write) print what the write would change and send nothing\n"
     "  --verify           (write) read the memory back and compare it with what was sent\n"
+    "  --check-radio      (write) read the radio first and compare it with the base and\n"
+    "                     the document; what changed on the radio since the base is kept\n"
+    "  --on-conflict WHAT (write, with --check-radio) keep-radio (default), keep-document,\n"
+    "                     or abort: exit 3 and write nothing when the radio was changed\n"
+    "  --only SECTIONS    (write, apply) write only these sections, comma-separated:\n"
+    "                     channels (or channels:HF, channels:HAM), options, weather,\n"
+    "                     rogerbeep; the rest keeps the radio's bytes (implies --check-radio)\n"
     "  --no-backup        do not store a backup of the image read or written\n"
     "  -y, --yes          answer the confirmation question with yes\n"
     "  --retries N        answer the connection question with retry N times (default 0)\n"

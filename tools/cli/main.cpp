@@ -34,6 +34,8 @@ int main(int argc, char **argv)
     if (cmd == "import") return vlcli::cmdImport(args);
     if (cmd == "read") return vlcli::cmdRead(args);
     if (cmd == "write") return vlcli::cmdWrite(args);
+    if (cmd == "apply") return vlcli::cmdApply(args);
+    if (cmd == "sections") return vlcli::cmdSections(args);
     if (cmd == "beep") return vlcli::cmdBeep(args);
     if (cmd == "ports") return vlcli::cmdPorts(args);
     if (cmd == "doctor") return vlcli::cmdDoctor(args);
