@@ -65,6 +65,7 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
     }
     RadioDocument &doc = state.doc;
     int channels = 0;
+    QStringList warnings;
     if (prompt.lastFilterIndex() == 1 || LooksLikeChirpCsv(data)) {
         const int bank = doc.rec.ActiveBank == 0 ? 0 : 1;
         const int group = std::clamp<int>(doc.rec.CurrentGroup(bank), 1, GroupsInBank(bank));
@@ -94,6 +95,7 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
             return false;
         ApplyChirpImport(doc, plan);
         channels = int(plan.rows.size());
+        warnings = plan.warnings;
     } else {
         const CsvImportResult r = ImportChannelCsv(doc, data);
         if (!r.ok()) {
@@ -105,7 +107,8 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
     }
     if (refreshWindows) refreshWindows();
     doc.notifyCaption();
-    prompt.tell(QStringLiteral("%1 channel(s) imported.").arg(channels), Icon::Information);
+    prompt.tell(QStringLiteral("%1 channel(s) imported.").arg(channels), Icon::Information,
+                warnings.isEmpty() ? QString() : listed(warnings));
     return true;
 }
 
