@@ -104,6 +104,7 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
             return false;
         }
         channels = r.channels;
+        warnings = r.warnings;
     }
     if (refreshWindows) refreshWindows();
     doc.notifyCaption();

@@ -465,7 +465,7 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
             const int g = GroupNumber(b, hit.captured(2).toUpper());
             int n = 0;
             ParseInteger(hit.captured(3), n);
-            if (g >= 1 && n >= 1 && n <= GroupCapacity(b, g)) {
+            if (g >= 1 && ChannelNumberFits(b, g, n)) {
                 p.row.bank = b;
                 p.row.group = g;
                 p.row.ch.ChannelNo = I16(n);

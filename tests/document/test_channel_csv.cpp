@@ -1,6 +1,7 @@
 // Channel lists as CSV: our columns and the CHIRP dialect, in process and
 // through vl6200-cli csv-export / csv-import, and a round trip through a
 // real spreadsheet program where one is installed.
+#include "common/RandomDocument.h"
 #include "common/TestIo.h"
 #include "document/ChannelCsv.h"
 #include "document/ChirpCsv.h"
@@ -13,6 +14,8 @@
 #include <random>
 
 using namespace vl;
+using vl::test::randomDocument;
+using vl::test::storedText;
 
 using vl::test::Run;
 using vl::test::cli;
@@ -20,58 +23,6 @@ using vl::test::writeFile;
 using vl::test::readFile;
 
 namespace {
-
-// The data-file text of a frequency in Hz as a radio read stores it: eight digits.
-QString storedText(long long hz) { return QString::number(hz).rightJustified(8, QLatin1Char('0')); }
-
-// A document whose every group of both banks holds valid channels in the
-// form an import writes them (tone switch and kinds following the codes,
-// roger pattern 1 while the roger beep is off).
-RadioDocument randomDocument(quint32 seed)
-{
-    RadioDocument doc;
-    BuildNewDocument(doc, QString());
-    QRandomGenerator rng(seed);
-    for (int bank = 0; bank < kBanks; ++bank) {
-        const long long low = bank == 0 ? 24715000 : 28000000, high = bank == 0 ? 30105000 : 29700000;
-        for (int group = 1; group <= GroupsInBank(bank); ++group) {
-            const bool mem = group == MemGroup(bank), vfo = group == VfoGroup(bank);
-            const int capacity = mem ? 99 : vfo ? 1 : 60;
-            QList<int> numbers;
-            for (int n = 1; n <= capacity; ++n) numbers << n;
-            std::shuffle(numbers.begin(), numbers.end(), std::mt19937(seed + bank * 100 + group));
-            const int count = vfo ? 1 : 1 + int(rng.bounded(8));
-            doc.rec.ChannelCount(bank, group) = I16(count);
-            for (int s = 1; s <= count; ++s) {
-                auto frequency = [&] {
-                    const long long step = rng.bounded(2) ? 10 : 100; // 10 Hz steps as a radio read gives them
-                    return low + step * rng.bounded(int((high - low) / step) + 1);
-                };
-                ChannelRecord c;
-                c.ChannelNo = I16(numbers[s - 1]);
-                c.ChannelUsed = 1;
-                const long long rx = frequency();
-                c.RxFreq = storedText(rx);
-                c.RxFreqCopy = c.RxFreq;
-                const int txKind = int(rng.bounded(3));
-                c.TxFreq = txKind == 0 ? QString() : storedText(txKind == 1 ? rx : frequency());
-                c.ChannelMode = I16(rng.bounded(mem ? 4 : 5));
-                c.RxTone = I16(rng.bounded(3) == 0 ? 0 : rng.bounded(kToneCodeCount));
-                c.TxTone = I16(rng.bounded(3) == 0 ? 0 : rng.bounded(kToneCodeCount));
-                c.ToneOn = I16(c.RxTone || c.TxTone);
-                c.RxToneKind = I16(c.RxTone == 0 ? 0 : c.RxTone <= 38 ? 1 : 2);
-                c.TxToneKind = I16(c.TxTone == 0 ? 0 : c.TxTone <= 38 ? 1 : 2);
-                for (I16 *f : {&c.ScanAdd, &c.BusyLock, &c.ShiftOn, &c.PublicChannel, &c.HiCut, &c.NbAnl, &c.Echo, &c.Plus10k})
-                    *f = I16(rng.bounded(2));
-                c.ShiftDirection = I16(1 + rng.bounded(2));
-                c.RogerOn = I16(rng.bounded(2));
-                c.RogerPattern = I16(c.RogerOn ? 1 + rng.bounded(5) : 1); // patterns 1..5 are valid by default
-                doc.channels.at(bank, s, group) = c;
-            }
-        }
-    }
-    return doc;
-}
 
 const QByteArray kChirpHeader = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
                                 "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n";
@@ -282,12 +233,12 @@ private slots:
         QVERIFY(ParseCsv(ExportChannelCsv(doc), records, error));
         QCOMPARE(records[0].fields.join(','), QStringLiteral("Bank,Group,Channel,RxMHz,TxMHz,Mode,RxTone,TxTone,Scan,"
                                                              "BusyLock,Shift,ShiftDirection,Public,HiCut,NbAnl,Echo,"
-                                                             "Plus10k,Roger"));
+                                                             "Plus10k,Roger,ToneOn,RogerPattern"));
         const auto row = std::find_if(records.begin(), records.end(),
                                       [](const CsvRecord &r) { return r.fields.value(0) == "HAM" && r.fields.value(1) == "B"; });
         QVERIFY(row != records.end());
         QCOMPARE(row->fields.join(','), QStringLiteral("HAM,B,7,28.12345,,USB,C_001(67.0Hz),D_104(754N),Off,Off,On,-,On,"
-                                                       "Off,On,Off,Off,3"));
+                                                       "Off,On,Off,Off,3,On,3"));
     }
 
     // Random valid documents through csv-export and csv-import into a new
@@ -362,8 +313,8 @@ private slots:
                                       << "line 2, column Mode: mode \"FMX\" is not one of the enabled modes FM/AM/USB/LSB/PA here";
         QTest::newRow("PA in MEM") << h + "HAM,MEM,1,28.1000,,PA,Off,Off,Off\n"
                                    << "line 2, column Mode: mode \"PA\" is not one of the enabled modes FM/AM/USB/LSB here";
-        QTest::newRow("invalid roger pattern") << h + "HAM,A,1,28.1000,,FM,Off,Off,7\n"
-                                               << "line 2, column Roger: \"7\" is neither Off nor a valid roger-beep pattern";
+        QTest::newRow("no such roger pattern") << h + "HAM,A,1,28.1000,,FM,Off,Off,9\n"
+                                               << "line 2, column Roger: \"9\" is neither Off nor a valid roger-beep pattern";
         QTest::newRow("unknown group") << h + "HAM,K,1,28.1000,,FM,Off,Off,Off\n"
                                        << "line 2, column Group: the HAM bank has no group \"K\"";
         QTest::newRow("unknown column") << QByteArray("Bank,Group,Channel,RxMHz,Colour\nHAM,A,1,28.1,red\n")
@@ -395,6 +346,69 @@ private slots:
         QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
         QVERIFY(!QFile::exists(path("out.dat")));
         QVERIFY(!QFile::exists(path("out.fre")));
+    }
+
+    // What a radio read holds comes back from our own file unchanged, with
+    // a warning where the window would not offer the value.
+    void ownCsvKeepsWhatTheRadioHolds_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("no transmit frequency as zeros") << 1 << QStringList();
+        QTest::newRow("no transmit frequency as eight F") << 2 << QStringList();
+        QTest::newRow("tones kept while the tone switch is off") << 3 << QStringList();
+        QTest::newRow("roger pattern kept while the roger beep is off") << 4 << QStringList();
+        QTest::newRow("shift direction bits 0") << 5 << QStringList();
+        QTest::newRow("a mode the options switch off")
+            << 6 << QStringList{"line 2, column Mode: mode USB is switched off in the options; imported as it is"};
+        QTest::newRow("a roger pattern switched off")
+            << 7 << QStringList{"line 2, column Roger: roger-beep pattern 7 is switched off; imported as it is"};
+    }
+    void ownCsvKeepsWhatTheRadioHolds()
+    {
+        QFETCH(int, change);
+        QFETCH(QStringList, warnings);
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        for (int bank = 0; bank < kBanks; ++bank)
+            for (int group = 1; group <= kGroups; ++group) doc.rec.ChannelCount(bank, group) = 0;
+        ChannelRecord c = fixtureChannel(5, "28123400", "28223400", 0, 3, 0, 1, 0, 1);
+        switch (change) {
+        case 1: c.TxFreq = "00000000"; break;
+        case 2: c.TxFreq = "FFFFFFFF"; break;
+        case 3: c.ToneOn = 0; c.TxTone = 39; c.TxToneKind = 2; break;
+        case 4: c.RogerOn = 0; c.RogerPattern = 12; break;
+        case 5: c.ShiftDirection = 0; break;
+        case 6: c.ChannelMode = 2; doc.rec.Setup.ModeUSB = 0; break;
+        case 7: c.RogerOn = 1; c.RogerPattern = 7; break;
+        }
+        doc.channels.at(1, 1, 3) = c;
+        doc.rec.ChannelCount(1, 3) = 1;
+        const QByteArray file = ExportChannelCsv(doc);
+        QVERIFY2(!file.contains("00.0000"), file.constData());
+        RadioDocument back = doc;
+        const CsvImportResult r = ImportChannelCsv(back, file);
+        QVERIFY2(r.ok(), qPrintable(r.errors.join('\n')));
+        QCOMPARE(r.warnings, warnings);
+        QCOMPARE(TrimNul(back.channels.at(1, 1, 3).TxFreq.str()), TrimNul(c.TxFreq.str()));
+        QVERIFY(back.channels.at(1, 1, 3) == c);
+    }
+
+    // The VFO group's channels are exported as packing sends them (a new
+    // document numbers them 41..46), and come back in their order.
+    void vfoChannelsRoundTrip()
+    {
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        const int vfo = VfoGroup(1);
+        QVERIFY(doc.rec.ChannelCount(1, vfo) > 1);
+        const QByteArray file = ExportChannelCsv(doc);
+        QVERIFY2(file.contains("\r\nHAM,VFO,46,"), file.constData());
+        RadioDocument back;
+        BuildNewDocument(back, QString());
+        back.rec.ChannelCount(1, vfo) = 0;
+        QVERIFY(ImportChannelCsv(back, file).ok());
+        compareChannels(doc.rec, doc.channels, back.rec, back.channels);
     }
 
     void chirpFixtureIntoHamA()

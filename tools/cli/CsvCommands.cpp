@@ -120,6 +120,7 @@ int cmdCsvImport(const QStringList &args)
     } else {
         const vl::CsvImportResult r = vl::ImportChannelCsv(doc, data);
         for (const QString &e : r.errors) std::fprintf(stderr, "%s: %s\n", qPrintable(inPath), qPrintable(e));
+        for (const QString &w : r.warnings) std::fprintf(stderr, "%s: warning: %s\n", qPrintable(inPath), qPrintable(w));
         if (!r.ok() || r.channels == 0) return failure(QStringLiteral("nothing imported"));
         channels = r.channels;
     }
