@@ -296,7 +296,7 @@ RowError rowFromChirp(const RadioDocument &doc, const ChirpMemory &m, bool pa, C
             notes.warnings << QStringLiteral("line %1, column Offset: the radio shifts every repeater channel by one "
                                              "Tx Offset (%2 MHz); %3 is kept as the transmit frequency %4 MHz")
                                   .arg(row.line)
-                                  .arg(holdable ? TxOffsetText(notes.txOffset) : QStringLiteral("0.0001 to 5.0000"),
+                                  .arg(holdable ? TxOffsetText(notes.txOffset) : TxOffsetText(kTxOffsetLowest) + QStringLiteral(" to ") + TxOffsetText(kTxOffsetHighest),
                                        mhzText(shiftHz), CsvFrequencyText(c.TxFreq.str()));
         }
     }

@@ -219,7 +219,7 @@ private slots:
         QTest::newRow("clean") << QStringList{} << "Verified: the radio holds what was written." << "";
         QTest::newRow("stuck gain cell")
             << QStringList{"--stuck-at", "0x650A"} << "The radio does not hold what was written in these places:"
-            << "Write the radio again.\n\nSetup.MicGain: 11 -> 7";
+            << "Write the radio again.\n\nMic: 11 → 7";
         QTest::newRow("radio gone after the write")
             << QStringList{"gone"} << "The radio did not answer the verification read; the write itself finished."
             << "";
@@ -348,7 +348,7 @@ private slots:
         QCOMPARE(prompt.texts(), (QStringList{kWriteQuestion, kWriteDone}));
         QVERIFY(prompt.offered.isEmpty());
         QCOMPARE(prompt.asked[0].detail, QStringLiteral("1 change(s) compared with the backup of 2026-12-12 20:42:07 "
-                                                        "ZM6200 written:\n\nSetup.MicGain: 7 -> 12"));
+                                                        "ZM6200 written:\n\nMic: 7 → 12"));
         QCOMPARE(looseBytes(r.radioHolds()), looseBytes(r.radio.transferBytes()));
     }
 };
