@@ -140,13 +140,11 @@ QString CheckCsvFrequency(const RadioDocument &doc, int bank, const QString &inp
     const QString text = input.trimmed();
     double v = 0;
     if (!ParseNumber(text, v)) return QStringLiteral("\"%1\" is no frequency").arg(text);
-    double low = 0, high = 0;
-    ParseBandRange(BankRangeText(bank), low, high);
-    if (v < low || v > high)
+    if (v < BankLowMHz(bank) || v > BankHighMHz(bank))
         return QStringLiteral("%1 is outside the %2 range %3").arg(text, BankName(bank), BankRangeText(bank));
     const double hz = v * 1000000.0;
     const long long whole = RoundHalfEven(hz);
-    if (std::fabs(hz - double(whole)) > 0.01 || RoundHalfEven(SnapFrequency(low, v) * 1000000.0) != whole)
+    if (std::fabs(hz - double(whole)) > 0.01 || !OnBankRaster(bank, whole))
         return QStringLiteral("%1 is not on the 10 Hz raster of the %2 bank").arg(text, BankName(bank));
     // Six decimals: the eight digits a radio read and the defaults store.
     const QString decimals = QStringLiteral("%1").arg(whole % 1000000, 6, 10, QLatin1Char('0'));
@@ -170,7 +168,7 @@ int ToneCodeOfText(const QString &text)
     return -1;
 }
 
-static int toneKind(int code) { return code == 0 ? 0 : code <= kQtToneCount ? 1 : 2; }
+static int toneKind(int code) { return int(KindOfToneCode(code)); }
 
 void SettleImportedChannel(ChannelRecord &c)
 {
@@ -184,7 +182,7 @@ void SettleImportedChannel(ChannelRecord &c)
 bool ChannelNumberFits(int bank, int group, int n)
 {
     if (n >= 1 && n <= GroupCapacity(bank, group)) return true;
-    return group == VfoGroup(bank) && n >= 41 && n <= 46;
+    return KindOfGroup(bank, group) == GroupKind::Vfo && n >= kVfoListedLow && n <= kVfoListedHigh;
 }
 
 void ReplaceGroups(RadioDocument &doc, const QList<ChannelRow> &rows)
@@ -327,12 +325,11 @@ const QList<Column> &columns()
          [](const RadioDocument &, const ChannelRow &r) { return ChannelModeName(r.ch.ChannelMode); },
          [](const RadioDocument &doc, ChannelRow &r, const QString &t, QString &warning) {
              const QString m = t.trimmed().toUpper();
-             const int mem = r.group == MemGroup(r.bank) ? 1 : 0;
-             const QStringList offered = ChannelModeList(doc.rec.Setup, mem);
+             const QStringList offered = GroupChannelModeList(doc.rec.Setup, r.bank, r.group);
              Setup all = doc.rec.Setup;
              all.ModeFM = all.ModeAM = all.ModeUSB = all.ModeLSB = all.ModePA = 1;
              // A mode the options switch off is still held by the radio.
-             if (!offered.contains(m) && ChannelModeList(all, mem).contains(m))
+             if (!offered.contains(m) && GroupChannelModeList(all, r.bank, r.group).contains(m))
                  warning = QStringLiteral("mode %1 is switched off in the options; imported as it is").arg(m);
              else if (!offered.contains(m))
                  return QStringLiteral("mode \"%1\" is not one of the enabled modes %2 here")
@@ -350,12 +347,12 @@ const QList<Column> &columns()
              const int d = r.ch.ShiftDirection;
              return d == 2 ? QStringLiteral("-") : d == 1 ? QStringLiteral("+") : QString::number(d);
          },
-         // 0 and 3 are what the direction's two bits may also hold in a radio read.
+         // A radio read may hold any value of the direction's bits.
          [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
              const QString v = t.trimmed();
              if (v == QLatin1String("+")) r.ch.ShiftDirection = 1;
              else if (v == QLatin1String("-")) r.ch.ShiftDirection = 2;
-             else if (v == QLatin1String("0") || v == QLatin1String("3")) r.ch.ShiftDirection = I16(v.toInt());
+             else if (int n = 0; ParseInteger(v, n) && n >= 0 && n <= kShiftDirectionStoredHigh) r.ch.ShiftDirection = I16(n);
              else return QStringLiteral("\"%1\" is neither + nor -").arg(v);
              return QString();
          }},
@@ -388,11 +385,11 @@ const QList<Column> &columns()
         onOff("ToneOn", &ChannelRecord::ToneOn),
         {QStringLiteral("RogerPattern"), false, false,
          [](const RadioDocument &, const ChannelRow &r) { return QString::number(r.ch.RogerPattern); },
-         // The pattern kept while the roger beep is off: its four bits.
+         // The pattern kept while the roger beep is off.
          [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
              int n = 0;
-             if (!ParseInteger(t.trimmed(), n) || n < 0 || n > 15)
-                 return QStringLiteral("\"%1\" is no roger-beep pattern number (0..15)").arg(t.trimmed());
+             if (!ParseInteger(t.trimmed(), n) || n < 0 || n > kRogerPatternStoredHigh)
+                 return QStringLiteral("\"%1\" is no roger-beep pattern number (0..%2)").arg(t.trimmed()).arg(kRogerPatternStoredHigh);
              if (r.ch.RogerOn == 0) r.ch.RogerPattern = I16(n);
              return QString();
          }},

@@ -108,7 +108,7 @@ RowError dcsCode(const QString &column, const QString &text, QChar polarity, int
     if (ParseInteger(text, n))
         for (int p = 1; p <= kDqtCodeCount; ++p)
             if (DqtCodeOctal(p) == n) {
-                code = kQtToneCount + p;
+                code = DqtToneCode(p);
                 return {};
             }
     return {column, QStringLiteral("DTCS code \"%1\" is not in the DQT table").arg(text)};
@@ -120,7 +120,7 @@ void tonesToChirp(const ChannelRecord &c, ChirpMemory &m)
     const int rx = c.ToneOn ? c.RxTone : 0;
     const int tx = c.ToneOn ? c.TxTone : 0;
     auto isQt = [](int t) { return t >= 1 && t <= kQtToneCount; };
-    auto isDqt = [](int t) { return t > kQtToneCount && t < kToneCodeCount; };
+    auto isDqt = [](int t) { return IsToneCode(t) && KindOfToneCode(t) == ToneKind::Dqt; };
     const int r = isQt(rx) || isDqt(rx) ? rx : 0;
     const int t = isQt(tx) || isDqt(tx) ? tx : 0;
     if (r == 0 && t == 0) return;
@@ -198,7 +198,7 @@ RowError modeFromChirp(const RadioDocument &doc, const ChirpMemory &m, bool pa, 
     else if (t == QLatin1String("USB")) mode = ModeUSBIndex;
     else if (t == QLatin1String("LSB")) mode = ModeLSBIndex;
     else return {QStringLiteral("Mode"), QStringLiteral("mode \"%1\": channels of this radio have no such mode").arg(m.Mode.trimmed())};
-    const QStringList offered = ChannelModeList(doc.rec.Setup, group == MemGroup(bank) ? 1 : 0);
+    const QStringList offered = GroupChannelModeList(doc.rec.Setup, bank, group);
     if (!offered.contains(ModeName(mode)))
         return {QStringLiteral("Mode"), QStringLiteral("mode %1 is not one of the enabled modes %2 here")
                                             .arg(ModeName(mode), offered.join(QLatin1Char('/')))};

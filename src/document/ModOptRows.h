@@ -6,6 +6,7 @@
 
 #include "document/ModMsg.h"
 #include "document/RadioDocument.h"
+#include "document/RadioLimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -92,9 +93,6 @@ void StoreStartText(Setup &setup, const QStringList &boxes);
 
 QString SwrMaxText(int stored);   // tenths as "#0.0"
 QString TxOffsetText(int stored); // units of 100 Hz as "#0.0000" MHz
-// The radio-wide repeater offset the "Tx Offset" box takes, in units of 100 Hz.
-constexpr int kTxOffsetLowest = 1;
-constexpr int kTxOffsetHighest = 50000;
 // Leave rules of the two number boxes: the text the box then shows; the
 // field is set from it.
 QString LeaveSwrMax(const QString &typed, Setup &setup);

@@ -4,8 +4,11 @@ namespace vl {
 
 const QStringList &ModeNames()
 {
-    static const QStringList names{QStringLiteral("FM"), QStringLiteral("AM"), QStringLiteral("USB"),
-                                   QStringLiteral("LSB"), QStringLiteral("PA"), QStringLiteral("CW")};
+    static const QStringList names = [] {
+        QStringList l;
+        for (const ModeLimits &m : kModeLimits) l << QString::fromLatin1(m.name.data(), qsizetype(m.name.size()));
+        return l;
+    }();
     return names;
 }
 
@@ -35,11 +38,18 @@ QStringList ModeList(const Setup &setup, int withoutPA)
 QStringList ChannelModeList(const Setup &setup, int withoutPA)
 {
     QStringList l = ModeList(setup, withoutPA);
-    l.removeAll(ModeName(ModeCWIndex));
+    for (const ModeLimits &m : kModeLimits)
+        if (!m.channelMode) l.removeAll(ModeName(m.index));
     return l;
 }
 
-int ChannelMode(int mode) { return mode >= ModeFMIndex && mode <= ModePAIndex ? mode : ModeFMIndex; }
+QStringList GroupChannelModeList(const Setup &setup, int bank, int group)
+{
+    const GroupKindLimits *kind = LimitsOfGroupKind(KindOfGroup(bank, group));
+    return ChannelModeList(setup, kind && !kind->offersPA ? 1 : 0);
+}
+
+int ChannelMode(int mode) { return IsChannelMode(mode) ? mode : ModeFMIndex; }
 QString ChannelModeName(int mode) { return ModeName(ChannelMode(mode)); }
 int ChannelModeOfText(const QString &text) { return ChannelMode(int(ModeNames().indexOf(text))); }
 

@@ -4,13 +4,12 @@
 // operations return the index the window should select (-1: none).
 
 #include "document/ModFun.h"
+#include "document/RadioLimits.h"
 #include "document/Records.h"
 
 #include <QStringList>
 
 namespace vl {
-
-enum ModeIndex { ModeFMIndex = 0, ModeAMIndex, ModeUSBIndex, ModeLSBIndex, ModePAIndex, ModeCWIndex };
 
 // "FM", "AM", "USB", "LSB", "PA", "CW" in mode-index order.
 const QStringList &ModeNames();
@@ -22,6 +21,8 @@ QStringList ModeList(const Setup &setup, int withoutPA);
 // The modes a channel can hold: a channel entry has no CW mode (choosing it
 // would store FM), so CW is left out whatever its enable says.
 QStringList ChannelModeList(const Setup &setup, int withoutPA);
+// The modes a channel of that group can hold (the MEM group has no PA).
+QStringList GroupChannelModeList(const Setup &setup, int bank, int group);
 
 // A channel's mode is one of FM..PA; any other stored value, CW included, counts as FM.
 int ChannelMode(int mode);

@@ -3,13 +3,12 @@
 // RogerPattern, the public pattern) must point at a valid pattern; the
 // editors offer only valid ones.
 
+#include "document/RadioLimits.h"
 #include "document/Records.h"
 
 namespace vl {
 
 class RadioDocument;
-
-constexpr int kRogerPatterns = 8;
 
 // A pattern plays at least once and has at least one tone with a length.
 bool IsValidPattern(const RogerBeepPattern &p);

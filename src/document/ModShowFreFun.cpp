@@ -1,6 +1,7 @@
 #include "document/ModShowFreFun.h"
 
 #include "document/ModFun.h"
+#include "document/ModInitV.h"
 #include "document/ModMsg.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ double SnapFrequency(double bandLowMHz, double mhz)
 {
     const long long low = RoundHalfEven(bandLowMHz * 1000000.0);
     long long v = RoundHalfEven(mhz * 1000000.0);
-    const long long r = (v - low) % 10;
+    const long long r = (v - low) % kRasterHz;
     if (r != 0) v -= r;
     return double(v) / 1000000.0;
 }
@@ -176,6 +177,26 @@ void SetChannelTone(ChannelRecord &c, bool receive, int code)
     if (other == 0) c.ToneOn = 0;
 }
 
+void ChooseChannelTone(ChannelRecord &c, bool receive, ToneList list, int position)
+{
+    switch (list) {
+    case ToneList::Kind:
+        if (position < 0 || position > int(ToneKind::Dqt)) return;
+        (receive ? c.RxToneKind : c.TxToneKind) = I16(position);
+        SetChannelTone(c, receive, position == int(ToneKind::Dqt) ? DqtToneCode(1) : 0);
+        return;
+    case ToneList::Qt:
+        if (position >= 0 && position <= kQtToneCount) SetChannelTone(c, receive, position);
+        return;
+    case ToneList::Dqt:
+        if (position >= 0 && position < kDqtCodeCount) SetChannelTone(c, receive, DqtToneCode(position + 1));
+        return;
+    case ToneList::Code:
+        if (IsToneCode(position)) SetChannelTone(c, receive, position);
+        return;
+    }
+}
+
 void SetNewChannelDefaults(ChannelRecord &c)
 {
     c.ChannelUsed = 1;
@@ -207,26 +228,59 @@ bool DeleteChannel(RadioDocument &doc, int bank, int group, int slot)
     return true;
 }
 
+bool ClearChannel(RadioDocument &doc, int bank, int group, int slot, const ChannelWindowHooks *hooks)
+{
+    if (slot < 1 || slot > usedSlots(doc, bank, group)) return false;
+    const int number = doc.channels.at(bank, slot, group).ChannelNo;
+    const int m = CountLowChannels(doc, bank, group);
+    const bool groupKeepsLowChannel = m >= 2 || (number > kLowChannelMax && m >= 1);
+    if (!groupKeepsLowChannel && CountOtherLowChannels(doc, bank, group, number) == 0) return false;
+    const bool references = HasGroupSettings(group);
+    if (!groupKeepsLowChannel && references) doc.rec.Setup.GroupValid(bank, group) = 0;
+    DeleteChannel(doc, bank, group, slot);
+    // The references must name channels that exist, also in a group no longer valid.
+    if (references) FixGroupReferences(doc, bank, group, hooks);
+    return true;
+}
+
+GroupValidOutcome ChooseGroupValid(RadioDocument &doc, int bank, int group, int valid)
+{
+    if (KindOfGroup(bank, group) != GroupKind::Lettered || (valid != 0 && valid != 1)) return GroupValidOutcome::Refused;
+    Setup &s = doc.rec.Setup;
+    bool other = false;
+    for (int i = 1; i <= LimitsOfBank(bank).validRuleGroups; ++i)
+        if (i != group && s.GroupValid(bank, i) > 0) other = true;
+    if (valid == 0 && !other) return GroupValidOutcome::Refused;
+    const bool addDefault = s.GroupValid(bank, group) == 0 && valid == 1 && CountLowChannels(doc, bank, group) == 0;
+    s.GroupValid(bank, group) = I16(valid);
+    if (!addDefault || !AppendDefaultChannel(doc, bank, group)) return GroupValidOutcome::Stored;
+    // The deletion that made the group not valid left its references at 0
+    // (or the radio sent stale ones): let them name the new channel again.
+    // References that name an existing channel are kept.
+    FixGroupReferences(doc, bank, group);
+    return GroupValidOutcome::DefaultChannelAdded;
+}
+
 int CountLowChannels(const RadioDocument &doc, int bank, int group)
 {
     int n = 0;
     const int count = usedSlots(doc, bank, group);
     for (int k = 1; k <= count; ++k)
-        if (doc.channels.at(bank, k, group).ChannelNo <= 40) ++n;
+        if (doc.channels.at(bank, k, group).ChannelNo <= kLowChannelMax) ++n;
     return n;
 }
 
 int CountOtherLowChannels(const RadioDocument &doc, int bank, int group, int number)
 {
-    if (bank != 0 && bank != 1) return 0;
-    const int lastGroup = bank == 0 ? 10 : 9;
+    if (!IsBank(bank)) return 0;
+    const int lastGroup = LimitsOfBank(bank).validRuleGroups;
     int n = 0;
     for (int i = 1; i <= lastGroup; ++i) {
         if (doc.rec.Setup.GroupValid(bank, i) != 1) continue;
         const int count = usedSlots(doc, bank, i);
         for (int k = 1; k <= count; ++k) {
             const int no = doc.channels.at(bank, k, i).ChannelNo;
-            if (no >= 40) continue;
+            if (no >= kLowChannelMax) continue;
             if (i == group && no == number) continue;
             ++n;
         }
@@ -236,13 +290,13 @@ int CountOtherLowChannels(const RadioDocument &doc, int bank, int group, int num
 
 int ValidReference(const RadioDocument &doc, int bank, int group, int value)
 {
-    const bool low = value <= 40;
+    const bool low = value <= kLowChannelMax;
     const int count = usedSlots(doc, bank, group);
     int same = 0, first = 0;
     bool found = false;
     for (int k = 1; k <= count; ++k) {
         const int no = doc.channels.at(bank, k, group).ChannelNo;
-        if ((no <= 40) != low) continue;
+        if ((no <= kLowChannelMax) != low) continue;
         if (same == 0) first = no;
         ++same;
         if (no == value) found = true;
@@ -274,12 +328,12 @@ void FillChannelList(const RadioDocument &doc, int bank, int group, QStringList 
     const int count = usedSlots(doc, bank, group);
     for (int k = 1; k <= count; ++k) {
         const int n = doc.channels.at(bank, k, group).ChannelNo;
-        if (kind == 0 && n <= 40) {
+        if (kind == 0 && n <= kLowChannelMax) {
             list << QString::number(n);
             keys << n;
-        } else if (kind == 1 && n > 40) {
-            list << QStringLiteral("M") + QString::number(n - 40);
-            keys << n - 40;
+        } else if (kind == 1 && n > kLowChannelMax) {
+            list << QStringLiteral("M") + QString::number(n - kLowChannelMax);
+            keys << n - kLowChannelMax;
         }
     }
     for (int j = 0; j < list.size(); ++j)

@@ -62,6 +62,19 @@ void StoreChannelField(const RadioDocument &doc, ChannelRecord &channel, int col
 // while tones are off clears the other side, which showed none.
 void SetChannelTone(ChannelRecord &c, bool receive, int code);
 
+// The lists of one side's tone in the channel panel.
+enum class ToneList {
+    Kind, // "Off", "CTC", "DCS"
+    Qt,   // "Off" and the QT tones
+    Dqt,  // the DQT codes
+    Code, // every tone code, "Off" first
+};
+// A choice at `position` (0-based) in one of those lists. A kind sets the
+// side's kind and stores its tone as the value list it opens shows it:
+// "Off" and "CTC" none, "DCS" the first DQT code. A value list sets the tone
+// through SetChannelTone. A position outside its list changes nothing.
+void ChooseChannelTone(ChannelRecord &c, bool receive, ToneList list, int position);
+
 // The settings a channel starts with (scan on, NB/ANL on, public, roger
 // pattern 1, shift "+" when switched on, FM, no tones, no transmit frequency).
 void SetNewChannelDefaults(ChannelRecord &c);
@@ -72,6 +85,22 @@ void SetNewChannelDefaults(ChannelRecord &c);
 int AppendChannel(RadioDocument &doc, int number, int bank, int group, const QString &frequencyText);
 // Removes slot s (1..count) and closes the gap; false when s is not a used slot.
 bool DeleteChannel(RadioDocument &doc, int bank, int group, int slot);
+// A channel cleared in the grid goes only while a low channel (1..40) stays
+// somewhere: one of its own group (any channel above 40 may go while one is
+// left), or one below 40 in another valid group, in which case its group is
+// no longer valid. The references then name channels that exist. False, and
+// nothing changed, when it is the last such channel or s is not a used slot.
+bool ClearChannel(RadioDocument &doc, int bank, int group, int slot, const ChannelWindowHooks *hooks = nullptr);
+
+// What choosing "Off" (0) or "On" (1) for a group's Group Valid did.
+enum class GroupValidOutcome {
+    Refused,          // the last valid group of the bank stays valid; nothing changed
+    Stored,
+    DefaultChannelAdded, // switched on without a low channel: channel 1 was added, references renewed
+};
+// The Group Valid rule of a lettered group: "Off" is refused when no other
+// group among those the rule looks at stays valid.
+GroupValidOutcome ChooseGroupValid(RadioDocument &doc, int bank, int group, int valid);
 
 int CountLowChannels(const RadioDocument &doc, int bank, int group);
 int CountOtherLowChannels(const RadioDocument &doc, int bank, int group, int number);

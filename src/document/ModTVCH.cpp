@@ -10,8 +10,8 @@ namespace vl {
 
 namespace {
 
-constexpr double kLowMHz = 136.0;
-constexpr double kHighMHz = 174.0;
+constexpr double kLowMHz = double(kWxLowHz) / 1000000.0;
+constexpr double kHighMHz = double(kWxHighHz) / 1000000.0;
 
 bool validEntry(int entry) { return entry >= 1 && entry <= kWxEntries; }
 

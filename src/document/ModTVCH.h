@@ -2,6 +2,7 @@
 // The weather-channel table below its window: the frequency raster, what a
 // row and the settings show, and what each commit stores. QtCore only.
 
+#include "document/RadioLimits.h"
 #include "document/Records.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 
 namespace vl {
 
-constexpr int kWxEntries = 41;  // entries 1..40 are numbered channels
-constexpr int kWxVfoEntry = 41; // the weather VFO
 constexpr int kWxSettings = 6;  // settings column, k = 0..5
 
 // A frequency in MHz on the 5 kHz or 6.25 kHz raster; anything else is cut

@@ -3,14 +3,12 @@
 // A channel's tone code is 0 for none, 1..38 for a QT tone and 38 + position
 // for a DQT code, which is also the position in ToneCodeTexts().
 
+#include "document/RadioLimits.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace vl {
-
-constexpr int kQtToneCount = 38;
-constexpr int kDqtCodeCount = 104;
-constexpr int kToneCodeCount = 1 + kQtToneCount + kDqtCodeCount; // 143 with "Off"
 
 int QtToneTenthsHz(int position);   // 1..38; 0 outside
 int DqtCodeOctal(int position);     // 1..104, the octal digits read as decimal (23 for 023); 0 outside

@@ -4,6 +4,12 @@
 
 namespace vl {
 
+// The storage has room for everything the radio holds.
+static_assert(kBankLimits.size() == std::size_t(kBanks));
+static_assert(kBankLimits[0].groups <= kGroups && kBankLimits[1].groups <= kGroups);
+static_assert(CapacityOfGroup(0, MemGroupOf(0)) <= kSlots && CapacityOfGroup(1, MemGroupOf(1)) <= kSlots);
+static_assert(decltype(Setup::GroupValid)::inRange(0, kGroupSettingGroups));
+
 RadioDocument::RadioDocument()
 {
     rec.ActiveBank = 1;
@@ -37,20 +43,14 @@ int RadioDocument::FindChannel(const DocumentRecord &r, const ChannelTable &t, i
 
 QString GroupLabel(int bank, int group)
 {
-    if (group >= 1 && group <= 9) return QString(QChar('A' + group - 1));
-    if (bank == 0) {
-        switch (group) {
-        case 10: return QStringLiteral("J");
-        case 11: return QStringLiteral("K");
-        case 12: return QStringLiteral("L");
-        case 13: return QStringLiteral("MEM");
-        case 14: return QStringLiteral("VFO");
-        }
-    } else if (bank == 1) {
-        if (group == 10) return QStringLiteral("MEM");
-        if (group == 11) return QStringLiteral("VFO");
+    // Groups every bank letters; a bank number the radio lacks has only those.
+    const int lettered = IsBank(bank) ? LimitsOfBank(bank).letteredGroups : kBankLimits[1].letteredGroups;
+    if (group >= 1 && group <= lettered) return QString(QChar('A' + group - 1));
+    switch (KindOfGroup(bank, group)) {
+    case GroupKind::Mem: return QStringLiteral("MEM");
+    case GroupKind::Vfo: return QStringLiteral("VFO");
+    default: return QStringLiteral("A");
     }
-    return QStringLiteral("A");
 }
 
 int GroupNumber(int bank, const QString &label)
@@ -60,16 +60,10 @@ int GroupNumber(int bank, const QString &label)
     return 0;
 }
 
-int GroupsInBank(int bank) { return bank == 0 ? 14 : 11; }
-int MemGroup(int bank) { return bank == 0 ? 13 : 10; }
-int VfoGroup(int bank) { return bank == 0 ? 14 : 11; }
-
-int GroupCapacity(int bank, int group)
-{
-    if ((bank != 0 && bank != 1) || group < 1 || group > GroupsInBank(bank)) return 0;
-    if (group == VfoGroup(bank)) return 1;
-    return group == MemGroup(bank) ? 99 : 60;
-}
+int GroupsInBank(int bank) { return LimitsOfBank(bank).groups; }
+int MemGroup(int bank) { return MemGroupOf(bank); }
+int VfoGroup(int bank) { return VfoGroupOf(bank); }
+int GroupCapacity(int bank, int group) { return CapacityOfGroup(bank, group); }
 
 const QString &BankRangeText(int bank) { return bank == 0 ? kHfRangeText : kHamRangeText; }
 

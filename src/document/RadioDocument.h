@@ -3,6 +3,7 @@
 // saved image they are compared with, and the application values that travel
 // with them (path, state, band range, model code).
 
+#include "document/RadioLimits.h"
 #include "document/Records.h"
 
 #include <QString>
@@ -10,8 +11,8 @@
 
 namespace vl {
 
-inline const QString kHfRangeText = QStringLiteral("24.7150 - 30.1050 MHz");
-inline const QString kHamRangeText = QStringLiteral("28.0000 - 29.7000 MHz");
+inline const QString kHfRangeText = QString::fromLatin1(kBankLimits[0].rangeText.data(), qsizetype(kBankLimits[0].rangeText.size()));
+inline const QString kHamRangeText = QString::fromLatin1(kBankLimits[1].rangeText.data(), qsizetype(kBankLimits[1].rangeText.size()));
 
 // The radio this application programs; the link accepts no other, whatever a
 // data file names.

@@ -1,6 +1,7 @@
 #include "link/ModCommFun.h"
 
 #include "document/ModFun.h"
+#include "document/RadioLimits.h"
 
 #include <algorithm>
 #include <bitset>
@@ -111,16 +112,28 @@ constexpr ChannelBits kChannelBits[] = {
 struct ToneBits {
     I16 ChannelRecord::*tone;
     I16 ChannelRecord::*kind;
+    const char *name;
     int codeByte;
     int kindByte;
     int kindShift;
 };
 constexpr ToneBits kToneBits[] = {
-    {&ChannelRecord::RxTone, &ChannelRecord::RxToneKind, 5, 11, 4},
-    {&ChannelRecord::TxTone, &ChannelRecord::TxToneKind, 7, 10, 5},
+    {&ChannelRecord::RxTone, &ChannelRecord::RxToneKind, "RxTone", 5, 11, 4},
+    {&ChannelRecord::TxTone, &ChannelRecord::TxToneKind, "TxTone", 7, 10, 5},
 };
 
-constexpr int kQtTones = 38; // tone values above this are DQT codes + 38
+// Every value a field may hold fits its bits, so only a value the radio
+// cannot hold is ever fitted.
+constexpr bool fieldsFitTheirBits()
+{
+    for (const ChannelBits &f : kChannelBits) {
+        const FieldLimits *l = LimitsOfChannelField(f.name);
+        if (!l || l->low < 0 || l->high >= (1 << f.width)) return false;
+    }
+    return true;
+}
+static_assert(fieldsFitTheirBits());
+static_assert(kDqtCodeCount <= 0xFF, "a DQT position fits the code byte");
 
 constexpr int kRxFreqByte = 0;
 constexpr int kTxFreqByte = 12;
@@ -301,9 +314,7 @@ constexpr int kReservedZero = 0x6510;
 
 constexpr int kWxScanBits = 0x6343;
 constexpr int kWxInUseBits = 0x634B;
-constexpr int kWxChannels = 41;
-
-int weatherEntryAddress(int i) { return i <= 40 ? 0x6200 + 8 * (i - 1) : 0x6590; }
+int weatherEntryAddress(int i) { return i < kWxVfoEntry ? 0x6200 + 8 * (i - 1) : 0x6590; }
 
 // ---- power-on text ----------------------------------------------------------
 
@@ -386,23 +397,32 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
     entry[3] = entry[4] = entry[8] = 0;
     // Every value fitted to its bits is named, so nothing the radio gets
     // differs from the document unsaid.
-    auto fit = [&](const char *name, int value, int width) {
-        const int sent = FitToWidth(value, width);
-        if (sent != value && warnings)
+    auto say = [&](const char *name, int value, int sent) {
+        if (warnings)
             warnings->append(QStringLiteral("Channel %1 of %2 group %3: %4 %5 does not fit the radio; %6 is written.")
                                  .arg(n)
                                  .arg(bankName(bank), GroupLabel(bank, group), QLatin1String(name))
                                  .arg(value)
                                  .arg(sent));
+    };
+    auto fit = [&](const char *name, int value, int width) {
+        const int sent = FitToWidth(value, width);
+        if (sent != value) say(name, value, sent);
         return sent;
     };
     for (const ChannelBits &f : kChannelBits) entry[f.byte] = 0; // fields below are summed in
     for (const ChannelBits &f : kChannelBits)
         entry[f.byte] = std::uint8_t(entry[f.byte] + (fit(f.name, record.*f.field, f.width) << f.shift));
     for (const ToneBits &t : kToneBits) {
-        const int value = record.*t.tone;
-        const int kind = value > kQtTones ? 2 : value >= 1 ? 1 : 0;
-        const int code = kind == 2 ? value - kQtTones : kind == 1 ? value : 0;
+        // A code beyond the tone tables would reach the radio as some other
+        // tone (its low byte): it is sent as none, and said.
+        int value = record.*t.tone;
+        if (!IsToneCode(value)) {
+            say(t.name, value, 0);
+            value = 0;
+        }
+        const int kind = int(KindOfToneCode(value));
+        const int code = KindOfToneCode(value) == ToneKind::Dqt ? value - kQtToneCount : value;
         entry[t.codeByte] = std::uint8_t(code);
         entry[t.kindByte] = std::uint8_t(entry[t.kindByte] + (kind << t.kindShift));
     }
@@ -440,7 +460,7 @@ void UnpackChannel(int bank, int n, int group, const MemoryImage &img, RadioDocu
     for (const ToneBits &t : kToneBits) {
         const int kind = (entry[t.kindByte] >> t.kindShift) & 3;
         const int code = entry[t.codeByte];
-        c.*t.tone = I16(kind == 1 ? code : kind == 2 ? code + kQtTones : 0);
+        c.*t.tone = I16(kind == 1 ? code : kind == 2 ? DqtToneCode(code) : 0);
         // The kind follows the bits that decided the tone, so a DQT code
         // below 40 stays DQT.
         c.*t.kind = I16(c.ToneOn == 0 || kind > 2 ? 0 : kind);
@@ -516,7 +536,7 @@ void PackBroadcast(const RadioDocument &doc, MemoryImage &img, QStringList *warn
     const DocumentRecord &r = doc.rec;
     PackVisitor v{img, {}};
     describeWeather(r, v);
-    for (int i = 1; i <= kWxChannels; ++i) {
+    for (int i = 1; i <= kWxEntries; ++i) {
         const BroadcastChannelEntry &ch = r.BroadcastChannel(i);
         if (ch.InUse != 1) {
             if (ch.InUse != 0 && warnings)
@@ -554,7 +574,7 @@ void UnpackBroadcast(const MemoryImage &img, RadioDocument &doc)
     DocumentRecord &r = doc.rec;
     UnpackVisitor v{img};
     describeWeather(r, v);
-    for (int i = 1; i <= kWxChannels; ++i) {
+    for (int i = 1; i <= kWxEntries; ++i) {
         BroadcastChannelEntry &ch = r.BroadcastChannel(i);
         // The weather VFO entry too: its bits are what the radio holds, and a
         // write sends back what was read.

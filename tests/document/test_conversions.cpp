@@ -1,4 +1,5 @@
 // Shared text/path/mode helpers and the frequency-text and channel-list operations.
+#include "common/GroupChannels.h"
 #include "common/ScriptedPrompt.h"
 #include "document/ModFun.h"
 #include "document/ModMsg.h"
@@ -16,13 +17,6 @@ void fillGroup(RadioDocument &doc, int bank, int group, std::initializer_list<in
 {
     doc.rec.ChannelCount(bank, group) = 0;
     for (int n : numbers) QVERIFY(AppendChannel(doc, n, bank, group, QStringLiteral("28.1")) > 0);
-}
-
-QList<int> numbersOf(const RadioDocument &doc, int bank, int group)
-{
-    QList<int> l;
-    for (int k = 1; k <= doc.ChannelCount(bank, group); ++k) l << doc.Channel(bank, k, group).ChannelNo;
-    return l;
 }
 
 } // namespace

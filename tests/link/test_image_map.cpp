@@ -523,6 +523,12 @@ private slots:
         QTest::newRow("ActiveBank 7") << "ActiveBank" << 0x6364 << 0x0F << 0x01;
         QTest::newRow("PublicRogerPattern 20") << "PublicRogerPattern" << 0x6508 << 0x1F << 0x0F;
         QTest::newRow("ModeAM 3") << "ModeAM" << 0x6506 << 0x06 << 0x02;
+        // A tone code beyond the tables goes as none, not as its low byte.
+        QTest::newRow("RxTone 400") << "RxTone" << 0x03C0 + 5 << 0xFF << 0x00;
+        QTest::newRow("RxTone 400 kind") << "RxTone" << 0x03C0 + 11 << 0x30 << 0x00;
+        QTest::newRow("TxTone 143") << "TxTone" << 0x03C0 + 7 << 0xFF << 0x00;
+        QTest::newRow("TxTone 143 kind") << "TxTone" << 0x03C0 + 10 << 0x60 << 0x00;
+        QTest::newRow("RxTone -5") << "negative RxTone" << 0x03C0 + 5 << 0xFF << 0x00;
     }
     void outOfRangeFieldsStayInTheirBits()
     {
@@ -535,6 +541,9 @@ private slots:
         if (what == "Echo") c.Echo = 2;
         if (what == "RogerPattern") c.RogerPattern = 20;
         if (what == "ShiftDirection") c.ShiftDirection = 5;
+        if (what == "RxTone") c.RxTone = 400;
+        if (what == "TxTone") c.TxTone = 143;
+        if (what == "negative RxTone") c.RxTone = -5;
         if (what == "ScanAdd") c.ScanAdd = address == 0x5F88 ? 2 : 256;
         addChannel(doc, 0, address == 0x5F88 ? 14 : 2, c);
         if (what == "weather ScanAdd") doc.rec.BroadcastChannel(1) = {1, 162.4, 0, 0, 256};

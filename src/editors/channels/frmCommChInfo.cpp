@@ -1,7 +1,6 @@
 #include "editors/channels/frmCommChInfo.h"
 
 #include "document/ModFun.h"
-#include "document/ModInitV.h"
 #include "document/ModPubFun.h"
 #include "document/ModRBPattern.h"
 #include "document/ChCaptions.h"
@@ -133,7 +132,9 @@ void frmCommChInfo::buildControls()
     Label3 = label(this, QStringLiteral("Label3"));
     Label3->move(px(240), px(165));
     Combo2 = combo(this, QStringLiteral("Combo2"), px(120), px(480), px(3255));
-    Combo2->addItems({QStringLiteral("HF -- 24.7150 - 30.1050 MHz"), QStringLiteral("HAM -- 28.0000 - 29.7000 MHz")});
+    for (const BankLimits &bank : kBankLimits)
+        Combo2->addItem(QString::fromLatin1(bank.name.data(), qsizetype(bank.name.size())) + QStringLiteral(" -- ")
+                        + QString::fromLatin1(bank.rangeText.data(), qsizetype(bank.rangeText.size())));
     Combo2->setCurrentIndex(-1);
 
     Frame3 = new QGroupBox(this);
@@ -391,7 +392,7 @@ void frmCommChInfo::SetGridData()
     const int b = shownBank();
     if (g < 1) return;
     ShowGroupSettings(g);
-    if (g != 14) SelectComboIndex(Combo1[6], SelectIndex(ComboItems(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
+    if (HasGroupSettings(g)) SelectComboIndex(Combo1[6], SelectIndex(ComboItems(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
     ShowValidComboText();
     InitGridRows(g, b);
 
@@ -403,13 +404,11 @@ void frmCommChInfo::SetGridData()
 
     const FreqContext ctx = freqContext();
     const int selected = state.doc.rec.SelectedChannel(b, g);
-    const bool mem = g == MemGroup(b);
     bool matched = false;
     const int count = slotCount(state.doc, b, g);
     for (int s = 1; s <= count; ++s) {
         const ChannelRecord &ch = state.doc.Channel(b, s, g);
         const int n = ch.ChannelNo;
-        if (mem ? n <= 0 : n > 60) continue;
         if (n < 1 || n >= rows) continue; // a number from a file that has no row here
         if (n == selected) {
             MSFlexGrid1->SetRow(n);
@@ -436,7 +435,7 @@ void frmCommChInfo::ShowChIfoData(const ChannelRecord &channel, int k)
         MSFlexGrid1->SetTextArray(k, DisplayFromStored(ctx, channel.RxFreq));
         MSFlexGrid1->SetTextArray(k + 1, DisplayFromStored(ctx, channel.TxFreq));
         const int row = MSFlexGrid1->Row();
-        if (row == channel.ChannelNo || row == channel.ChannelNo - 40) showChannelInPanel(channel);
+        if (row == channel.ChannelNo || row == channel.ChannelNo - kLowChannelMax) showChannelInPanel(channel);
     } catch (const std::exception &) {
         fail("ShowChIfoData");
     }
@@ -461,7 +460,7 @@ void frmCommChInfo::reShowGrid(int row)
         const int g = shownGroup();
         const int b = shownBank();
         if (g < 1 || row < 1 || row >= MSFlexGrid1->Rows()) return;
-        if (g != MemGroup(b) && !(b == 0 && g == 14)) {
+        if (g != MemGroup(b) && HasGroupSettings(g)) {
             SelectComboIndex(Combo1[6], SelectIndex(ComboItems(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
             InitComboWorkGroup();
         }
@@ -630,27 +629,17 @@ void frmCommChInfo::StoreChannelFrequency(int row, int column, QString &value)
     if (!ChannelTable::inRange(b, 1, g)) return;
     const int s = doc.FindChannel(b, g, row);
     const ChannelWindowHooks h = hooks();
-    const bool hasReferences = g <= 13;
 
     if (s > 0) {
         ChannelRecord &ch = doc.Channel(b, s, g);
         if (column == 1 && value.isEmpty()) {
-            const int number = ch.ChannelNo;
-            const int m = CountLowChannels(doc, b, g);
-            // A channel above 40 may always go while a low channel keeps the group.
-            const bool groupKeepsLowChannel = m >= 2 || (number > 40 && m >= 1);
-            if (groupKeepsLowChannel || CountOtherLowChannels(doc, b, g, number) > 0) {
-                if (!groupKeepsLowChannel && hasReferences) doc.rec.Setup.GroupValid(b, g) = 0;
-                DeleteChannel(doc, b, g, s);
-                // The references must name channels that exist, also in a group no longer valid.
-                if (hasReferences) FixGroupReferences(doc, b, g, &h);
-            }
+            ClearChannel(doc, b, g, s, &h);
         } else {
             if (column == 2 && value.isEmpty()) value = DisplayFromStored(freqContext(), ch.RxFreq);
             StoreChannelField(doc, ch, column, value);
         }
     } else if (column == 1 && !value.isEmpty()) {
-        if (AppendChannel(doc, row, b, g, value) > 0 && hasReferences) FixGroupReferences(doc, b, g, &h);
+        if (AppendChannel(doc, row, b, g, value) > 0 && HasGroupSettings(g)) FixGroupReferences(doc, b, g, &h);
     }
     if (WindowLoaded) reShowGrid(row);
 }
@@ -670,8 +659,7 @@ void frmCommChInfo::showChannelInPanel(const ChannelRecord &c)
     SelectComboIndex(Combo8[7], SelectPosition(ComboItems(Combo8[7]), c.ShiftOn, c.ShiftDirection));
     SelectComboIndex(Combo8[11], SelectValue(ComboItems(Combo8[11]), c.RogerOn, c.RogerPattern));
 
-    const bool mem = shownGroup() == MemGroup(shownBank());
-    const QStringList modes = ChannelModeList(state.doc.rec.Setup, mem ? 1 : 0);
+    const QStringList modes = GroupChannelModeList(state.doc.rec.Setup, shownBank(), shownGroup());
     SetComboItems(Combo8[13], modes);
     SelectComboIndex(Combo8[13], SelectText(modes, ChannelModeName(c.ChannelMode)));
 
@@ -709,8 +697,7 @@ void frmCommChInfo::RefreshModeSelector()
         QComboBox *box = Combo8[13];
         const Setup &setup = state.doc.rec.Setup;
         const int m = ChannelModeOfText(box->currentText());
-        const bool mem = shownGroup() == MemGroup(shownBank());
-        const QStringList modes = ChannelModeList(setup, mem ? 1 : 0);
+        const QStringList modes = GroupChannelModeList(setup, shownBank(), shownGroup());
         SetComboItems(box, modes);
         SelectComboIndex(box, SelectText(modes, ModeName(ValidMode(setup, m))));
         Combo8_Click(13);
@@ -738,11 +725,6 @@ void frmCommChInfo::Combo8_Click(int k)
         ChannelRecord &c = *cp;
         const int pos = Combo8[k]->currentIndex();
         if (pos < 0) return;
-        // A kind row stores its side's tone as the value list it opens shows
-        // it: "Off" and "CTC" none, "DCS" the first DQT code.
-        auto chooseKind = [&c](bool receive, int kind) {
-            SetChannelTone(c, receive, kind == 2 ? 1 + kQtToneCount : 0);
-        };
         switch (k) {
         case 2: c.HiCut = I16(pos); break;
         case 3: c.NbAnl = I16(pos); break;
@@ -762,20 +744,14 @@ void frmCommChInfo::Combo8_Click(int k)
             SelectComboIndex(Combo8[13], SelectText(ComboItems(Combo8[13]), ChannelModeName(c.ChannelMode)));
             break;
         }
-        case 15:
-            c.RxToneKind = I16(pos);
-            chooseKind(true, pos);
-            break;
-        case 8:
-            c.TxToneKind = I16(pos);
-            chooseKind(false, pos);
-            break;
-        case 16: SetChannelTone(c, true, pos); break;
-        case 18: SetChannelTone(c, true, 1 + kQtToneCount + pos); break;
-        case 17: SetChannelTone(c, false, pos); break;
-        case 19: SetChannelTone(c, false, 1 + kQtToneCount + pos); break;
-        case 0: SetChannelTone(c, true, pos); break;
-        case 14: SetChannelTone(c, false, pos); break;
+        case 15: ChooseChannelTone(c, true, ToneList::Kind, pos); break;
+        case 8: ChooseChannelTone(c, false, ToneList::Kind, pos); break;
+        case 16: ChooseChannelTone(c, true, ToneList::Qt, pos); break;
+        case 18: ChooseChannelTone(c, true, ToneList::Dqt, pos); break;
+        case 17: ChooseChannelTone(c, false, ToneList::Qt, pos); break;
+        case 19: ChooseChannelTone(c, false, ToneList::Dqt, pos); break;
+        case 0: ChooseChannelTone(c, true, ToneList::Code, pos); break;
+        case 14: ChooseChannelTone(c, false, ToneList::Code, pos); break;
         default: break;
         }
         // A tone change may touch the other side too: both rows show the channel.
@@ -964,26 +940,16 @@ void frmCommChInfo::Combo1_Click(int k)
 void frmCommChInfo::groupValidChosen(int b, int g, int v)
 {
     if (v < 0) return;
-    RadioDocument &doc = state.doc;
-    Setup &s = doc.rec.Setup;
-    const int last = b == 0 ? 10 : 9;
-    bool other = false;
-    for (int i = 1; i <= last; ++i)
-        if (i != g && s.GroupValid(b, i) > 0) other = true;
-    if (v == 0 && !other) {
-        SelectComboIndex(Combo1[6], 1); // at least one group stays valid
+    switch (ChooseGroupValid(state.doc, b, g, v)) {
+    case GroupValidOutcome::Refused:
+        SelectComboIndex(Combo1[6], 1);
         return;
-    }
-    const bool addDefault = s.GroupValid(b, g) == 0 && v == 1 && CountLowChannels(doc, b, g) == 0;
-    s.GroupValid(b, g) = I16(v);
-    if (addDefault && AppendDefaultChannel(doc, b, g)) {
-        // The deletion that made the group not valid left its references at 0
-        // (or the radio sent stale ones): let them name the new channel again.
-        // References that name an existing channel are kept.
-        FixGroupReferences(doc, b, g);
+    case GroupValidOutcome::DefaultChannelAdded:
         InitValidComboList();
         ShowValidComboText();
         if (WindowLoaded) reShowGrid(1);
+        break;
+    case GroupValidOutcome::Stored: break;
     }
     InitComboWorkGroup();
 }
@@ -993,7 +959,7 @@ void frmCommChInfo::groupValidChosen(int b, int g, int v)
 
 QString frmCommChInfo::GetCHName(int number, int style, int group)
 {
-    if (group == 13 && number <= 40) number += 40;
+    if (group == 13 && number <= kLowChannelMax) number += kLowChannelMax;
     if (style == 0) return QString::number(number);
     if (style == 1) return QStringLiteral("M") + QString::number(number);
     return QString();
