@@ -12,10 +12,10 @@ namespace vl {
 ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *host)
 {
     return [&state, &prompt, host](const QString &formName, QWidget *parent) -> QWidget * {
-        if (formName == QLatin1String("frmCommChInfo")) return new frmCommChInfo(state, prompt, parent);
-        if (formName == QLatin1String("FrmTVCH")) return new FrmTVCH(state, prompt, host, parent);
-        if (formName == QLatin1String("FrmOptFeatures")) return new FrmOptFeatures(state, prompt, host, parent);
-        if (formName == QLatin1String("FrmToneTips")) return new FrmToneTips(state, prompt, host, parent);
+        if (formName == Form::Channels) return new frmCommChInfo(state, prompt, parent);
+        if (formName == Form::Weather) return new FrmTVCH(state, prompt, host, parent);
+        if (formName == Form::Options) return new FrmOptFeatures(state, prompt, host, parent);
+        if (formName == Form::RogerBeep) return new FrmToneTips(state, prompt, host, parent);
         return nullptr;
     };
 }
@@ -29,9 +29,7 @@ QSize LargestEditorSize()
 
 void CommitPendingEdit(QWidget *child)
 {
-    if (auto *ch = qobject_cast<frmCommChInfo *>(child)) ch->CommitPendingEdit();
-    if (auto *wx = qobject_cast<FrmTVCH *>(child)) wx->CommitPendingEdit();
-    if (auto *opt = qobject_cast<FrmOptFeatures *>(child)) opt->CommitPendingEdit();
+    if (EditorWindow *editor = AsEditor(child)) editor->CommitPendingEdit();
 }
 
 } // namespace vl

@@ -20,11 +20,10 @@ namespace {
 constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
 constexpr int kListedRows = 25; // a question lists this many rows, then a count
 
-QString listed(const QStringList &lines)
+// more: errors past the kept ones, counted only.
+QString listed(const QStringList &lines, int more = 0)
 {
-    QStringList shown = lines.mid(0, kListedRows);
-    if (lines.size() > kListedRows) shown << QStringLiteral("... and %1 more").arg(lines.size() - kListedRows);
-    return shown.join(QLatin1Char('\n'));
+    return ListedCsvErrors(lines, more, kListedRows).join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -70,7 +69,7 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
         const int bank = doc.rec.ActiveBank == 0 ? 0 : 1;
         const int group = std::clamp<int>(doc.rec.CurrentGroup(bank), 1, GroupsInBank(bank));
         const QString place = BankName(bank) + QStringLiteral(" group ") + GroupLabel(bank, group);
-        const bool windowOpen = host && host->FindChild(QStringLiteral("frmCommChInfo"));
+        const bool windowOpen = host && host->FindChild(Form::Channels);
         if (!windowOpen
             && prompt.ask({QStringLiteral("The CHIRP channel list replaces the channels of %1. Continue?").arg(place),
                            Buttons::YesNo, Icon::Question, title, {}})
@@ -83,14 +82,14 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
         }
         if (plan.rows.isEmpty()) {
             prompt.tell(QStringLiteral("Nothing was imported: this radio can hold none of the rows."), Icon::Exclamation,
-                        listed(plan.invalid));
+                        listed(plan.invalid, plan.moreInvalid));
             return false;
         }
         if (!plan.invalid.isEmpty()
             && prompt.ask({QStringLiteral("This radio cannot hold %1 row(s) of the file. Import the other %2?")
-                               .arg(plan.invalid.size())
+                               .arg(plan.invalidCount())
                                .arg(plan.rows.size()),
-                           Buttons::YesNo, Icon::Question, title, listed(plan.invalid)})
+                           Buttons::YesNo, Icon::Question, title, listed(plan.invalid, plan.moreInvalid)})
                    != Answer::Yes)
             return false;
         ApplyChirpImport(doc, plan);
@@ -99,8 +98,8 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
     } else {
         const CsvImportResult r = ImportChannelCsv(doc, data);
         if (!r.ok()) {
-            prompt.tell(QStringLiteral("Nothing was imported: %1 error(s).").arg(r.errors.size()), Icon::Exclamation,
-                        listed(r.errors));
+            prompt.tell(QStringLiteral("Nothing was imported: %1 error(s).").arg(r.errorCount()), Icon::Exclamation,
+                        listed(r.errors, r.moreErrors));
             return false;
         }
         channels = r.channels;

@@ -87,13 +87,16 @@ void DocumentUndo::finishAction()
 void DocumentUndo::Commit()
 {
     if (stepping_) return;
-    if (history_.capture() != DocumentHistory::Capture::None) updateActions();
+    if (history_.capture() == DocumentHistory::Capture::None) return;
+    updateActions();
+    emit documentChanged();
 }
 
 void DocumentUndo::Reset()
 {
     history_.reset();
     updateActions();
+    emit documentChanged();
 }
 
 void DocumentUndo::Undo()
@@ -121,6 +124,7 @@ void DocumentUndo::afterStep()
     history_.absorb();
     stepping_ = false;
     doc_.notifyCaption();
+    emit documentChanged();
 }
 
 void DocumentUndo::updateActions()

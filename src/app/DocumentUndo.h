@@ -44,6 +44,11 @@ public:
     // Every open window shows the document again after an undo or redo.
     std::function<void()> documentRestored;
 
+signals:
+    // The document holds something else now: an edit recorded as a step, an
+    // undo or redo, or another document (new, open, read).
+    void documentChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -77,3 +77,23 @@ inline constexpr Caption AboutSysInfo{u"&System Info...", u"系统信息(&S)..."
 inline const QString kSysInfoUnavailable = QStringLiteral("此时系统信息不可用");
 
 } // namespace vl::Cap
+
+namespace vl {
+
+// A caption without its access-key marks, for a title or a tree that shows no underlines.
+inline QString WithoutAccelerator(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        // "(&F)" as the Chinese captions carry it goes whole.
+        if (s[i] == u'(' && i + 3 < s.size() && s[i + 1] == u'&' && s[i + 3] == u')') {
+            i += 3;
+            continue;
+        }
+        if (s[i] != u'&') out += s[i];
+    }
+    return out;
+}
+
+} // namespace vl

@@ -1,5 +1,7 @@
 #include "app/UserGuide.h"
 
+#include "state/ChildHost.h"
+
 #include <QDir>
 
 namespace vl {
@@ -12,13 +14,11 @@ QString UserGuidePath(const QString &baseFolder)
 QUrl UserGuideUrl(const QString &baseFolder, const QString &formName)
 {
     // Section ids of docs/guide/index.html.
-    static const struct {
-        const char *form, *section;
-    } kSections[] = {{"frmCommChInfo", "channels"}, {"FrmOptFeatures", "options"}, {"FrmTVCH", "weather"},
-                     {"FrmToneTips", "rogerbeep"}};
+    const std::pair<const QString &, const char *> sections[] = {
+        {Form::Channels, "channels"}, {Form::Options, "options"}, {Form::Weather, "weather"}, {Form::RogerBeep, "rogerbeep"}};
     QUrl url = QUrl::fromLocalFile(UserGuidePath(baseFolder));
-    for (const auto &s : kSections)
-        if (formName == QLatin1String(s.form)) url.setFragment(QString::fromLatin1(s.section));
+    for (const auto &[form, section] : sections)
+        if (formName == form) url.setFragment(QString::fromLatin1(section));
     return url;
 }
 

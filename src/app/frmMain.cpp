@@ -1,7 +1,6 @@
 #include "app/frmMain.h"
 
 #include "app/DesktopCaptions.h"
-#include "app/DialogFolders.h"
 #include "app/UserGuide.h"
 #include "app/FrmAbout2.h"
 #include "app/CsvExchange.h"
@@ -20,7 +19,6 @@
 #include "document/AppFolders.h"
 #include "document/ModFreFile.h"
 #include "document/ModFun.h"
-#include "document/ModInitV.h"
 #include "link/PortDoctor.h"
 
 #include <QAction>
@@ -62,34 +60,12 @@ namespace {
 
 constexpr int kPaneMinTwips = 300;
 constexpr int kPaneStartTwips = 3000;
-const QString kChannelWindow = QStringLiteral("frmCommChInfo");
-
-QString WithoutAccelerator(const QString &s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        // "(&F)" as the Chinese captions carry it goes whole.
-        if (s[i] == u'(' && i + 3 < s.size() && s[i + 1] == u'&' && s[i + 3] == u')') {
-            i += 3;
-            continue;
-        }
-        if (s[i] != u'&') out += s[i];
-    }
-    return out;
-}
 
 QList<QRect> AvailableScreens()
 {
     QList<QRect> screens;
     for (const QScreen *sc : QGuiApplication::screens()) screens.append(sc->availableGeometry());
     return screens;
-}
-
-// The file name in double quotes, then the question.
-QString OverwriteQuestion(const QString &path, int languageIndex)
-{
-    return QLatin1Char('"') + FileNameOf(path) + QLatin1Char('"') + Msg::OverwriteQuestion(languageIndex);
 }
 
 QString PortPanelText(const Settings &settings)
@@ -180,6 +156,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     buildMenus();
     StartupTrace("ctor: menus");
     wireUndo();
+    wireFiles();
     StartupTrace("ctor: undo");
     buildToolbar();
     StartupTrace("ctor: toolbar");
@@ -231,11 +208,6 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     languageApplied_ = state_.settings.LanguageIndex;
 
     setAcceptDrops(true);
-    // The editors write into the document directly: the marker looks at it now and then.
-    modifiedTimer_ = new QTimer(this);
-    modifiedTimer_->setInterval(500);
-    connect(modifiedTimer_, &QTimer::timeout, this, &frmMain::refreshModifiedMarker);
-    modifiedTimer_->start();
 }
 
 frmMain::~frmMain()
@@ -557,7 +529,6 @@ void frmMain::applyLanguageTexts()
 {
     const int L = state_.settings.LanguageIndex;
     if (L == 2) InstallCjkFont();
-    dlgFilter = Msg::DataFileLabel(L) + QStringLiteral(" (*.dat)|*.dat");
     sbPanel3->setText(PortPanelText(state_.settings));
     sbPanel2->setText(Cap::kProductName + QLatin1Char('[') + state_.doc.BandRangeText() + QLatin1Char(']'));
     LoadBKPic();
@@ -780,18 +751,7 @@ void frmMain::Cascade()
 
 void frmMain::LoadNewDoc()
 {
-    StartupTrace("LoadNewDoc");
-    CloseAllChildren();
-    // Nothing of the document before survives: no file, no model, no edits.
-    ResetToNewDocument(state_.doc, TemplatePath(state_.executableFolder));
-    StartupTrace("LoadNewDoc: reset");
-    Change_Language();
-    StartupTrace("LoadNewDoc: language");
-    ShowChild(kChannelWindow);
-    StartupTrace("LoadNewDoc: channel window");
-    RebuildCaption();
-    Cascade();
-    Undo->Reset();
+    files_->ReplaceWithNew();
 }
 
 void frmMain::Form_Activate()
@@ -801,7 +761,7 @@ void frmMain::Form_Activate()
         languageApplied_ = state_.settings.LanguageIndex;
         Change_Language();
         CloseAllChildren();
-        ShowChild(kChannelWindow);
+        ShowChild(Form::Channels);
         Cascade();
     });
 }
@@ -814,60 +774,41 @@ void frmMain::changeEvent(QEvent *e)
 
 // --- file commands ---------------------------------------------------------
 
+void frmMain::wireFiles()
+{
+    files_ = std::make_unique<FileCommands>(state_, prompt_, this);
+    files_->commitEdits = [this] { commitPendingEdits(); };
+    files_->closeWindows = [this] { CloseAllChildren(); };
+    files_->showDocument = [this](bool replaced) { showReplacedDocument(replaced); };
+    files_->captionChanged = [this] { RebuildCaption(); };
+    files_->status = [this](const QString &text) { showStatusNote(text); };
+    files_->exitNow = [this] { exitNow(); };
+}
+
+void frmMain::showReplacedDocument(bool replaced)
+{
+    Change_Language();
+    ShowChild(Form::Channels);
+    RebuildCaption();
+    Cascade();
+    if (replaced) Undo->Reset();
+}
+
+void frmMain::exitNow()
+{
+    closingAccepted_ = true;
+    close();
+    QCoreApplication::exit(0);
+}
+
 void frmMain::commitPendingEdits()
 {
     for (QMdiSubWindow *sub : MdiArea->subWindowList()) CommitPendingEdit(sub->widget());
 }
 
-bool frmMain::saveAs()
-{
-    commitPendingEdits();
-    const int L = state_.settings.LanguageIndex;
-    const QFileInfo doc(state_.doc.DocumentPath);
-    const QString proposed = state_.doc.DocumentState == 0 && doc.isAbsolute()
-                                 ? state_.doc.DocumentPath
-                                 : DialogFolder(state_.doc) + QLatin1Char('/') + FileNameOf(state_.doc.DocumentPath);
-    QString name = prompt_.saveFileName(WithoutAccelerator(Cap::mnuFileSaveAs(L)), dlgFilter, proposed);
-    if (name.isEmpty()) return false;
-    // The channel file's name replaces the last three characters: without
-    // ".dat" it would land on some other name.
-    if (QFileInfo(name).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) != 0) {
-        name += QStringLiteral(".dat");
-        // The dialog asked about the name the user typed, not about this one.
-        if (QFileInfo::exists(name)) {
-            if (prompt_.ask(OverwriteQuestion(name, L), Buttons::OKCancel, Icon::Question) != Answer::OK)
-                return false;
-        }
-    }
-    const QString previous = state_.doc.DocumentPath;
-    state_.doc.DocumentPath = name;
-    const bool ok = SaveDataFile(state_.doc, prompt_, L);
-    if (!ok) {
-        state_.doc.DocumentPath = previous; // nothing was written there
-    } else {
-        RememberDialogFolder(name);
-        addRecentFile(name);
-    }
-    RebuildCaption();
-    return ok;
-}
-
-bool frmMain::saveForQuestion()
-{
-    commitPendingEdits();
-    if (state_.doc.DocumentState != 0) return saveAs();
-    const bool ok = SaveDataFile(state_.doc, prompt_, state_.settings.LanguageIndex);
-    if (ok) addRecentFile(state_.doc.DocumentPath);
-    RebuildCaption();
-    return ok;
-}
-
 void frmMain::mnuFileNew_Click()
 {
-    guarded("mnuFileNew_Click", [&] {
-        const int L = state_.settings.LanguageIndex;
-        if (prompt_.ask(Msg::ClearWarning(L), Buttons::OKCancel, Icon::Warning) == Answer::OK) LoadNewDoc();
-    });
+    guarded("mnuFileNew_Click", [&] { files_->New(); });
 }
 
 void frmMain::mnuFilePrint_Click()
@@ -896,90 +837,17 @@ void frmMain::mnuFileImportCsv_Click()
 
 void frmMain::mnuFileBackups_Click()
 {
-    guarded("mnuFileBackups_Click", [&] {
-        FrmBackups dlg(state_, prompt_, this, this);
-        dlg.onOpenDocument = [this](const QString &dataPath) {
-            commitPendingEdits();
-            if (IsDocumentChanged(state_.doc)) {
-                const int L = state_.settings.LanguageIndex;
-                const Answer a = prompt_.ask(Msg::ModifiedQuestion(L), Buttons::YesNoCancel, Icon::Warning);
-                if (a == Answer::Cancel || (a == Answer::Yes && !saveForQuestion())) return;
-            }
-            const QString previous = state_.doc.DocumentPath;
-            state_.doc.DocumentPath = dataPath;
-            CloseAllChildren();
-            OpenContext ctx{state_.versions, prompt_, state_.settings.LanguageIndex, state_.settings.baseFolder,
-                            state_.executableName, [](const QString &) { return false; }};
-            const bool opened = OpenDataFile(state_.doc, ctx) == OpenResult::Opened;
-            // Never saved back into the backup: the document belongs to no file.
-            state_.doc.DocumentPath = opened ? QStringLiteral("new.dat") : previous;
-            if (opened) state_.doc.DocumentState = -1;
-            ShowChild(kChannelWindow);
-            RebuildCaption();
-            Change_Language();
-            Cascade();
-        };
-        dlg.exec();
-    });
+    guarded("mnuFileBackups_Click", [&] { files_->Backups(); });
 }
 
 void frmMain::mnuFileOpen_Click()
 {
-    guarded("mnuFileOpen_Click", [&] {
-        const int L = state_.settings.LanguageIndex;
-        if (!askToKeepChanges()) return;
-        const QString name =
-            prompt_.openFileName(WithoutAccelerator(Cap::mnuFileOpen(L)), dlgFilter, DialogFolder(state_.doc));
-        if (name.isEmpty()) return;
-        openDataFile(name);
-    });
-}
-
-bool frmMain::askToKeepChanges()
-{
-    commitPendingEdits();
-    if (!IsDocumentChanged(state_.doc)) return true;
-    const Answer a =
-        prompt_.ask(Msg::ModifiedQuestion(state_.settings.LanguageIndex), Buttons::YesNoCancel, Icon::Warning);
-    if (a == Answer::Cancel) return false;
-    // Unsaved changes are never dropped because their save failed.
-    return a == Answer::No || saveForQuestion();
-}
-
-void frmMain::openDataFile(const QString &name)
-{
-    const int L = state_.settings.LanguageIndex;
-    RememberDialogFolder(name);
-    const QString previous = state_.doc.DocumentPath;
-    state_.doc.DocumentPath = name;
-    CloseAllChildren();
-    OpenContext ctx{state_.versions, prompt_, L, state_.settings.baseFolder, state_.executableName,
-                    startProcess};
-    const OpenResult r = OpenDataFile(state_.doc, ctx);
-    if (r == OpenResult::Opened) {
-        ShowChild(kChannelWindow);
-        RebuildCaption();
-        Change_Language();
-        Cascade();
-        state_.doc.DocumentState = 0;
-        Undo->Reset();
-        RememberRecentFile(name);
-    } else {
-        state_.doc.DocumentPath = previous;
-        RebuildCaption();
-        if (r == OpenResult::ExitNow) {
-            closingAccepted_ = true;
-            close();
-            QCoreApplication::exit(0);
-        }
-    }
+    guarded("mnuFileOpen_Click", [&] { files_->Open(); });
 }
 
 void frmMain::OpenFileAtStart(const QString &dataPath)
 {
-    guarded("OpenFileAtStart", [&] {
-        if (askToKeepChanges()) openDataFile(QFileInfo(dataPath).absoluteFilePath());
-    });
+    guarded("OpenFileAtStart", [&] { files_->OpenFile(QFileInfo(dataPath).absoluteFilePath()); });
 }
 
 void frmMain::fillRecentFilesMenu()
@@ -990,9 +858,7 @@ void frmMain::fillRecentFilesMenu()
         QAction *a = mnuRecentFiles->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QDir::toNativeSeparators(file)));
         a->setObjectName(QStringLiteral("mnuRecentFile"));
         connect(a, &QAction::triggered, this, [this, file] {
-            guarded("mnuRecentFile_Click", [&] {
-                if (askToKeepChanges()) openDataFile(file);
-            });
+            guarded("mnuRecentFile_Click", [&] { files_->OpenFile(file); });
         });
     }
     mnuRecentFiles->setEnabled(true);
@@ -1021,36 +887,18 @@ void frmMain::dropEvent(QDropEvent *e)
     if (file.isEmpty() || link_->running()) return;
     e->acceptProposedAction();
     guarded("Form_OLEDragDrop", [&] {
-        if (askToKeepChanges()) openDataFile(file);
+        files_->OpenFile(file);
     });
 }
 
 void frmMain::mnuFileSave_Click()
 {
-    guarded("mnuFileSave_Click", [&] {
-        const int L = state_.settings.LanguageIndex;
-        commitPendingEdits();
-        if (state_.doc.DocumentState != 0) {
-            saveAs();
-            return;
-        }
-        if (prompt_.ask(OverwriteQuestion(state_.doc.DocumentPath, L), Buttons::OKCancel, Icon::Question) ==
-            Answer::OK) {
-            if (SaveDataFile(state_.doc, prompt_, L)) addRecentFile(state_.doc.DocumentPath);
-            RebuildCaption();
-        }
-    });
-}
-
-void frmMain::addRecentFile(const QString &path)
-{
-    RememberRecentFile(path);
-    showStatusNote(Cap::StatusSaved(state_.settings.LanguageIndex).arg(QDir::toNativeSeparators(path)));
+    guarded("mnuFileSave_Click", [&] { files_->Save(); });
 }
 
 void frmMain::mnuFileSaveAs_Click()
 {
-    guarded("mnuFileSaveAs_Click", [&] { saveAs(); });
+    guarded("mnuFileSaveAs_Click", [&] { files_->SaveAs(); });
 }
 
 void frmMain::mnuFileExit_Click()
@@ -1067,14 +915,9 @@ void frmMain::closeEvent(QCloseEvent *e)
     bool keepOpen = false;
     guarded("Form_QueryUnload", [&] {
         if (link_->running()) link_->Cancel();
-        commitPendingEdits();
-        if (IsDocumentChanged(state_.doc)) {
-            const Answer a = prompt_.ask(Msg::ModifiedQuestion(state_.settings.LanguageIndex),
-                                         Buttons::YesNoCancel, Icon::Warning);
-            if (a == Answer::Cancel || (a == Answer::Yes && !saveForQuestion())) {
-                keepOpen = true;
-                return;
-            }
+        if (!files_->AskToKeepChanges()) {
+            keepOpen = true;
+            return;
         }
         if (!isMinimized()) storePosition();
     });
@@ -1091,22 +934,22 @@ void frmMain::closeEvent(QCloseEvent *e)
 
 void frmMain::mnuChannelInfo_Click()
 {
-    guarded("mnuChannelInfo_Click", [&] { ShowChild(kChannelWindow); });
+    guarded("mnuChannelInfo_Click", [&] { ShowChild(Form::Channels); });
 }
 
 void frmMain::mnuTVChannel_Click()
 {
-    guarded("mnuTVChannel_Click", [&] { ShowChild(QStringLiteral("FrmTVCH")); });
+    guarded("mnuTVChannel_Click", [&] { ShowChild(Form::Weather); });
 }
 
 void frmMain::mnuOptFeature_Click()
 {
-    guarded("mnuOptFeature_Click", [&] { ShowChild(QStringLiteral("FrmOptFeatures")); });
+    guarded("mnuOptFeature_Click", [&] { ShowChild(Form::Options); });
 }
 
 void frmMain::mnuToneTips_Click()
 {
-    guarded("mnuToneTips_Click", [&] { ShowChild(QStringLiteral("FrmToneTips")); });
+    guarded("mnuToneTips_Click", [&] { ShowChild(Form::RogerBeep); });
 }
 
 int frmMain::runDialog(QDialog &dlg)
@@ -1245,17 +1088,8 @@ void frmMain::wireLink()
         progress_ = nullptr;
     };
     h.beforeDocumentReplaced = [this] { CloseAllChildren(); };
-    h.afterDocumentReplaced = [this] {
-        RebuildCaption();
-        Change_Language();
-    };
-    h.documentReady = [this] {
-        // The read document belongs to no file: the caption says so at once.
-        RebuildCaption();
-        ShowChild(kChannelWindow);
-        Cascade();
-        Undo->Reset();
-    };
+    // The read document belongs to no file: the caption says so at once.
+    h.documentReady = [this] { showReplacedDocument(true); };
     h.beforeSwitchingVersion = [this] { return confirmSwitchToOtherVersion(); };
     h.finalNote = [this] {
         return trace_ ? TraceSavedNote(state_.settings.LanguageIndex).arg(QDir::toNativeSeparators(trace_->path()))
@@ -1284,11 +1118,7 @@ void frmMain::wireLink()
         SystemPortFacts facts;
         return DiagnosePort(s, facts).text();
     };
-    h.exitRequested = [this] {
-        closingAccepted_ = true;
-        close();
-        QCoreApplication::exit(0);
-    };
+    h.exitRequested = [this] { exitNow(); };
 }
 
 void frmMain::startLinkOperation(LinkOperation op)
@@ -1345,7 +1175,7 @@ void frmMain::mnuReadFromRadio_Click()
     guarded("mnuReadFromRadio_Click", [&] {
         if (link_->running() || progress_ || writeSteps_->running()) return;
         // The read replaces the document: unsaved edits get their question first.
-        if (!askToKeepChanges()) return;
+        if (!files_->AskToKeepChanges()) return;
         startLinkOperation(LinkOperation::Read);
     });
 }
@@ -1383,7 +1213,7 @@ bool frmMain::acceptPackWarnings()
 
 bool frmMain::confirmSwitchToOtherVersion()
 {
-    return askToKeepChanges();
+    return files_->AskToKeepChanges();
 }
 
 } // namespace vl

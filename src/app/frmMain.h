@@ -4,9 +4,11 @@
 
 #include "state/AppState.h"
 #include "app/ChildWindows.h"
+#include "app/FileCommands.h"
 #include "app/FrmComSet.h"
 #include "app/FrmProgress.h"
 #include "app/WriteSteps.h"
+#include "document/Twips.h"
 #include "link/SerialLink.h"
 #include "link/TraceRecorder.h"
 
@@ -33,11 +35,6 @@ namespace vl {
 class DocumentUndo;
 
 
-// 15 twips to a pixel at 96 dpi.
-constexpr int kTwipsPerPixel = 15;
-inline int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
-inline int PixelsToTwips(int px) { return px * kTwipsPerPixel; }
-
 // The tiled background: the picture without its outer pixel columns,
 // repeated across and down an area of the given size. Null when the picture
 // is too small to tile.
@@ -59,8 +56,6 @@ public:
     void setChildFactory(ChildFactory f) { childFactory_ = std::move(f); }
     // Shows a modal dialog; tests replace it so that nothing blocks.
     std::function<int(QDialog &)> execDialog;
-    // Starts another installed version (open of a file from another version).
-    ProcessStarter startProcess = DetachedProcessStarter;
     // Shows a document in the desktop's viewer (the user guide).
     std::function<void(const QUrl &)> openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
@@ -146,13 +141,13 @@ public:
     QLabel *sbPanel1, *sbPanel2, *sbPanel3;
     QMdiArea *MdiArea;
     QTimer *TimerWrite;
-    QString dlgFilter; // file-dialog filter of the current language
 
     SerialLinkPort MSComm1;
     QtReplyTimer WaitTimer;
     LinkEngine &link() { return *link_; }
     FrmProgress *progressWindow() const { return progress_; }
     WriteSteps &writeSteps() { return *writeSteps_; } // the reads before and after a write
+    FileCommands &files() { return *files_; }
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -179,16 +174,16 @@ private:
     void refreshModifiedMarker();
     // A note for a finished action in the status bar's temporary message, for a few seconds.
     void showStatusNote(const QString &text);
-    // Before the document is replaced: the modified question (Yes saves, No goes on). false: stop.
-    bool askToKeepChanges();
-    void addRecentFile(const QString &path);
     void fillRecentFilesMenu();
-    void openDataFile(const QString &name);
     void storePosition();
     void fillWindowMenu();
-    // Saves before the document is dropped: to its file, or through save-as
-    // when it has none. false when nothing was saved.
-    bool saveForQuestion();
+    void wireFiles();
+    // After the document shown was replaced (or a replacement was refused):
+    // the channel window, caption and language again; a replaced one starts
+    // the undo history again.
+    void showReplacedDocument(bool replaced);
+    // Another installed version has taken over.
+    void exitNow();
     // An edit still open in a child window belongs to the document before it is saved, compared or sent.
     void commitPendingEdits();
     // Before a write: what packing would skip or change, for the user to accept. false: stop.
@@ -197,8 +192,7 @@ public:
     // Before another installed version takes over: the modified question. false: keep running.
     bool confirmSwitchToOtherVersion();
 private:
-    bool saveAs();
-    // Where the file dialogs start, and the folder of a chosen file remembered for the next time.
+    // A modal dialog, through execDialog when a test has set it.
     int runDialog(QDialog &dlg);
     void startLinkOperation(LinkOperation op);
     // A trace of the transfer when the port dialog asked for one; ended with the transfer.
@@ -216,6 +210,7 @@ private:
     std::unique_ptr<LinkEngine> link_;
     std::unique_ptr<TraceSession> trace_; // gone before the engine it hooks into
     std::unique_ptr<WriteSteps> writeSteps_; // gone before the port and engine it borrows
+    std::unique_ptr<FileCommands> files_;
     QPointer<FrmProgress> progress_;
     int languageApplied_ = 1;
     bool moveTree_ = false;
@@ -225,7 +220,6 @@ private:
     bool sizeStored_ = false; // the settings store held a size of this window at start
     LinkOperation runningOperation_ = LinkOperation::None;
     bool writeCancelledByUser_ = false;
-    QTimer *modifiedTimer_ = nullptr;
     // The background picture as decoded from bkPicturePath_: resizes only tile it again.
     bool firstFramePainted_ = false;
     QString bkPicturePath_;

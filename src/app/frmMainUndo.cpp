@@ -24,6 +24,9 @@ void frmMain::wireUndo()
         ReopenChildren(*MdiArea, *this);
         RebuildCaption();
     };
+    // The editors write into the document directly; every change they make
+    // ends as a step here, so the marker follows each one.
+    connect(Undo, &DocumentUndo::documentChanged, this, &frmMain::refreshModifiedMarker);
     Undo->WatchUserInput();
 }
 

@@ -7,6 +7,7 @@
 #include "document/ModToneTable.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -19,15 +20,16 @@ namespace vl {
 // ======================================================================
 // RFC 4180
 
-bool ParseCsv(const QByteArray &data, QList<CsvRecord> &records, QString &error)
+CsvReader::CsvReader(const QByteArray &data) : text_(QString::fromUtf8(data))
 {
-    records.clear();
-    QString text = QString::fromUtf8(data);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    if (text_.startsWith(QChar(0xFEFF))) pos_ = 1;
+}
 
-    int line = 1;
+bool CsvReader::next(CsvRecord &record)
+{
+    if (done_) return false;
     CsvRecord rec;
-    rec.line = 1;
+    rec.line = line_;
     QString field;
     bool quoted = false;    // inside a quoted field
     bool wasQuoted = false; // the current field was quoted (and is closed)
@@ -37,57 +39,94 @@ bool ParseCsv(const QByteArray &data, QList<CsvRecord> &records, QString &error)
         field.clear();
         wasQuoted = false;
     };
-    auto endRecord = [&] {
-        endField();
-        // A blank line is no record.
-        if (any) records << rec;
-        rec = CsvRecord{};
-        any = false;
-    };
-    const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
+    const QString &text = text_;
+    const qsizetype n = text.size();
+    while (pos_ < n) {
+        const qsizetype i = pos_++;
         const QChar c = text.at(i);
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
                     field += c;
-                    ++i;
+                    ++pos_;
                 } else {
                     quoted = false;
                     wasQuoted = true;
                 }
             } else {
                 if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !(i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))))
-                    ++line;
+                    ++line_;
                 field += c;
             }
             continue;
         }
-        if (rec.fields.isEmpty() && !any) rec.line = line;
+        if (rec.fields.isEmpty() && !any) rec.line = line_;
         if (c == QLatin1Char(',')) {
             any = true;
             endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
-            endRecord();
-            ++line;
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++pos_;
+            ++line_;
+            endField();
+            // A blank line is no record.
+            if (any) {
+                record = std::move(rec);
+                return true;
+            }
+            rec = CsvRecord{};
         } else if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
             any = true;
             quoted = true;
         } else if (wasQuoted) {
-            error = QStringLiteral("line %1, column %2: text after a closing quote").arg(line).arg(rec.fields.size() + 1);
+            done_ = true;
+            error_ = QStringLiteral("line %1, column %2: text after a closing quote").arg(line_).arg(rec.fields.size() + 1);
             return false;
         } else {
             any = true;
             field += c;
         }
     }
+    done_ = true;
     if (quoted) {
-        error = QStringLiteral("line %1, column %2: quote not closed").arg(rec.line).arg(rec.fields.size() + 1);
+        error_ = QStringLiteral("line %1, column %2: quote not closed").arg(rec.line).arg(rec.fields.size() + 1);
         return false;
     }
-    if (any || !field.isEmpty()) endRecord();
+    if (!any) return false;
+    endField();
+    record = std::move(rec);
     return true;
+}
+
+bool CsvReader::skipToEnd()
+{
+    CsvRecord rec;
+    while (next(rec)) {
+    }
+    return error_.isEmpty();
+}
+
+bool ParseCsv(const QByteArray &data, QList<CsvRecord> &records, QString &error)
+{
+    records.clear();
+    CsvReader reader(data);
+    CsvRecord rec;
+    while (reader.next(rec)) records << rec;
+    error = reader.error();
+    return error.isEmpty();
+}
+
+void AddCsvError(QStringList &kept, int &more, const QString &error)
+{
+    if (kept.size() < kCsvErrorsListed) kept << error;
+    else ++more;
+}
+
+QStringList ListedCsvErrors(const QStringList &kept, int more, int shown)
+{
+    QStringList out = kept.mid(0, shown);
+    const qint64 rest = kept.size() - out.size() + qint64(more);
+    if (rest > 0) out << QStringLiteral("... and %1 more").arg(QLocale(QLocale::English).toString(rest));
+    return out;
 }
 
 QByteArray WriteCsv(const QList<QStringList> &rows)
@@ -114,8 +153,6 @@ QByteArray WriteCsv(const QList<QStringList> &rows)
 
 // ======================================================================
 // values
-
-QString BankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLiteral("HAM"); }
 
 int BankOfName(const QString &name)
 {
@@ -428,12 +465,18 @@ QByteArray ExportChannelCsv(const RadioDocument &doc)
 CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
 {
     CsvImportResult result;
-    QList<CsvRecord> records;
-    QString error;
-    if (!ParseCsv(data, records, error)) {
-        result.errors << error;
+    // Rows are read as they come; a broken quote anywhere is the one error reported, as before any row counts.
+    CsvReader reader(data);
+    auto brokenQuote = [&] {
+        result = CsvImportResult{};
+        result.errors << reader.error();
         return result;
-    }
+    };
+    auto finished = [&] { return reader.skipToEnd() ? result : brokenQuote(); };
+    auto addError = [&](const QString &e) { AddCsvError(result.errors, result.moreErrors, e); };
+    CsvRecord header;
+    const bool haveHeader = reader.next(header);
+    if (!reader.error().isEmpty()) return brokenQuote();
     const QList<Column> &table = columns();
     auto columnOf = [&](const QString &name) {
         for (int i = 0; i < table.size(); ++i)
@@ -443,70 +486,69 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
 
     // Header: file position of every known column.
     QList<int> position(table.size(), -1);
-    if (records.isEmpty() || std::none_of(records[0].fields.begin(), records[0].fields.end(),
-                                          [&](const QString &f) { return columnOf(f) >= 0; })) {
-        result.errors << at(records.isEmpty() ? 1 : records[0].line, QStringLiteral("1"),
-                            QStringLiteral("no header row; the first row names the columns (%1)")
-                                .arg(ChannelCsvColumns().join(QStringLiteral(", "))));
-        return result;
+    if (!haveHeader || std::none_of(header.fields.begin(), header.fields.end(),
+                                    [&](const QString &f) { return columnOf(f) >= 0; })) {
+        addError(at(!haveHeader ? 1 : header.line, QStringLiteral("1"),
+                    QStringLiteral("no header row; the first row names the columns (%1)")
+                        .arg(ChannelCsvColumns().join(QStringLiteral(", ")))));
+        return finished();
     }
-    const CsvRecord &header = records[0];
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString name = header.fields[i].trimmed();
         const int c = columnOf(name);
         if (c < 0)
-            result.errors << at(header.line, name.isEmpty() ? QString::number(i + 1) : name, QStringLiteral("unknown column"));
+            addError(at(header.line, name.isEmpty() ? QString::number(i + 1) : name, QStringLiteral("unknown column")));
         else if (position[c] >= 0)
-            result.errors << at(header.line, name, QStringLiteral("column named twice"));
+            addError(at(header.line, name, QStringLiteral("column named twice")));
         else
             position[c] = i;
     }
     for (int c = 0; c < table.size(); ++c)
         if (table[c].required && position[c] < 0)
-            result.errors << at(header.line, table[c].name, QStringLiteral("required column missing"));
-    if (!result.errors.isEmpty()) return result;
+            addError(at(header.line, table[c].name, QStringLiteral("required column missing")));
+    if (!result.errors.isEmpty()) return finished();
 
     QList<ChannelRow> rows;
     QHash<QString, int> taken; // "bank/group/number" -> line
     const int toneOnColumn = position[columnOf(QStringLiteral("ToneOn"))];
-    for (int r = 1; r < records.size(); ++r) {
-        const CsvRecord &rec = records[r];
+    CsvRecord rec;
+    while (reader.next(rec)) {
         if (std::all_of(rec.fields.begin(), rec.fields.end(), [](const QString &f) { return f.trimmed().isEmpty(); }))
             continue;
         if (rec.fields.size() > header.fields.size()) {
-            result.errors << at(rec.line, QString::number(header.fields.size() + 1),
-                                QStringLiteral("more fields than the header names"));
+            addError(at(rec.line, QString::number(header.fields.size() + 1),
+                        QStringLiteral("more fields than the header names")));
             continue;
         }
         ChannelRow row;
         row.line = rec.line;
         SetNewChannelDefaults(row.ch);
         bool placed = true;
-        const int before = int(result.errors.size());
+        const int before = result.errorCount();
         for (int c = 0; c < table.size(); ++c) {
             if (position[c] < 0) continue;
             if (table[c].needsPlace && !placed) continue;
             if (position[c] >= rec.fields.size()) {
-                result.errors << at(rec.line, table[c].name, QStringLiteral("missing (the row ends before it)"));
+                addError(at(rec.line, table[c].name, QStringLiteral("missing (the row ends before it)")));
                 if (c < 2) placed = false;
                 continue;
             }
             QString warning;
             const QString why = table[c].fromText(doc, row, rec.fields[position[c]], warning);
-            if (!warning.isEmpty()) result.warnings << at(rec.line, table[c].name, warning);
+            if (!warning.isEmpty() && result.warnings.size() < kCsvErrorsListed) result.warnings << at(rec.line, table[c].name, warning);
             if (!why.isEmpty()) {
-                result.errors << at(rec.line, table[c].name, why);
+                addError(at(rec.line, table[c].name, why));
                 if (c < 2) placed = false; // Bank and Group come first
             }
         }
-        if (int(result.errors.size()) != before) continue;
+        if (result.errorCount() != before) continue;
         const QString key = QStringLiteral("%1/%2/%3").arg(row.bank).arg(row.group).arg(row.ch.ChannelNo);
         if (taken.contains(key)) {
-            result.errors << at(rec.line, QStringLiteral("Channel"),
-                                QStringLiteral("channel %1 of %2 %3 is already on line %4")
-                                    .arg(row.ch.ChannelNo)
-                                    .arg(BankName(row.bank), GroupLabel(row.bank, row.group))
-                                    .arg(taken.value(key)));
+            addError(at(rec.line, QStringLiteral("Channel"),
+                        QStringLiteral("channel %1 of %2 %3 is already on line %4")
+                            .arg(row.ch.ChannelNo)
+                            .arg(BankName(row.bank), GroupLabel(row.bank, row.group))
+                            .arg(taken.value(key))));
             continue;
         }
         taken.insert(key, rec.line);
@@ -515,6 +557,7 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
         if (toneOnColumn >= 0) row.ch.ToneOn = toneOn;
         rows << row;
     }
+    if (!reader.error().isEmpty()) return brokenQuote();
     if (!result.errors.isEmpty()) {
         result.warnings.clear();
         return result;

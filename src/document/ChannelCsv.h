@@ -7,6 +7,7 @@
 // document only when no row is wrong; it replaces the channels of the groups
 // the file names and leaves every other group alone.
 
+#include "document/Places.h"
 #include "document/RadioDocument.h"
 
 #include <QByteArray>
@@ -22,9 +23,28 @@ struct CsvRecord {
     QStringList fields;
 };
 
-// Splits UTF-8 text (a byte-order mark is dropped) into records; CRLF, LF and
-// quoted line breaks are understood, blank lines skipped. False with
-// "line N, column K: reason" in error for a broken quote.
+// Reads UTF-8 text (a byte-order mark is dropped) one record at a time, so
+// that a long file is never held as records; CRLF, LF and quoted line breaks
+// are understood, blank lines skipped.
+class CsvReader {
+public:
+    explicit CsvReader(const QByteArray &data);
+    // The next record; false at the end, or at a broken quote (error() then says where).
+    bool next(CsvRecord &record);
+    // "line N, column K: reason" once a broken quote was met, else empty.
+    QString error() const { return error_; }
+    // Reads to the end: false when a broken quote comes.
+    bool skipToEnd();
+
+private:
+    QString text_;
+    qsizetype pos_ = 0;
+    int line_ = 1;
+    bool done_ = false;
+    QString error_;
+};
+
+// All records at once (for short texts): false with the reader's error for a broken quote.
 bool ParseCsv(const QByteArray &data, QList<CsvRecord> &records, QString &error);
 // Quotes a field only where it needs it (separator, quote, line break, edge spaces); CRLF line ends.
 QByteArray WriteCsv(const QList<QStringList> &rows);
@@ -39,8 +59,7 @@ struct ChannelRow {
     ChannelRecord ch;
 };
 
-// "HF" / "HAM"; -1 for any other text.
-QString BankName(int bank);
+// The bank of "HF" / "HAM" (BankName); -1 for any other text.
 int BankOfName(const QString &name);
 
 // A stored frequency as the file shows it: four decimals, more only where
@@ -78,16 +97,26 @@ const QStringList &ChannelCsvColumns();
 
 QByteArray ExportChannelCsv(const RadioDocument &doc);
 
+// Errors of an import past the first ones are only counted: a file of a
+// million wrong rows would otherwise take gigabytes to report.
+constexpr int kCsvErrorsListed = 100;
+// Keeps error while fewer than kCsvErrorsListed are kept, else counts it in more.
+void AddCsvError(QStringList &kept, int &more, const QString &error);
+// The first `shown` kept errors, then "... and 1,234 more" for the rest kept and counted.
+QStringList ListedCsvErrors(const QStringList &kept, int more, int shown = kCsvErrorsListed);
+
 // The columns of the earlier version come first; ToneOn and RogerPattern were
 // added at the end, so that the file carries every channel value the radio
 // holds (a tone kept while the tone switch is off, the pattern of a roger
 // beep switched off). A file without them still imports as before.
 struct CsvImportResult {
-    QStringList errors;   // "line N, column X: reason", in file order
+    QStringList errors;   // the first "line N, column X: reason", in file order
+    int moreErrors = 0;   // errors past those, counted only
     QStringList warnings; // rows imported as they are although the window would not offer them
     int channels = 0;     // channels written (0 when any row was wrong)
     int groups = 0;       // groups replaced
     bool ok() const { return errors.isEmpty(); }
+    int errorCount() const { return int(errors.size()) + moreErrors; }
 };
 CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data);
 

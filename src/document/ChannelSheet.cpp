@@ -2,6 +2,7 @@
 
 #include "document/ChCaptions.h"
 #include "document/ModFun.h"
+#include "document/Places.h"
 #include "document/ModOptRows.h"
 #include "document/ModPubFun.h"
 #include "document/ModRBPattern.h"
@@ -33,8 +34,6 @@ constexpr Caption TxMHz{u"TX MHz", u"发射 MHz"};
 constexpr Caption Page{u"Page %1 of %2", u"第 %1 页，共 %2 页"};
 constexpr Caption Tone{u"Tone", u"音"};
 } // namespace SheetCap
-
-QString bankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLiteral("HAM"); }
 
 QString at(const QStringList &items, int index) { return index >= 0 && index < items.size() ? items[index] : QString(); }
 
@@ -79,7 +78,7 @@ SheetTable groupTable(const RadioDocument &doc, int bank, int group, int l)
     }
 
     SheetTable t;
-    t.heading = bankName(bank) + QStringLiteral(" — ") + ChCap::GroupList(l) + QLatin1Char(' ') + GroupLabel(bank, group);
+    t.heading = BankName(bank) + QStringLiteral(" — ") + ChCap::GroupList(l) + QLatin1Char(' ') + GroupLabel(bank, group);
     if (group <= 13) {
         const QString name = TrimNul(setup.GroupName(bank, group)).trimmed();
         if (!name.isEmpty() && name != GroupLabel(bank, group)) t.heading += QStringLiteral(" “%1”").arg(name);
@@ -202,7 +201,7 @@ ChannelSheet BuildChannelSheet(const RadioDocument &doc, int l)
 
     for (int bank = 0; bank < kBanks; ++bank) {
         // Each bank after the first on a page of its own, so that its title never ends a page.
-        SheetSection s{bankName(bank) + QStringLiteral(" — ") + (bank == 0 ? kHfRangeText : kHamRangeText), {}, !sheet.sections.isEmpty()};
+        SheetSection s{BankName(bank) + QStringLiteral(" — ") + (bank == 0 ? kHfRangeText : kHamRangeText), {}, !sheet.sections.isEmpty()};
         for (int g = 1; g <= GroupsInBank(bank); ++g) {
             SheetTable t = groupTable(doc, bank, g, l);
             if (!t.rows.isEmpty()) s.tables << t;

@@ -308,13 +308,9 @@ QString at(int line, const QString &column, const QString &reason)
     return QStringLiteral("line %1, column %2: %3").arg(line).arg(column, reason);
 }
 
-// The records a reader of the dialect sees: a record whose first field starts
-// with "#" is a comment wherever it stands.
-QList<CsvRecord> withoutComments(QList<CsvRecord> records)
-{
-    records.removeIf([](const CsvRecord &r) { return !r.fields.isEmpty() && r.fields[0].startsWith(QLatin1Char('#')); });
-    return records;
-}
+// A reader of the dialect skips a record whose first field starts with "#",
+// wherever it stands.
+bool isComment(const CsvRecord &r) { return !r.fields.isEmpty() && r.fields[0].startsWith(QLatin1Char('#')); }
 
 } // namespace
 
@@ -330,18 +326,14 @@ const QStringList &ChirpCsvColumns()
 
 bool LooksLikeChirpCsv(const QByteArray &data)
 {
-    QList<CsvRecord> records;
-    QString error;
     // Comment lines may stand before the header: read on until it is found.
-    for (qsizetype size = 4096;; size *= 4) {
-        records.clear();
-        ParseCsv(data.left(size), records, error);
-        records = withoutComments(records);
-        if (records.size() >= 2 || size >= data.size()) break;
-    }
-    if (records.isEmpty()) return false;
+    CsvReader reader(data);
+    CsvRecord first;
+    bool found = reader.next(first);
+    while (found && isComment(first)) found = reader.next(first);
+    if (!found) return false;
     QStringList header;
-    for (const QString &f : records[0].fields) header << f.trimmed().toLower();
+    for (const QString &f : first.fields) header << f.trimmed().toLower();
     return header.contains(QLatin1String("location")) && header.contains(QLatin1String("frequency"));
 }
 
@@ -386,20 +378,25 @@ QByteArray ExportChirpCsv(const RadioDocument &doc)
 ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data, int bank, int group)
 {
     ChirpImportPlan plan;
-    QList<CsvRecord> records;
-    QString error;
-    if (!ParseCsv(data, records, error)) {
-        plan.fatal << error;
+    // Rows are read as they come; a broken quote anywhere is the one error reported.
+    CsvReader reader(data);
+    auto brokenQuote = [&] {
+        plan = ChirpImportPlan{};
+        plan.fatal << reader.error();
         return plan;
-    }
-    records = withoutComments(records);
+    };
+    auto finished = [&] { return reader.skipToEnd() ? plan : brokenQuote(); };
+    CsvRecord first;
+    bool haveHeader = reader.next(first);
+    while (haveHeader && isComment(first)) haveHeader = reader.next(first);
+    if (!reader.error().isEmpty()) return brokenQuote();
     if (!ChannelTable::inRange(bank, 1, group) || group > GroupsInBank(bank)) {
         plan.fatal << QStringLiteral("the target group does not exist");
-        return plan;
+        return finished();
     }
     // Header: file position of each known column; unknown columns are ignored.
     QList<int> position;
-    const CsvRecord *header = records.isEmpty() ? nullptr : &records[0];
+    const CsvRecord *header = haveHeader ? &first : nullptr;
     for (const ChirpColumn &col : kColumns) {
         int p = -1;
         if (header)
@@ -407,19 +404,19 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
                 if (header->fields[i].trimmed().compare(QLatin1String(col.name), Qt::CaseInsensitive) == 0) p = i;
         position << p;
     }
-    const int rTone = 6, cTone = 7;
-    Q_ASSERT(QLatin1String(kColumns[rTone].name) == QLatin1String("rToneFreq"));
-    const ReadRules rules{position[rTone] >= 0 && position[cTone] < 0, position[cTone] >= 0 && position[rTone] < 0};
     const int headerLine = header ? header->line : 1;
     if (position[0] < 0 && position[2] < 0) {
         plan.fatal << at(headerLine, QStringLiteral("1"),
                          QStringLiteral("no header row; the first row names the columns (Location, Frequency, ...)"));
-        return plan;
+        return finished();
     }
     for (int c = 0; c < int(std::size(kColumns)); ++c)
         if (kColumns[c].required && position[c] < 0)
             plan.fatal << at(headerLine, QLatin1String(kColumns[c].name), QStringLiteral("required column missing"));
-    if (!plan.fatal.isEmpty()) return plan;
+    if (!plan.fatal.isEmpty()) return finished();
+    const int rTone = 6, cTone = 7;
+    Q_ASSERT(QLatin1String(kColumns[rTone].name) == QLatin1String("rToneFreq"));
+    const ReadRules rules{position[rTone] >= 0 && position[cTone] < 0, position[cTone] >= 0 && position[rTone] < 0};
 
     static const QRegularExpression ours(QStringLiteral("^\\s*(HF|HAM)\\s+(\\S+)\\s+(\\d+)(\\s+PA)?\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -428,17 +425,42 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
         int location = 0;
         bool placed = false; // by our Comment form
     };
+    // The rows it cannot hold: the first ones by line are kept, the rest counted.
+    struct Refused {
+        int line;
+        QString text;
+    };
+    QList<Refused> refused;
+    auto refuse = [&](int line, const QString &column, const QString &reason) {
+        if (refused.size() == kCsvErrorsListed) {
+            ++plan.moreInvalid;
+            if (line >= refused.last().line) return;
+            refused.removeLast();
+        }
+        const auto before = std::upper_bound(refused.begin(), refused.end(), line,
+                                             [](int l, const Refused &r) { return l < r.line; });
+        refused.insert(before, Refused{line, at(line, column, reason)});
+    };
+    QHash<QString, int> taken; // "bank/group/number" -> line
+    auto key = [](int b, int g, int n) { return QStringLiteral("%1/%2/%3").arg(b).arg(g).arg(n); };
+    const int capacity = GroupCapacity(bank, group);
+    auto groupFull = [&] {
+        return QStringLiteral("group %1 holds %2 channels and is full").arg(GroupLabel(bank, group)).arg(capacity);
+    };
+    // Kept are the rows that may get a place: each place once, and no more
+    // rows for the group than it has numbers (a later one never gets one).
     QList<Pending> pending;
+    int unplaced = 0;
+    bool overflow = false;
     RowNotes notes;
-    for (int r = 1; r < records.size(); ++r) {
-        const CsvRecord &rec = records[r];
+    CsvRecord rec;
+    while (reader.next(rec)) {
+        if (isComment(rec)) continue;
         if (std::all_of(rec.fields.begin(), rec.fields.end(), [](const QString &f) { return f.trimmed().isEmpty(); }))
             continue;
         if (rec.fields.size() < header->fields.size()) {
-            plan.invalid << at(rec.line, QString::number(rec.fields.size() + 1),
-                               QStringLiteral("the row has %1 columns, the header names %2")
-                                   .arg(rec.fields.size())
-                                   .arg(header->fields.size()));
+            refuse(rec.line, QString::number(rec.fields.size() + 1),
+                   QStringLiteral("the row has %1 columns, the header names %2").arg(rec.fields.size()).arg(header->fields.size()));
             continue;
         }
         ChirpMemory m;
@@ -447,7 +469,8 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
         if (rules.copyRTone) m.cToneFreq = m.rToneFreq;
         if (rules.copyCTone) m.rToneFreq = m.cToneFreq;
         if (m.Frequency.trimmed().isEmpty()) {
-            notes.warnings << at(rec.line, QStringLiteral("Frequency"), QStringLiteral("empty: the row is skipped"));
+            if (notes.warnings.size() < kCsvErrorsListed)
+                notes.warnings << at(rec.line, QStringLiteral("Frequency"), QStringLiteral("empty: the row is skipped"));
             continue;
         }
         Pending p;
@@ -456,7 +479,7 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
         p.row.group = group;
         bool pa = false;
         if (!ParseInteger(m.Location.trimmed(), p.location)) {
-            plan.invalid << at(rec.line, QStringLiteral("Location"), QStringLiteral("\"%1\" is no number").arg(m.Location.trimmed()));
+            refuse(rec.line, QStringLiteral("Location"), QStringLiteral("\"%1\" is no number").arg(m.Location.trimmed()));
             continue;
         }
         // A comment that only looks like our place ("HF Net 3") leaves the row to its Location.
@@ -474,32 +497,35 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
             }
         }
         if (const RowError e = rowFromChirp(doc, m, pa, p.row, notes); e.any()) {
-            plan.invalid << at(rec.line, e.column, e.reason);
+            refuse(rec.line, e.column, e.reason);
+            continue;
+        }
+        if (p.placed) {
+            // Our Comment places go first, in file order.
+            const QString k = key(p.row.bank, p.row.group, p.row.ch.ChannelNo);
+            if (taken.contains(k)) {
+                refuse(p.row.line, QStringLiteral("Comment"),
+                       QStringLiteral("channel %1 of %2 %3 is already on line %4")
+                           .arg(p.row.ch.ChannelNo)
+                           .arg(BankName(p.row.bank), GroupLabel(p.row.bank, p.row.group))
+                           .arg(taken.value(k)));
+                continue;
+            }
+            taken.insert(k, p.row.line);
+        } else if (++unplaced > capacity) {
+            overflow = true;
+            refuse(p.row.line, QStringLiteral("Location"), groupFull());
             continue;
         }
         pending << p;
     }
+    if (!reader.error().isEmpty()) return brokenQuote();
 
-    // Numbers: our Comment places first, then Location where every one fits, else file order.
-    QHash<QString, int> taken; // "bank/group/number" -> line
-    auto key = [](int b, int g, int n) { return QStringLiteral("%1/%2/%3").arg(b).arg(g).arg(n); };
+    // Numbers: then Location where every one fits, else file order.
     QList<Pending> placed;
-    for (const Pending &p : pending) {
-        if (!p.placed) continue;
-        const QString k = key(p.row.bank, p.row.group, p.row.ch.ChannelNo);
-        if (taken.contains(k)) {
-            plan.invalid << at(p.row.line, QStringLiteral("Comment"),
-                               QStringLiteral("channel %1 of %2 %3 is already on line %4")
-                                   .arg(p.row.ch.ChannelNo)
-                                   .arg(BankName(p.row.bank), GroupLabel(p.row.bank, p.row.group))
-                                   .arg(taken.value(k)));
-            continue;
-        }
-        taken.insert(k, p.row.line);
-        placed << p;
-    }
-    const int capacity = GroupCapacity(bank, group);
-    bool byLocation = true;
+    for (const Pending &p : pending)
+        if (p.placed) placed << p;
+    bool byLocation = !overflow;
     QSet<int> locations;
     for (const Pending &p : pending) {
         if (p.placed) continue;
@@ -517,10 +543,7 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
             n = next;
         }
         if (n > capacity) {
-            plan.invalid << at(p.row.line, QStringLiteral("Location"),
-                               QStringLiteral("group %1 holds %2 channels and is full")
-                                   .arg(GroupLabel(bank, group))
-                                   .arg(capacity));
+            refuse(p.row.line, QStringLiteral("Location"), groupFull());
             continue;
         }
         p.row.ch.ChannelNo = I16(n);
@@ -528,9 +551,7 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
         placed << p;
     }
     // Invalid rows in file order, the rows in file order.
-    std::stable_sort(plan.invalid.begin(), plan.invalid.end(), [](const QString &a, const QString &b) {
-        return a.section(QLatin1Char(','), 0, 0).mid(5).toInt() < b.section(QLatin1Char(','), 0, 0).mid(5).toInt();
-    });
+    for (const Refused &r : refused) plan.invalid << r.text;
     std::stable_sort(placed.begin(), placed.end(), [](const Pending &a, const Pending &b) { return a.row.line < b.row.line; });
     for (const Pending &p : placed) plan.rows << p.row;
     plan.warnings = notes.warnings;

@@ -22,19 +22,22 @@ inline constexpr const char *kChirpPower = "50W";
 QByteArray ExportChirpCsv(const RadioDocument &doc);
 
 // What an import would do: the rows that fit this radio, each placed, and the
-// ones it cannot hold, each "line N, column X: reason". `fatal` holds errors
-// that stop the whole file (no header, a missing required column, bad quoting);
-// `warnings` what was changed on the way in (a frequency rounded to the
-// radio's step, a repeater offset the radio cannot shift by, a row skipped).
+// ones it cannot hold, each "line N, column X: reason" (the first ones; the
+// rest are counted). `fatal` holds errors that stop the whole file (no
+// header, a missing required column, bad quoting); `warnings` what was
+// changed on the way in (a frequency rounded to the radio's step, a repeater
+// offset the radio cannot shift by, a row skipped).
 struct ChirpImportPlan {
     QStringList fatal;
-    QStringList invalid;
+    QStringList invalid; // the first kCsvErrorsListed by line
+    int moreInvalid = 0; // the rows past those, counted only
     QStringList warnings;
     QList<ChannelRow> rows;
     // The radio shifts every repeater channel by one offset: the one the
     // shifted rows use (units of 100 Hz), 0 when no row shifts.
     int txOffset = 0;
     bool ok() const { return fatal.isEmpty() && invalid.isEmpty(); }
+    int invalidCount() const { return int(invalid.size()) + moreInvalid; }
 };
 
 // Rows without our Comment form go to `bank`/`group`, numbered by Location

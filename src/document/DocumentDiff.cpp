@@ -4,6 +4,7 @@
 #include "document/ChannelCsv.h"
 #include "document/ModOptRows.h"
 #include "document/ModPubFun.h"
+#include "document/Places.h"
 #include "document/ModShowFreFun.h"
 #include "document/ModTVCH.h"
 #include "document/ModToneTable.h"
@@ -96,8 +97,6 @@ struct FlattenVisitor {
     }
     template <class T> void operator()(const char *name, T &x) { visit(prefix + QLatin1String(name), x); }
 };
-
-QString bankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLiteral("HAM"); }
 
 // Counted channels of one group by number (a number held twice keeps its first slot).
 QMap<int, const ChannelRecord *> groupChannels(const DocumentRecord &rec, const ChannelTable &t, int bank, int group)
@@ -326,7 +325,7 @@ QList<DiffRow> DiffDocuments(const DocumentRecord &aRec, const ChannelTable &aCh
                 if (!a.contains(n)) numbers << n;
             std::sort(numbers.begin(), numbers.end());
             for (int n : numbers) {
-                const QString where = QStringLiteral("%1 %2 channel %3").arg(bankName(bank), GroupLabel(bank, group)).arg(n);
+                const QString where = ChannelPlace(bank, group, n);
                 if (!b.contains(n)) {
                     rows.append({DiffRow::Kind::Removed, where, {}, channelSummary(plain, *a[n]), {}, {}, false});
                     continue;

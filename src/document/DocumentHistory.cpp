@@ -1,6 +1,7 @@
 #include "document/DocumentHistory.h"
 
 #include "document/ModFun.h"
+#include "document/Places.h"
 #include "document/ModShowFreFun.h"
 
 #include <QtEndian>
@@ -227,14 +228,6 @@ QString words(const QString &name)
     return out;
 }
 
-QString bankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLiteral("HAM"); }
-
-QString groupName(int bank, int group)
-{
-    const QString label = GroupLabel(bank, group);
-    return bankName(bank) + QLatin1Char(' ') + (label.isEmpty() ? QString::number(group) : label);
-}
-
 QString frequencyText(const QString &stored)
 {
     const QString s = TrimNul(stored);
@@ -306,7 +299,7 @@ void describeRecordField(const Leaf &f, const char *after, std::vector<Entry> &o
     if (named(top, "Setup") && field.rank >= 2) {
         // Per-group settings, indexed (bank, group[, k]).
         const bool reference = !(named(field, "GroupValid") || named(field, "GroupName"));
-        QString text = QStringLiteral("Group ") + groupName(field.index[0], field.index[1]) + QStringLiteral(": ") +
+        QString text = QStringLiteral("Group ") + GroupPlace(field.index[0], field.index[1]) + QStringLiteral(": ") +
                        words(QLatin1String(field.name));
         if (field.rank > 2) text += QLatin1Char(' ') + indexText(field, 2);
         out.push_back({reference ? 2 : 0, text + QLatin1Char(' ') + value});
@@ -354,7 +347,6 @@ void describeGroup(const DocumentRecord &beforeRec, const ChannelTable &beforeCh
 {
     const auto before = numbered(beforeRec, beforeChannels, bank, group);
     const auto after = numbered(afterRec, afterChannels, bank, group);
-    const QString where = QStringLiteral("Channel ") + groupName(bank, group) + QLatin1Char(' ');
     auto slotOfNumber = [](const auto &list, int n) {
         const auto it = std::find_if(list.begin(), list.end(), [n](const auto &e) { return e.first == n; });
         return it == list.end() ? 0 : it->second;
@@ -370,7 +362,7 @@ void describeGroup(const DocumentRecord &beforeRec, const ChannelTable &beforeCh
         if (!was) change = frequencyText(afterChannels.at(bank, is, group).RxFreq.str());
         else if (!is) change = QStringLiteral("deleted");
         else change = channelChange(beforeChannels.at(bank, was, group), afterChannels.at(bank, is, group));
-        if (!change.isEmpty()) out.push_back({1, where + QString::number(n) + QStringLiteral(": ") + change});
+        if (!change.isEmpty()) out.push_back({1, ChannelPlace(bank, group, n) + QStringLiteral(": ") + change});
     }
 }
 

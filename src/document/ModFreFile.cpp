@@ -137,16 +137,18 @@ QString PairErrorDetail(PairError err, const QString &dataPath)
     return {};
 }
 
+PairSaveResult SaveDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels,
+                            const SaveStepHook &hook, Privacy privacy)
+{
+    // The channel file's name is the data file's with "dat" replaced: any other name would make a stray companion.
+    if (!IsDataFileName(dataPath)) return {false, QStringLiteral("the name of a data file ends in .dat")};
+    return SaveFilePair(dataPath, toBytes(rec), CompanionPath(dataPath), ChannelFileBytes(rec, channels), hook, privacy);
+}
+
 bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels, QString *reason,
                    const SaveStepHook &hook, Privacy privacy)
 {
-    // The channel file's name is the data file's with "dat" replaced: any other name would make a stray companion.
-    if (!IsDataFileName(dataPath)) {
-        if (reason) *reason = QStringLiteral("the name of a data file ends in .dat");
-        return false;
-    }
-    const PairSaveResult r =
-        SaveFilePair(dataPath, toBytes(rec), CompanionPath(dataPath), ChannelFileBytes(rec, channels), hook, privacy);
+    const PairSaveResult r = SaveDataPair(dataPath, rec, channels, hook, privacy);
     if (!r.ok && reason) *reason = r.reason;
     return r.ok;
 }
@@ -225,13 +227,14 @@ bool SaveDataFile(RadioDocument &doc, Prompt &prompt, int languageIndex)
     const DocumentRecord previousRec = doc.savedRec;
     const ChannelTable previousChannels = doc.savedChannels;
     CopyToSavedImage(doc);
-    QString reason;
-    if (!WriteDataPair(doc.DocumentPath, doc.savedRec, doc.savedChannels, &reason)) {
+    const PairSaveResult saved = SaveDataPair(doc.DocumentPath, doc.savedRec, doc.savedChannels);
+    if (!saved.ok) {
         // Nothing was stored: the saved image goes back to what the files hold,
         // so the document still counts as changed.
         doc.savedRec = previousRec;
         doc.savedChannels = previousChannels;
-        prompt.tell(Msg::FileError(languageIndex), Icon::None, SaveFailureDetail(doc.DocumentPath, reason));
+        if (saved.busy) prompt.tell(saved.reason, Icon::Warning);
+        else prompt.tell(Msg::FileError(languageIndex), Icon::None, SaveFailureDetail(doc.DocumentPath, saved.reason));
         return false;
     }
     doc.DocumentState = 0;
@@ -284,7 +287,8 @@ OpenResult OpenDataFile(RadioDocument &doc, const OpenContext &ctx)
     const int lang = ctx.languageIndex;
     const RecoveryResult recovered = RecoverInterruptedSave(doc.DocumentPath, CompanionPath(doc.DocumentPath));
     if (recovered.blocked) {
-        ctx.prompt.tell(Msg::FileError(lang), Icon::Warning, recovered.message);
+        if (recovered.busy) ctx.prompt.tell(recovered.message, Icon::Warning);
+        else ctx.prompt.tell(Msg::FileError(lang), Icon::Warning, recovered.message);
         return OpenResult::Refused;
     }
     if (!recovered.message.isEmpty()) tell(ctx.prompt, recovered.message);

@@ -48,13 +48,17 @@ PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTabl
 // that is not a regular file.
 bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels,
                    QString *reason = nullptr, const SaveStepHook &hook = {}, Privacy privacy = Privacy::Shared);
+// The same with the whole result: busy when another program was saving the pair.
+PairSaveResult SaveDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels,
+                            const SaveStepHook &hook = {}, Privacy privacy = Privacy::Shared);
 
 void CopyToSavedImage(RadioDocument &doc);
 void CopyFromSavedImage(RadioDocument &doc);
 bool IsDocumentChanged(const RadioDocument &doc);
 
 // Writes doc to doc.DocumentPath; on failure shows "file error." (with the
-// path and the reason as detail) and returns false.
+// path and the reason as detail), or that another program is saving the
+// pair, and returns false.
 bool SaveDataFile(RadioDocument &doc, Prompt &prompt, int languageIndex);
 
 enum class OpenResult {

@@ -1,16 +1,22 @@
 #include "document/PairSave.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QSysInfo>
+#include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,13 +27,20 @@ namespace {
 QByteArray enc(const QString &path) { return QFile::encodeName(path); }
 QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// The journal: which pair was being saved and how long each staged file is.
+// The format a journal field first appeared in.
+struct Since {
+    int format;
+};
+
+// The journal: which pair was being saved, the stage name of the process
+// that saved it (its staged files' suffix), and how long each staged file is.
 // Its fields are listed once; writing and reading walk that list.
 struct SaveJournal {
     QString data;
     QString channels;
     qint64 dataSize = -1;
     qint64 channelsSize = -1;
+    QString stage; // empty in journals of the first format: the fixed staging names
 
     template <class V> void describe(V &v)
     {
@@ -35,23 +48,30 @@ struct SaveJournal {
         v("channels", channels);
         v("dataSize", dataSize);
         v("channelsSize", channelsSize);
+        v("stage", stage, Since{2});
     }
 };
 
-constexpr const char *kJournalHeader = "vl6200-save-journal 1";
+constexpr const char *kJournalHeader = "vl6200-save-journal ";
+constexpr int kJournalFormat = 2;
 constexpr qint64 kMaxJournalBytes = 64 * 1024;
 
 struct JournalWriter {
     QByteArray out;
-    void operator()(const char *key, const QString &s) { out += QByteArray(key) + '=' + QUrl::toPercentEncoding(s) + '\n'; }
+    void operator()(const char *key, const QString &s, Since = {1})
+    {
+        out += QByteArray(key) + '=' + QUrl::toPercentEncoding(s) + '\n';
+    }
     void operator()(const char *key, qint64 n) { out += QByteArray(key) + '=' + QByteArray::number(n) + '\n'; }
 };
 
 struct JournalReader {
     QHash<QByteArray, QByteArray> lines;
+    int format = 1;
     bool ok = true;
-    void operator()(const char *key, QString &s)
+    void operator()(const char *key, QString &s, Since since = {1})
     {
+        if (since.format > format) return;
         if (!lines.contains(key)) ok = false;
         else s = QUrl::fromPercentEncoding(lines.value(key));
     }
@@ -66,22 +86,58 @@ struct JournalReader {
 QByteArray journalBytes(SaveJournal j)
 {
     JournalWriter w;
-    w.out = QByteArray(kJournalHeader) + '\n';
+    w.out = QByteArray(kJournalHeader) + QByteArray::number(kJournalFormat) + '\n';
     j.describe(w);
     return w.out;
+}
+
+// The suffix a process gives its staged files: its pid and a random part, so
+// that two processes (or a reused pid) never stage under the same name.
+QString processStage()
+{
+    static const QString stage = QStringLiteral("%1-%2")
+                                     .arg(qint64(::getpid()))
+                                     .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return stage;
+}
+
+// A stage read from a journal goes into file names: digits, a dash, eight hex digits, nothing else.
+bool validStage(const QString &stage)
+{
+    const qsizetype dash = stage.indexOf(QLatin1Char('-'));
+    if (dash < 1 || dash > 10 || stage.size() != dash + 9) return false;
+    for (qsizetype i = 0; i < stage.size(); ++i) {
+        const QChar c = stage[i];
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool hex = digit || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+        if (i == dash ? c != QLatin1Char('-') : i < dash ? !digit : !hex) return false;
+    }
+    return true;
 }
 
 bool parseJournal(const QByteArray &bytes, SaveJournal &j)
 {
     const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.isEmpty() || lines.first() != kJournalHeader) return false;
+    if (lines.isEmpty() || !lines.first().startsWith(kJournalHeader)) return false;
+    bool numeric = false;
     JournalReader r;
+    r.format = lines.first().mid(qsizetype(std::strlen(kJournalHeader))).toInt(&numeric);
+    if (!numeric || r.format < 1 || r.format > kJournalFormat) return false;
     for (const QByteArray &line : lines.mid(1)) {
         const qsizetype eq = line.indexOf('=');
         if (eq > 0) r.lines.insert(line.left(eq), line.mid(eq + 1));
     }
     j.describe(r);
-    return r.ok && !j.data.isEmpty() && !j.channels.isEmpty();
+    return r.ok && !j.data.isEmpty() && !j.channels.isEmpty() && (r.format < 2 || validStage(j.stage));
+}
+
+QString stagedPathOf(const QString &target, const QString &stage)
+{
+    return target + QStringLiteral(".save-new") + (stage.isEmpty() ? QString() : QLatin1Char('.') + stage);
+}
+QString previousPathOf(const QString &target, const QString &stage)
+{
+    return target + QStringLiteral(".save-old") + (stage.isEmpty() ? QString() : QLatin1Char('.') + stage);
 }
 
 bool syncPath(const QString &path, int flags)
@@ -188,19 +244,160 @@ Kept keepPrevious(const QString &target, const HardLink &hardLink, QString &reas
     return Kept::Kept;
 }
 
+// The staged and kept files of every process's save of the target: the
+// fixed names of earlier versions and the names with a stage.
+QStringList leftoversOf(const QString &target)
+{
+    const QFileInfo fi(target);
+    QStringList found;
+    const QStringList names = QDir(fi.absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &name : names)
+        for (const QString &kind : {QStringLiteral(".save-new"), QStringLiteral(".save-old")}) {
+            const QString fixed = fi.fileName() + kind;
+            if (name == fixed || (name.startsWith(fixed + QLatin1Char('.')) && validStage(name.mid(fixed.size() + 1))))
+                found << fi.absolutePath() + QLatin1Char('/') + name;
+        }
+    return found;
+}
+
+// Only while the pair's lock is held (or no lock can be had): another
+// process's staged files are its save in progress.
 void removeLeftovers(const QString &dat, const QString &fre)
 {
-    for (const QString &t : {dat, fre}) {
-        QFile::remove(StagedPath(t));
-        QFile::remove(PreviousPath(t));
-    }
+    for (const QString &t : {dat, fre})
+        for (const QString &f : leftoversOf(t)) QFile::remove(f);
 }
 
 } // namespace
 
 QString SaveJournalPath(const QString &dataTarget) { return dataTarget + QStringLiteral(".save-journal"); }
-QString StagedPath(const QString &target) { return target + QStringLiteral(".save-new"); }
-QString PreviousPath(const QString &target) { return target + QStringLiteral(".save-old"); }
+QString StagedPath(const QString &target) { return stagedPathOf(target, processStage()); }
+QString PreviousPath(const QString &target) { return previousPathOf(target, processStage()); }
+QString SaveLockPath(const QString &dataTarget) { return dataTarget + QStringLiteral(".lock"); }
+
+QString PairBusyMessage(const QString &dataPath, const QString &holder)
+{
+    const QString name = QFileInfo(dataPath).fileName();
+    if (holder.isEmpty())
+        return QStringLiteral("%1 is being saved by another program. Try again when it has finished.").arg(name);
+    return QStringLiteral("%1 is being saved by another program (%2). Try again when it has finished.").arg(name, holder);
+}
+
+PairSaveLock::PairSaveLock(const QString &dataTarget) : path_(SaveLockPath(dataTarget)) {}
+
+PairSaveLock::~PairSaveLock() { release(); }
+
+namespace {
+
+// Who holds a lock, as its holder wrote it: "pid\nprogram\nhost\n".
+QString holderOf(int fd)
+{
+    char buf[256];
+    const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+    if (n <= 0) return {};
+    const QList<QByteArray> parts = QByteArray(buf, int(n)).split('\n');
+    if (parts.size() < 3) return {};
+    bool numeric = false;
+    const qint64 pid = parts[0].toLongLong(&numeric);
+    QString program = QString::fromUtf8(parts[1]);
+    const QString host = QString::fromUtf8(parts[2]);
+    if (!numeric || pid <= 0 || program.isEmpty() || program.size() > 64
+        || std::any_of(program.begin(), program.end(), [](QChar c) { return !c.isPrint(); }))
+        return {};
+    QString text = QStringLiteral("%1, pid %2").arg(program).arg(pid);
+    if (!host.isEmpty() && host.size() <= 64 && host != QSysInfo::machineHostName()
+        && std::all_of(host.begin(), host.end(), [](QChar c) { return c.isPrint(); }))
+        text += QStringLiteral(" on ") + host;
+    return text;
+}
+
+QByteArray holderRecord()
+{
+    return QByteArray::number(qint64(::getpid())) + '\n' + QByteArray(program_invocation_short_name) + '\n'
+           + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+} // namespace
+
+PairSaveLock::State PairSaveLock::acquire(int waitMs)
+{
+    release();
+    const QByteArray name = enc(path_);
+    const QDeadlineTimer deadline(waitMs);
+    int pause = 2;
+    for (;;) {
+        bool writable = true;
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+            // A folder this process may not write: a lock another process made there still counts.
+            const int denied = errno;
+            writable = false;
+            fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) errno = denied;
+        }
+        if (fd < 0) {
+            // The folder's own reasons (not writable, not there, full) are the save's; any other is the lock file's.
+            const bool folders = errno == EACCES || errno == EROFS || errno == ENOENT || errno == ENOTDIR
+                                 || errno == ENOSPC || errno == EDQUOT;
+            error_ = folders ? systemReason() : QDir::toNativeSeparators(path_) + QStringLiteral(": ") + systemReason();
+            return State::Failed;
+        }
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            error_ = QDir::toNativeSeparators(path_) + QStringLiteral(": not a regular file");
+            return State::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            holder_ = holderOf(fd);
+            ::close(fd);
+            if (e != EWOULDBLOCK && e != EINTR) {
+                errno = e;
+                error_ = QDir::toNativeSeparators(path_) + QStringLiteral(": ") + systemReason();
+                return State::Failed;
+            }
+            if (deadline.hasExpired()) return State::Busy;
+            QThread::msleep(ulong(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime()))));
+            pause = std::min(pause * 2, 50);
+            continue;
+        }
+        // The holder before removed the file as it let go: this lock is on a
+        // name nobody else will find, so take the one now there.
+        struct stat now {};
+        if (::stat(name.constData(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        if (writable) {
+            const QByteArray me = holderRecord();
+            if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, me.constData(), size_t(me.size()), 0) != me.size()) {
+                // Who holds it is only told to others; the lock itself holds.
+            }
+        }
+        fd_ = fd;
+        owned_ = writable;
+        holder_.clear();
+        error_.clear();
+        return State::Held;
+    }
+}
+
+void PairSaveLock::release()
+{
+    if (fd_ < 0) return;
+    // Removed while still held, so that a process waiting on this file finds it gone and starts again.
+    if (owned_) ::unlink(enc(path_).constData());
+    ::close(fd_);
+    fd_ = -1;
+    owned_ = false;
+}
+
+namespace {
+
+RecoveryResult recoverLocked(const QString &dataPath, const QString &dat, const QString &fre);
+
+} // namespace
 
 PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes, const QString &channelPath,
                             const QByteArray &channelBytes, const SaveStepHook &hook, Privacy privacy,
@@ -212,8 +409,15 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     const QString dat = ResolvedTarget(dataPath);
     const QString fre = ResolvedTarget(channelPath);
     if (dat == fre) return {false, QStringLiteral("the data file and the channel file are the same file")};
+    // Held until the journal is gone: the staging, the journal and the renames are this save's alone.
+    PairSaveLock lock(dat);
+    switch (lock.acquire(kPairLockWaitMs)) {
+    case PairSaveLock::State::Held: break;
+    case PairSaveLock::State::Busy: return {false, PairBusyMessage(dataPath, lock.holder()), true};
+    case PairSaveLock::State::Failed: return {false, lock.error()};
+    }
     // What an interrupted save left is finished first; a save replaces the whole pair in any case.
-    RecoverInterruptedSave(dataPath, channelPath);
+    recoverLocked(dataPath, dat, fre);
 
     const QString journal = SaveJournalPath(dat);
     auto stopped = [&](SaveStep s) { return hook && !hook(s); };
@@ -234,7 +438,8 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     const Kept keptFre = keptDat == Kept::Failed ? Kept::Failed : keepPrevious(fre, hardLink, reason);
     if (keptDat == Kept::Failed || keptFre == Kept::Failed) return fail(reason);
     const bool hadFre = keptFre == Kept::Kept;
-    if (!writeJournal(journal, journalBytes({dat, fre, dataBytes.size(), channelBytes.size()}), reason))
+    if (!writeJournal(journal, journalBytes({dat, fre, dataBytes.size(), channelBytes.size(), processStage()}),
+                      reason))
         return fail(reason);
     syncFolders(dat, fre);
     if (stopped(SaveStep::JournalWritten)) return crashed;
@@ -266,14 +471,31 @@ RecoveryResult RecoverInterruptedSave(const QString &dataPath, const QString &ch
     const QString dat = ResolvedTarget(dataPath);
     const QString fre = ResolvedTarget(channelPath);
     const QString journalPath = SaveJournalPath(dat);
+    const bool journalThere = QFileInfo(journalPath).exists() || QFileInfo(journalPath).isSymLink();
+    if (!journalThere && leftoversOf(dat).isEmpty() && leftoversOf(fre).isEmpty()) return {};
+    // Staged files or a journal may be a save going on right now: wait for it.
+    // Where no lock can be had (a folder this process may not write, where
+    // nobody made one), nothing can be finished anyway and the recovery says why.
+    PairSaveLock lock(dat);
+    if (lock.acquire(kPairLockWaitMs) == PairSaveLock::State::Busy)
+        return {true, true, PairBusyMessage(dataPath, lock.holder())};
+    return recoverLocked(dataPath, dat, fre);
+}
+
+namespace {
+
+RecoveryResult recoverLocked(const QString &dataPath, const QString &dat, const QString &fre)
+{
+    const QString journalPath = SaveJournalPath(dat);
     const QString name = QFileInfo(dataPath).fileName();
     const QString shownJournal = QDir::toNativeSeparators(journalPath);
     auto blocked = [&](const QString &why) {
-        return RecoveryResult{true, QStringLiteral("An interrupted save of %1 could not be completed (%2). The file is "
-                                                   "not opened, so that nothing of the save is lost: make its folder "
-                                                   "writable and open it again, or remove %3 to open the files as they "
-                                                   "are.")
-                                        .arg(name, why, shownJournal)};
+        return RecoveryResult{true, false,
+                              QStringLiteral("An interrupted save of %1 could not be completed (%2). The file is "
+                                             "not opened, so that nothing of the save is lost: make its folder "
+                                             "writable and open it again, or remove %3 to open the files as they "
+                                             "are.")
+                                  .arg(name, why, shownJournal)};
     };
     const bool journalThere = QFileInfo(journalPath).exists() || QFileInfo(journalPath).isSymLink();
     QByteArray journalText;
@@ -283,8 +505,7 @@ RecoveryResult RecoverInterruptedSave(const QString &dataPath, const QString &ch
     SaveJournal j;
     if (!journalThere || !parseJournal(journalText, j)) {
         // Stopped before its journal was complete and synced: the pair itself was never touched.
-        const bool any = journalThere || QFileInfo::exists(StagedPath(dat)) || QFileInfo::exists(StagedPath(fre))
-                         || QFileInfo::exists(PreviousPath(dat)) || QFileInfo::exists(PreviousPath(fre));
+        const bool any = journalThere || !leftoversOf(dat).isEmpty() || !leftoversOf(fre).isEmpty();
         if (!any) return {};
         removeLeftovers(dat, fre);
         QFile::remove(journalPath);
@@ -295,22 +516,24 @@ RecoveryResult RecoverInterruptedSave(const QString &dataPath, const QString &ch
     if (!SameFile(j.data, dat) || !SameFile(j.channels, fre))
         return blocked(QStringLiteral("its journal names %1").arg(QDir::toNativeSeparators(j.data)));
 
+    const QString stagedDat = stagedPathOf(dat, j.stage), stagedFre = stagedPathOf(fre, j.stage);
+    const QString previousDat = previousPathOf(dat, j.stage), previousFre = previousPathOf(fre, j.stage);
     // The channel file is renamed first, so a staged data file without a
     // staged channel file is the one step left; both staged is both left.
-    const qint64 sd = sizeOf(StagedPath(dat));
-    const qint64 sf = sizeOf(StagedPath(fre));
+    const qint64 sd = sizeOf(stagedDat);
+    const qint64 sf = sizeOf(stagedFre);
     const bool datStaged = sd == j.dataSize;
     const bool freStaged = sf == j.channelsSize;
     const bool consistent = (sd < 0 || datStaged) && (sf < 0 || freStaged) && !(sf >= 0 && sd < 0);
     QString said;
     // Each failure leaves everything as it is, so that a later open can try again.
     if (consistent) {
-        if (freStaged && !renameOver(StagedPath(fre), fre)) return blocked(systemReason());
-        if (datStaged && !renameOver(StagedPath(dat), dat)) return blocked(systemReason());
+        if (freStaged && !renameOver(stagedFre, fre)) return blocked(systemReason());
+        if (datStaged && !renameOver(stagedDat, dat)) return blocked(systemReason());
         said = QStringLiteral("An interrupted save of %1 was completed.").arg(name);
     } else {
-        if (QFileInfo::exists(PreviousPath(dat)) && !renameOver(PreviousPath(dat), dat)) return blocked(systemReason());
-        if (QFileInfo::exists(PreviousPath(fre)) && !renameOver(PreviousPath(fre), fre)) return blocked(systemReason());
+        if (QFileInfo::exists(previousDat) && !renameOver(previousDat, dat)) return blocked(systemReason());
+        if (QFileInfo::exists(previousFre) && !renameOver(previousFre, fre)) return blocked(systemReason());
         said = QStringLiteral("An interrupted save of %1 could not be completed; the files as they were before it "
                               "are kept.")
                    .arg(name);
@@ -319,7 +542,9 @@ RecoveryResult RecoverInterruptedSave(const QString &dataPath, const QString &ch
     QFile::remove(journalPath);
     removeLeftovers(dat, fre);
     syncFolders(dat, fre);
-    return {false, said};
+    return {false, false, said};
 }
+
+} // namespace
 
 } // namespace vl

@@ -26,20 +26,57 @@ enum class SaveStep {
 // Returns false to stop the save right there, leaving everything as a killed process would.
 using SaveStepHook = std::function<bool(SaveStep)>;
 
-// Journal of a data file (resolved), and the names the save stages beside each target.
+// Journal of a data file (resolved), and the names this process stages beside each target.
 QString SaveJournalPath(const QString &dataTarget);
 QString StagedPath(const QString &target);
 QString PreviousPath(const QString &target);
+// The lock file beside a data file (resolved) that serialises the saves of its pair.
+QString SaveLockPath(const QString &dataTarget);
+
+// How long a save or a recovery waits for another program's save of the same pair.
+constexpr int kPairLockWaitMs = 3000;
+
+// Saves (and recoveries) of one pair by several processes, one at a time:
+// an advisory lock on a file beside the data file, which says who holds it.
+// The lock ends with the process, so a killed save leaves no stale lock.
+class PairSaveLock {
+public:
+    enum class State { Held, Busy, Failed };
+    explicit PairSaveLock(const QString &dataTarget);
+    ~PairSaveLock();
+    PairSaveLock(const PairSaveLock &) = delete;
+    PairSaveLock &operator=(const PairSaveLock &) = delete;
+
+    // Waits up to waitMs for a lock another process holds.
+    State acquire(int waitMs);
+    void release();
+    // Busy: "vl6200-cli, pid 1234" as the holder wrote it (empty when unreadable).
+    QString holder() const { return holder_; }
+    // Failed: why the lock file could not be used.
+    QString error() const { return error_; }
+
+private:
+    QString path_;
+    QString holder_;
+    QString error_;
+    int fd_ = -1;
+    bool owned_ = false; // created or opened for writing: removed on release
+};
+
+// What the user is told when another program is saving the pair named dataPath.
+QString PairBusyMessage(const QString &dataPath, const QString &holder);
 
 struct PairSaveResult {
     bool ok = false;
     QString reason; // the system's reason when !ok, may be empty
+    bool busy = false; // another program is saving the pair: reason is the whole message for the user
 };
 
 // Replaces the pair (dataPath, channelPath) with the given bytes. Links are
 // written through to their targets; a replaced file keeps its permissions and,
 // where the process may, its owner. A target that is not a regular file is
-// refused before anything is written.
+// refused before anything is written. Another program's save of the same
+// pair is waited for briefly; still going on, the save fails busy.
 // Makes a second name (a hard link) for a file; false with errno set where the
 // file system has none. Empty: the system's link().
 using HardLink = std::function<bool(const QString &from, const QString &to)>;
@@ -52,12 +89,14 @@ struct RecoveryResult {
     // The interrupted save could be neither finished nor undone (or its journal
     // cannot be read): the pair on disk may be torn and must not be opened.
     bool blocked = false;
+    bool busy = false; // blocked because another program is saving the pair right now
     QString message; // for the user (what happened, or what to do); empty when there was nothing to finish
 };
 // Finishes a save of this data file that was interrupted, and removes staged
 // files an interrupted save left behind. The journal is matched to the pair by
 // folder identity, so any spelling of the path (links, "..") finds it; a
-// journal is removed only once its save is finished or undone.
+// journal is removed only once its save is finished or undone. A save that
+// another live process is doing is waited for, not recovered.
 RecoveryResult RecoverInterruptedSave(const QString &dataPath, const QString &channelPath);
 
 } // namespace vl

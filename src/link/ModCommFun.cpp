@@ -1,6 +1,7 @@
 #include "link/ModCommFun.h"
 
 #include "document/ModFun.h"
+#include "document/Places.h"
 #include "document/RadioLimits.h"
 
 #include <algorithm>
@@ -52,8 +53,6 @@ void setClamped(F &field, long long value)
     value = std::clamp<long long>(value, std::numeric_limits<F>::min(), std::numeric_limits<F>::max());
     field = F(value);
 }
-
-QString bankName(int bank) { return bank == 0 ? QStringLiteral("HF") : QStringLiteral("HAM"); }
 
 // ---- frequencies ------------------------------------------------------------
 
@@ -386,7 +385,7 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
             warnings->append(QStringLiteral("Channel %1 of %2 group %3 was not written to the radio: "
                                             "the group holds channels 1 to %4.")
                                  .arg(n)
-                                 .arg(bankName(bank), GroupLabel(bank, group))
+                                 .arg(BankName(bank), GroupLabel(bank, group))
                                  .arg(cap));
         }
         return false;
@@ -401,7 +400,7 @@ bool PackChannel(const ChannelRecord &record, int bank, int group, MemoryImage &
         if (warnings)
             warnings->append(QStringLiteral("Channel %1 of %2 group %3: %4 %5 does not fit the radio; %6 is written.")
                                  .arg(n)
-                                 .arg(bankName(bank), GroupLabel(bank, group), QLatin1String(name))
+                                 .arg(BankName(bank), GroupLabel(bank, group), QLatin1String(name))
                                  .arg(value)
                                  .arg(sent));
     };

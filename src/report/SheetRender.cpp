@@ -3,6 +3,7 @@
 #include "report/PatternBoxes.h"
 
 #include "document/FileAccess.h"
+#include "document/Twips.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -146,9 +147,8 @@ QImage PatternImage(const RogerBeepPattern &p, int width, int height)
     QPainter painter(&image);
     painter.setPen(QColor(0x99, 0x99, 0x99));
     painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
-    // The window draws in twips of its picture box; 15 twips to a pixel.
-    constexpr double kTwipsPerPixel = 15.0;
-    painter.scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
+    // The window draws in twips of its picture box.
+    painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
     DrawPatternBoxes(painter, p, int(image.width() * kTwipsPerPixel), int(image.height() * kTwipsPerPixel));
     return image;
 }

@@ -7,6 +7,7 @@
 #include "document/RadioDocument.h"
 #include "document/Settings.h"
 #include "link/MemoryImage.h"
+#include "state/EditorContext.h"
 
 #include <QString>
 
@@ -24,6 +25,9 @@ struct AppState {
     MemoryImage referenceImage;
     QString referenceName;      // empty: no reference
     QString backupRoot;         // empty: the per-user default
+
+    // What an editor window gets of it.
+    operator EditorContext() { return {doc, settings}; }
 };
 
 } // namespace vl

@@ -1,12 +1,35 @@
 #pragma once
-// What an editor window may ask of the window that hosts it. The few calls
-// between windows go through here by form name, so that an editor never
-// includes the shell or another editor.
+// What an editor window may ask of the window that hosts it, and what the
+// shell and the other windows may ask of an editor window. The few calls
+// between windows go through here, so that an editor never includes the
+// shell or another editor.
 
-class QString;
-class QWidget;
+#include <QString>
+#include <QWidget>
 
 namespace vl {
+
+// The editor windows' form names (their object names).
+namespace Form {
+inline const QString Channels = QStringLiteral("frmCommChInfo");
+inline const QString Options = QStringLiteral("FrmOptFeatures");
+inline const QString Weather = QStringLiteral("FrmTVCH");
+inline const QString RogerBeep = QStringLiteral("FrmToneTips");
+} // namespace Form
+
+// An editor window; each does what applies to it and ignores the rest.
+class EditorWindow {
+public:
+    virtual ~EditorWindow() = default;
+    // Stores what an open in-place editor still holds into the document.
+    virtual void CommitPendingEdit() {}
+    // The roger-beep patterns changed: the pattern choices show the valid ones again.
+    virtual void ShowRB() {}
+    // The enabled modes changed: the mode selector is rebuilt.
+    virtual void RefreshModeSelector() {}
+};
+
+inline EditorWindow *AsEditor(QWidget *w) { return dynamic_cast<EditorWindow *>(w); }
 
 class ChildHost {
 public:
@@ -17,6 +40,8 @@ public:
     virtual QWidget *ShowChild(const QString &formName) = 0;
     // Closes the child window of that form when it is open.
     virtual void CloseChild(const QString &formName) = 0;
+    // The open editor window of that form, or nullptr.
+    EditorWindow *FindEditor(const QString &formName) const { return AsEditor(FindChild(formName)); }
 };
 
 } // namespace vl

@@ -2,6 +2,7 @@
 // commands with scripted answers, closing, the splitter and the language step.
 
 #include "AppFixture.h"
+#include "app/DocumentUndo.h"
 #include "common/TestIo.h"
 #include "app/ChildWindows.h"
 #include "app/CsvExchange.h"
@@ -549,10 +550,12 @@ private slots:
     void modifiedMarkerFollowsTheDocument()
     {
         QCOMPARE(shownCaption(), kHamCaptionNew);
+        // An editor's change ends with the input event that made it.
         touchDocument();
+        QTest::keyClick(w->MdiArea, Qt::Key_Shift);
         VL_WAIT_COMPARE(shownCaption(), kHamCaptionNew + "*", 5000);
-        CopyToSavedImage(state->doc);
-        VL_WAIT_COMPARE(shownCaption(), kHamCaptionNew, 5000);
+        w->Undo->Undo();
+        QCOMPARE(shownCaption(), kHamCaptionNew);
     }
 
     void radioShortcutsClashWithNoStandardKey()

@@ -5,6 +5,7 @@
 
 #include "AppFixture.h"
 #include "app/DocumentUndo.h"
+#include "app/FrmBackups.h"
 #include "app/frmMain.h"
 #include "common/UserActions.h"
 #include "document/DocumentJson.h"
@@ -14,17 +15,21 @@
 #include "editors/common/FlexGrid.h"
 #include "editors/options/FrmOptFeatures.h"
 #include "editors/weather/FrmTVCH.h"
+#include "link/Backups.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QListWidget>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 using namespace vl;
 using vl::test::ScriptedPrompt;
@@ -119,16 +124,16 @@ private slots:
 
         QVERIFY(typeInto(5, 1, QStringLiteral("28.5")));
         QVERIFY(settled(1));
-        QCOMPARE(w->mnuEditUndo->text(), QStringLiteral("&Undo Channel HAM A 5: 28.5000"));
+        QCOMPARE(w->mnuEditUndo->text(), QStringLiteral("&Undo HAM A channel 5: 28.5000"));
         QVERIFY(w->mnuEditUndo->isEnabled());
 
         QVERIFY(typeInto(42, 2, QStringLiteral("28.7")));
         QVERIFY(settled(2));
-        QCOMPARE(history().undoText(), QStringLiteral("Channel HAM A 42: Tx 28.7000"));
+        QCOMPARE(history().undoText(), QStringLiteral("HAM A channel 42: Tx 28.7000"));
 
         QVERIFY(typeInto(43, 1, QString())); // an emptied cell deletes the channel
         QVERIFY(settled(3));
-        QVERIFY(history().undoText().startsWith(QStringLiteral("Channel HAM A 43: deleted")));
+        QVERIFY(history().undoText().startsWith(QStringLiteral("HAM A channel 43: deleted")));
 
         QVERIFY(choose(channels()->Combo1[6], channels()->Combo1[6]->itemText(0))); // "Group Valid" off
         w->Undo->Commit(); // a list chosen without input events: the commit point records it
@@ -206,37 +211,51 @@ private slots:
         QVERIFY(child<FrmOptFeatures>("FrmOptFeatures")->Check1[9]->isChecked());
     }
 
-    // Undoing back to the saved document clears the modified state; redoing sets it again.
+    // Undoing back to the saved document clears the modified state; redoing
+    // sets it again. The title's "*" follows each step as it is made, with no timer.
     void modifiedStateFollows()
     {
+        const auto modified = [&](bool expected) {
+            if (IsDocumentChanged(state->doc) != expected) return false;
+            if (w->isWindowModified() != expected) qWarning("the title's marker says %d", int(!expected));
+            return w->isWindowModified() == expected;
+        };
         QVERIFY(typeInto(5, 1, QStringLiteral("28.5")));
         QVERIFY(settled(1));
+        QVERIFY(modified(true));
         prompt->saveNames << stage->base() + QStringLiteral("/saved.dat");
         w->mnuFileSaveAs_Click();
-        QVERIFY(!IsDocumentChanged(state->doc));
+        QVERIFY(modified(false));
         QVERIFY(typeInto(6, 1, QStringLiteral("28.6")));
         QVERIFY(settled(2));
-        QVERIFY(IsDocumentChanged(state->doc));
+        QVERIFY(modified(true));
 
         w->Undo->Undo();
-        QVERIFY(!IsDocumentChanged(state->doc));
+        QVERIFY(modified(false));
         w->Undo->Undo();
-        QVERIFY(IsDocumentChanged(state->doc));
+        QVERIFY(modified(true));
         w->Undo->Redo();
-        QVERIFY(!IsDocumentChanged(state->doc));
+        QVERIFY(modified(false));
     }
 
     void replacingTheDocumentDropsTheHistory_data()
     {
-        QTest::addColumn<bool>("open");
-        QTest::newRow("new") << false;
-        QTest::newRow("open") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new") << "new";
+        QTest::newRow("open") << "open";
+        QTest::newRow("backup") << "backup";
     }
     void replacingTheDocumentDropsTheHistory()
     {
-        QFETCH(bool, open);
+        QFETCH(QString, how);
         const QString file = stage->base() + QStringLiteral("/other.dat");
         QVERIFY(WriteDataPair(file, state->doc.rec, state->doc.channels));
+        RadioDocument backupDoc = state->doc;
+        backupDoc.rec.Setup.MicGain = 3;
+        MemoryImage backupImage;
+        PrefillImage(backupImage);
+        DocumentToImage(backupDoc, backupImage);
+        QVERIFY(StoreBackup(state->backupRoot, {backupImage, backupDoc, kAppModelCode, "V200", "port 4"}).ok);
         QVERIFY(typeInto(5, 1, QStringLiteral("28.5")));
         QVERIFY(settled(1));
         QVERIFY(typeInto(6, 1, QStringLiteral("28.6")));
@@ -245,9 +264,18 @@ private slots:
         QVERIFY(history().canRedo());
 
         prompt->answers = {Answer::No}; // the modified question: do not save
-        if (open) {
+        if (how == "open") {
             prompt->openNames << file;
             w->mnuFileOpen_Click();
+        } else if (how == "backup") {
+            QTimer::singleShot(0, this, [] {
+                auto *dlg = qobject_cast<FrmBackups *>(QApplication::activeModalWidget());
+                QVERIFY(dlg);
+                dlg->List1->setCurrentRow(0);
+                dlg->Command1_Click();
+            });
+            w->mnuFileBackups_Click();
+            QCOMPARE(state->doc.rec.Setup.MicGain, I16(3));
         } else {
             prompt->answers = {Answer::OK}; // "All data will be cleared."
             w->mnuFileNew_Click();
@@ -260,6 +288,10 @@ private slots:
         // Opening the windows of the new document is no step either.
         QTest::qWait(20);
         QCOMPARE(history().count(), 0);
+        // Nothing of the document before comes back into this one.
+        const QByteArray replaced = json();
+        w->Undo->Undo();
+        QCOMPARE(json(), replaced);
     }
 
     // Moving through the grid and the groups makes no step of its own.

@@ -411,6 +411,74 @@ private slots:
         compareChannels(doc.rec, doc.channels, back.rec, back.channels);
     }
 
+    // A file of many wrong rows: the first errors are kept in file order, the
+    // rest only counted, and the listing says how many more there were.
+    void manyErrorsKeepTheFirstAndCountTheRest_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last"); // the last one kept
+        QTest::addColumn<int>("more");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("100 wrong rows") << QByteArray("HAM,A,1,99.0000\n") << 100
+                                        << "line 2, column RxMHz: 99.0000 is outside the HAM range 28.0000 - 29.7000 MHz"
+                                        << "line 101, column RxMHz: 99.0000 is outside the HAM range 28.0000 - 29.7000 MHz"
+                                        << 0 << "";
+        QTest::newRow("250 wrong rows") << QByteArray("HAM,A,1,99.0000\n") << 250
+                                        << "line 2, column RxMHz: 99.0000 is outside the HAM range 28.0000 - 29.7000 MHz"
+                                        << "line 101, column RxMHz: 99.0000 is outside the HAM range 28.0000 - 29.7000 MHz"
+                                        << 150 << "... and 150 more";
+        QTest::newRow("one channel 1,335 times") << QByteArray("HAM,A,1,28.1000\n") << 1335
+                                                 << "line 3, column Channel: channel 1 of HAM A is already on line 2"
+                                                 << "line 102, column Channel: channel 1 of HAM A is already on line 2"
+                                                 << 1234 << "... and 1,234 more";
+    }
+    void manyErrorsKeepTheFirstAndCountTheRest()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, rows);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(int, more);
+        QFETCH(QString, said);
+        const QByteArray csv = "Bank,Group,Channel,RxMHz\n" + row.repeated(rows);
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        const CsvImportResult r = ImportChannelCsv(doc, csv);
+        QCOMPARE(r.errors.size(), 100);
+        QCOMPARE(r.errors.first(), first);
+        QCOMPARE(r.errors.last(), last);
+        QCOMPARE(r.moreErrors, more);
+        QCOMPARE(ListedCsvErrors(r.errors, r.moreErrors).last(), said.isEmpty() ? last : said);
+
+        QVERIFY(writeFile(path("many.csv"), csv));
+        QCOMPARE(cli({"new", path("base.dat")}).code, 0);
+        const Run run = cli({"csv-import", path("many.csv"), path("base.dat"), "-o", path("many.dat")});
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.err.count(": line "), 100);
+        QCOMPARE(run.err.contains((": " + said + "\n").toUtf8()), !said.isEmpty());
+    }
+
+    // The dialect's rows a group cannot hold: the first ones by line are kept
+    // (also where a later row's place made an earlier one not fit), the rest counted.
+    void chirpRowsThatDoNotFitAreCounted()
+    {
+        QByteArray csv = "Location,Frequency,Comment\n";
+        for (int k = 1; k <= 210; ++k) csv += QByteArray::number(k) + ",27.500000,\n"; // lines 2..211
+        csv += "1,27.500000,HF A 1\n";                                                     // line 212: takes number 1
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        const ChirpImportPlan plan = PlanChirpImport(doc, csv, 0, 1);
+        QCOMPARE(plan.fatal, QStringList());
+        QCOMPARE(plan.rows.size(), 60);
+        QCOMPARE(plan.invalid.size(), 100);
+        QCOMPARE(plan.invalid.first(), QStringLiteral("line 61, column Location: group A holds 60 channels and is full"));
+        QCOMPARE(plan.invalid.last(), QStringLiteral("line 160, column Location: group A holds 60 channels and is full"));
+        QCOMPARE(plan.moreInvalid, 51);
+        QCOMPARE(plan.invalidCount(), 151);
+    }
+
     void chirpFixtureIntoHamA()
     {
         RadioDocument doc;

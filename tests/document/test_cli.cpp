@@ -7,6 +7,7 @@
 
 #include <QtTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using vl::test::Run;
 using vl::test::cli;
@@ -303,6 +304,63 @@ private slots:
         const Run r = cli(args);
         QCOMPARE(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), lines);
         QCOMPARE(r.code, code);
+    }
+
+    // While another program holds a pair's lock, a save waits and then says
+    // who holds the pair, writing nothing; an open does not take that
+    // program's save in progress for an interrupted one, and leaves its
+    // journal and staged files alone. Once the lock is free, both work.
+    void pairHeldByAnotherProgram_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("torn");
+        QTest::newRow("new") << QStringList{"new", "p.dat"} << false;
+        QTest::newRow("import") << QStringList{"import", "in.json", "p.dat"} << false;
+        QTest::newRow("show of a pair being saved") << QStringList{"show", "p.dat"} << true;
+    }
+    void pairHeldByAnotherProgram()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, torn);
+        QTemporaryDir scratch;
+        const QString at = scratch.path() + '/';
+        QVERIFY(makeInputs(scratch.path()));
+        QVERIFY(QFile::copy(at + "in.dat", at + "p.dat") && QFile::copy(at + "in.fre", at + "p.fre"));
+        if (torn) {
+            vl::DocumentRecord rec;
+            vl::ChannelTable channels;
+            QCOMPARE(vl::ReadDataPair(at + "p.dat", rec, channels), vl::PairError::None);
+            ++rec.ChannelCount(0, 1);
+            QVERIFY(!vl::WriteDataPair(at + "p.dat", rec, channels, nullptr,
+                                       [](vl::SaveStep s) { return s != vl::SaveStep::ChannelsRenamed; }));
+        }
+        for (QString &a : args)
+            if (a.endsWith(".dat") || a.endsWith(".json")) a = at + a;
+        const auto files = [&] {
+            QStringList state;
+            for (const QString &f : QDir(at).entryList(QDir::Files)) state << f + '=' + readFile(at + f).toBase64();
+            return state;
+        };
+        const QStringList before = files();
+
+        vl::PairSaveLock held(vl::ResolvedTarget(at + "p.dat"));
+        QCOMPARE(held.acquire(0), vl::PairSaveLock::State::Held);
+        Run r = cli(args);
+        const QByteArray said = QStringLiteral("p.dat is being saved by another program (test_cli, pid %1). Try again "
+                                               "when it has finished.")
+                                    .arg(::getpid())
+                                    .toUtf8();
+        QVERIFY2(r.code != 0 && r.err.contains(said), r.err.constData());
+        QVERIFY2(!r.err.contains("file error."), r.err.constData());
+        QStringList during = files();
+        during.removeIf([](const QString &f) { return f.startsWith("p.dat.lock="); });
+        QCOMPARE(during, before);
+
+        held.release();
+        r = cli(args);
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(r.err.contains("An interrupted save of p.dat was completed."), torn);
+        QCOMPARE(QDir(at).entryList({"p.*"}, QDir::Files), (QStringList{"p.dat", "p.fre"}));
     }
 
     // A pipe where a backup's info file belongs is listed as damaged at once.

@@ -5,6 +5,7 @@
 #include "document/ModMsg.h"
 #include "document/ModPubFun.h"
 #include "document/ModShowFreFun.h"
+#include "document/Twips.h"
 
 #include <QtTest>
 
@@ -360,6 +361,26 @@ private slots:
         QCOMPARE(s.DwChannel(0, 4, 1), I16(7));
         QCOMPARE(calls, (QStringList{"init", "show"}));
         FixGroupReferences(doc, 0, 14); // VFO group has no references: no throw
+    }
+
+    // One rounding wherever twips become pixels: to the nearest, halves away from zero.
+    void twipsToPixels_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("under half") << 7 << 0;
+        QTest::newRow("over half") << 8 << 1;
+        QTest::newRow("stored window width") << 14500 << 967;
+        QTest::newRow("left of the first screen") << -1500 << -100;
+        QTest::newRow("negative, over half") << -8 << -1;
+    }
+    void twipsToPixels()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(TwipsToPixels(twips), pixels);
+        QCOMPARE(TwipsToPixels(PixelsToTwips(pixels)), pixels);
     }
 
     void channelLists()

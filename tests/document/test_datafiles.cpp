@@ -708,6 +708,137 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({"tj*"}, QDir::Files), (QStringList{"tj.dat", "tj.fre"}));
     }
 
+    // Two programs save one pair at the same moment, 200 times: after each
+    // round the pair is exactly one program's document (never one's data file
+    // with the other's channel file), and a program that alone said it saved
+    // finds its document there.
+    void concurrentSavesLeaveOneWholePair()
+    {
+        const QString helper = QCoreApplication::applicationDirPath() + "/pair_saver";
+        QVERIFY(QFileInfo(helper).isExecutable());
+        // In memory where the system has it: the serialising is the point, and 2,400 syncs on a disk take long.
+        const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+        QTemporaryDir race(shm ? QStringLiteral("/dev/shm/vl-race-XXXXXX") : dir.filePath("race-XXXXXX"));
+        QVERIFY(race.isValid());
+        const auto at = [&](const QString &name) { return race.filePath(name); };
+        // A moves channels into group 1 of the HF bank, B into group 2: mixed halves shift every later group.
+        RadioDocument a = newDoc(), b = newDoc();
+        a.DocumentPath = at("a.dat");
+        b.DocumentPath = at("b.dat");
+        for (int n = 8; n <= 30; ++n) AppendChannel(a, n, 0, 1, QStringLiteral("27.%1").arg(100 + n));
+        for (int n = 8; n <= 12; ++n) AppendChannel(b, n, 0, 2, QStringLiteral("28.%1").arg(100 + n));
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(a, prompt, 1) && SaveDataFile(b, prompt, 1));
+        const QByteArray pairs[2][2] = {{readFile(at("a.dat")), readFile(at("a.fre"))},
+                                        {readFile(at("b.dat")), readFile(at("b.fre"))}};
+        QVERIFY(pairs[0][0] != pairs[1][0] && pairs[0][1] != pairs[1][1]);
+        const QString target = at("shared.dat");
+        QVERIFY(QFile::copy(at("a.dat"), target) && QFile::copy(at("a.fre"), at("shared.fre")));
+
+        int holds = 0; // which document the pair holds
+        for (int round = 0; round < 200; ++round) {
+            QProcess savers[2];
+            const char *sources[2] = {"a.dat", "b.dat"};
+            for (int i = 0; i < 2; ++i) {
+                savers[i].start(helper, {at(sources[(i + round) % 2]), target});
+                QVERIFY(savers[i].waitForStarted(10000));
+            }
+            for (QProcess &p : savers)
+                while (!p.canReadLine()) QVERIFY2(p.waitForReadyRead(10000), p.readAllStandardError().constData());
+            for (QProcess &p : savers) QVERIFY(p.write("go\n") == 3 && p.waitForBytesWritten(10000));
+            bool saved[2] = {};
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY(savers[i].waitForFinished(30000));
+                saved[(i + round) % 2] = savers[i].exitCode() == 0;
+            }
+            const QByteArray dat = readFile(target), fre = readFile(at("shared.fre"));
+            int now = -1;
+            for (int d = 0; d < 2; ++d)
+                if (dat == pairs[d][0] && fre == pairs[d][1]) now = d;
+            QVERIFY2(now >= 0, qPrintable(QStringLiteral("round %1: a mixed pair").arg(round)));
+            if (saved[0] != saved[1]) QCOMPARE(now, saved[0] ? 0 : 1);
+            if (!saved[0] && !saved[1]) QCOMPARE(now, holds);
+            holds = now;
+            // One waits for the other; only a save still going on after seconds may make it give up (2).
+            for (QProcess &p : savers) QVERIFY2(p.exitCode() != 1, p.readAllStandardError().constData());
+        }
+        QCOMPARE(QDir(race.path()).entryList({"shared*"}, QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"shared.dat", "shared.fre"}));
+    }
+
+    // The window's Save while another program saves the pair: the user is
+    // told who holds it (not "file error."), and the document stays changed.
+    void saveWhileAnotherProgramSaves()
+    {
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("busy.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        const QByteArray oldFre = readFile(path("busy.fre"));
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        PairSaveLock held(ResolvedTarget(path("busy.dat")));
+        QCOMPARE(held.acquire(0), PairSaveLock::State::Held);
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("busy.dat is being saved by another program "
+                                                            "(test_datafiles, pid %1). Try again when it has finished.")
+                                                 .arg(::getpid())});
+        QVERIFY(IsDocumentChanged(doc));
+        QCOMPARE(readFile(path("busy.fre")), oldFre);
+        held.release();
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        QCOMPARE(QDir(dir.path()).entryList({"busy*"}, QDir::Files), (QStringList{"busy.dat", "busy.fre"}));
+    }
+
+    // Journals of the first format name no stage: their staged files have the
+    // fixed names, and an interrupted save of an earlier version still
+    // finishes. A journal that names no valid stage (a path) is unusable: the
+    // old pair stays and no completion is claimed.
+    void journalsOfEveryFormatRecover_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("stageLine");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("expectNew");
+        QTest::newRow("first format, fixed names") << QByteArray("vl6200-save-journal 1") << QByteArray()
+                                                   << ".save-new" << true;
+        QTest::newRow("second format, staged by pid 4321")
+            << QByteArray("vl6200-save-journal 2") << QByteArray("stage=4321-0badf00d\n") << ".save-new.4321-0badf00d"
+            << true;
+        QTest::newRow("second format without a stage") << QByteArray("vl6200-save-journal 2") << QByteArray()
+                                                       << ".save-new" << false;
+        QTest::newRow("stage that is a path") << QByteArray("vl6200-save-journal 2")
+                                              << QByteArray("stage=..%2F4321-0badf00d\n") << ".save-new.4321-0badf00d"
+                                              << false;
+        QTest::newRow("a format to come") << QByteArray("vl6200-save-journal 3") << QByteArray("stage=4321-0badf00d\n")
+                                          << ".save-new.4321-0badf00d" << false;
+    }
+    void journalsOfEveryFormatRecover()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, stageLine);
+        QFETCH(QString, suffix);
+        QFETCH(bool, expectNew);
+        QTemporaryDir scratch;
+        const QString at = scratch.path() + "/in/";
+        QVERIFY(QDir().mkpath(at));
+        const QByteArray oldDat = "old data", oldFre = "old channels";
+        const QByteArray newDat = "new data!", newFre = "new channels!!";
+        QVERIFY(writeFile(at + "j.dat", oldDat) && writeFile(at + "j.fre", oldFre));
+        // Both files staged, the journal synced, no rename done yet.
+        QVERIFY(writeFile(at + "j.dat" + suffix, newDat) && writeFile(at + "j.fre" + suffix, newFre));
+        const QByteArray journal = header + "\ndata=" + QFile::encodeName(at + "j.dat").toPercentEncoding()
+                                   + "\nchannels=" + QFile::encodeName(at + "j.fre").toPercentEncoding()
+                                   + "\ndataSize=9\nchannelsSize=14\n" + stageLine;
+        QVERIFY(writeFile(at + "j.dat.save-journal", journal));
+
+        const RecoveryResult r = RecoverInterruptedSave(at + "j.dat", at + "j.fre");
+        QVERIFY(!r.blocked);
+        QCOMPARE(readFile(at + "j.dat"), expectNew ? newDat : oldDat);
+        QCOMPARE(readFile(at + "j.fre"), expectNew ? newFre : oldFre);
+        QCOMPARE(r.message, expectNew ? QStringLiteral("An interrupted save of j.dat was completed.") : QString());
+        QCOMPARE(QDir(at).entryList(QDir::Files), (QStringList{"j.dat", "j.fre"}));
+    }
+
     void saveKeepsPermissionsAndLinks()
     {
         RadioDocument doc = newDoc();

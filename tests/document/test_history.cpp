@@ -1,7 +1,9 @@
 // The document's undo history without windows: steps made from the bytes
 // that changed, undo and redo back to the exact bytes, the descriptions, the
-// window position joined to the step it belongs to, and the memory limit.
+// window position joined to the step it belongs to, the places named as the
+// comparison names them, and the memory limit.
 
+#include "document/DocumentDiff.h"
 #include "document/DocumentHistory.h"
 #include "document/ModInitV.h"
 #include "document/ModShowFreFun.h"
@@ -55,18 +57,18 @@ class TestHistory : public QObject {
         QTest::addColumn<QString>("text");
         // Default document: HAM group A holds 41..46 and 1, all at 28.0150 or so.
         QTest::newRow("frequency") << Edit([](RadioDocument &d) { numbered(d, HAM, 1, 41).RxFreq = "28500000"; })
-                                   << "Channel HAM A 41: 28.5000";
+                                   << "HAM A channel 41: 28.5000";
         QTest::newRow("transmit frequency")
             << Edit([](RadioDocument &d) { numbered(d, HAM, 1, 42).TxFreq = "28600000"; })
-            << "Channel HAM A 42: Tx 28.6000";
+            << "HAM A channel 42: Tx 28.6000";
         QTest::newRow("channel flag") << Edit([](RadioDocument &d) { numbered(d, HAM, 1, 43).BusyLock = 1; })
-                                      << "Channel HAM A 43: Busy Lock 1";
+                                      << "HAM A channel 43: Busy Lock 1";
         QTest::newRow("added channel")
             << Edit([](RadioDocument &d) { AppendChannel(d, 5, HAM, 1, QStringLiteral("28.5")); })
-            << "Channel HAM A 5: 28.5000";
+            << "HAM A channel 5: 28.5000";
         QTest::newRow("deleted channel, later slots moved up")
             << Edit([](RadioDocument &d) { DeleteChannel(d, HAM, 1, d.FindChannel(HAM, 1, 42)); })
-            << "Channel HAM A 42: deleted";
+            << "HAM A channel 42: deleted";
         QTest::newRow("option") << Edit([](RadioDocument &d) { d.rec.Setup.MicGain = 20; }) << "Option: Mic Gain 20";
         QTest::newRow("option byte") << Edit([](RadioDocument &d) { d.rec.VoxLevel = 200; }) << "Option: Vox Level 200";
         QTest::newRow("option text") << Edit([](RadioDocument &d) { d.rec.Setup.StartText = "AB"; })
@@ -100,7 +102,7 @@ class TestHistory : public QObject {
                    DeleteChannel(d, HAM, 1, d.FindChannel(HAM, 1, 46));
                    d.rec.Setup.WorkChannel(HAM, 1) = 41;
                })
-            << "Channel HAM A 46: deleted (+1 more)";
+            << "HAM A channel 46: deleted (+1 more)";
         QTest::newRow("every channel of a bank") << Edit([](RadioDocument &d) {
             for (int g = 1; g <= kGroups; ++g)
                 for (int k = 1; k <= kSlots; ++k) d.channels.at(HF, k, g).PublicChannel ^= 1;
@@ -152,6 +154,32 @@ private slots:
         QCOMPARE(h.undoText(), text);
     }
 
+    // The comparison before a write names a channel as its undo step does.
+    void diffNamesAChannelAsUndoDoes_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("changed") << Edit([](RadioDocument &d) { numbered(d, HAM, 1, 41).RxFreq = "28500000"; })
+                                 << "HAM A channel 41";
+        QTest::newRow("added") << Edit([](RadioDocument &d) { AppendChannel(d, 5, HAM, 1, QStringLiteral("28.5")); })
+                               << "HAM A channel 5";
+        QTest::newRow("deleted") << Edit([](RadioDocument &d) { DeleteChannel(d, HAM, 1, d.FindChannel(HAM, 1, 42)); })
+                                 << "HAM A channel 42";
+    }
+    void diffNamesAChannelAsUndoDoes()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QString, place);
+        const RadioDocument before = newDoc();
+        RadioDocument after = before;
+        edit(after);
+        const QList<DiffRow> rows = DiffDocuments(before.rec, before.channels, after.rec, after.channels);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first().where, place);
+        const QString undo = DescribeChange(before.rec, before.channels, after.rec, after.channels);
+        QVERIFY2(undo.startsWith(place + QLatin1Char(':')), qPrintable(undo));
+    }
+
     void aSequenceUndoneAndRedoneStepByStep()
     {
         RadioDocument doc = newDoc();
@@ -171,7 +199,7 @@ private slots:
             states.push_back(bytesOf(doc));
         }
         QCOMPARE(h.count(), 5);
-        QCOMPARE(h.text(1), QStringLiteral("Channel HAM A 41: 28.6000"));
+        QCOMPARE(h.text(1), QStringLiteral("HAM A channel 41: 28.6000"));
         for (int i = 4; i >= 0; --i) {
             QVERIFY(h.undo());
             QVERIFY2(bytesOf(doc) == states[std::size_t(i)], qPrintable(QString::number(i)));
@@ -227,7 +255,7 @@ private slots:
         doc.rec.SelectedChannel(HAM, 2) = 10;
         QCOMPARE(h.capture(), DocumentHistory::Capture::Position);
         QCOMPARE(h.count(), 1);
-        QCOMPARE(h.undoText(), QStringLiteral("Channel HAM A 41: 28.5000"));
+        QCOMPARE(h.undoText(), QStringLiteral("HAM A channel 41: 28.5000"));
         const QByteArray end = bytesOf(doc);
 
         h.undo();

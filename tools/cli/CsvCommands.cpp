@@ -106,7 +106,8 @@ int cmdCsvImport(const QStringList &args)
         if (bank < 0) return failure(QStringLiteral("--bank %1: no such bank (HF or HAM)").arg(a.bank));
         if (group < 1) return failure(QStringLiteral("--group %1: the %2 bank has no such group").arg(a.group, vl::BankName(bank)));
         const vl::ChirpImportPlan plan = vl::PlanChirpImport(doc, data, bank, group);
-        for (const QString &e : plan.fatal + plan.invalid) std::fprintf(stderr, "%s: %s\n", qPrintable(inPath), qPrintable(e));
+        for (const QString &e : plan.fatal + vl::ListedCsvErrors(plan.invalid, plan.moreInvalid))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(inPath), qPrintable(e));
         for (const QString &w : plan.warnings) std::fprintf(stderr, "%s: warning: %s\n", qPrintable(inPath), qPrintable(w));
         const QString otherBank = vl::BankName(1 - bank);
         if (plan.invalid.join(QLatin1Char('\n')).contains(QStringLiteral("the %1 bank holds it").arg(otherBank)))
@@ -114,19 +115,21 @@ int cmdCsvImport(const QStringList &args)
         if (!plan.fatal.isEmpty() || plan.rows.isEmpty()) return failure(QStringLiteral("nothing imported"));
         if (!plan.invalid.isEmpty() && !a.skipInvalid)
             return failure(QStringLiteral("nothing imported: %1 row(s) this radio cannot hold (--skip-invalid imports the rest)")
-                               .arg(plan.invalid.size()));
+                               .arg(plan.invalidCount()));
         vl::ApplyChirpImport(doc, plan);
         channels = int(plan.rows.size());
     } else {
         const vl::CsvImportResult r = vl::ImportChannelCsv(doc, data);
-        for (const QString &e : r.errors) std::fprintf(stderr, "%s: %s\n", qPrintable(inPath), qPrintable(e));
+        for (const QString &e : vl::ListedCsvErrors(r.errors, r.moreErrors))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(inPath), qPrintable(e));
         for (const QString &w : r.warnings) std::fprintf(stderr, "%s: warning: %s\n", qPrintable(inPath), qPrintable(w));
         if (!r.ok() || r.channels == 0) return failure(QStringLiteral("nothing imported"));
         channels = r.channels;
     }
-    QString reason;
-    if (!vl::WriteDataPair(a.output, doc.rec, doc.channels, &reason))
-        return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(a.output, reason));
+    const vl::PairSaveResult saved = vl::SaveDataPair(a.output, doc.rec, doc.channels);
+    if (saved.busy) return failure(saved.reason);
+    if (!saved.ok)
+        return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(a.output, saved.reason));
     std::fprintf(stderr, "%d channel(s) imported\n", channels);
     return 0;
 }

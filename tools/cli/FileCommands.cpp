@@ -214,9 +214,10 @@ int cmdImport(const QStringList &args)
     vl::ChannelTable channels;
     QString error;
     if (!vl::DocumentFromJson(jd.object(), rec, channels, &error)) return failure(pos[0] + QStringLiteral(": ") + error);
-    QString reason;
-    if (!vl::WriteDataPair(pos[1], rec, channels, &reason))
-        return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(pos[1], reason));
+    const vl::PairSaveResult saved = vl::SaveDataPair(pos[1], rec, channels);
+    if (saved.busy) return failure(saved.reason);
+    if (!saved.ok)
+        return failure(vl::Msg::FileError(1) + QLatin1Char(' ') + vl::SaveFailureDetail(pos[1], saved.reason));
     return 0;
 }
 

@@ -27,18 +27,25 @@ namespace {
 
 constexpr int kGridCols = 3;
 
+using Panel = frmCommChInfo::Panel;
+using GroupSetting = frmCommChInfo::GroupSetting;
+
 // Rows of the details panel: list index k, top in twips.
 struct PanelRow {
     int k;
     int top;
 };
 constexpr PanelRow kPanelRows[] = {
-    {15, 360}, {16, 720}, {18, 720}, {8, 1080}, {17, 1440}, {19, 1440}, {10, 1800}, {6, 2160},
-    {7, 2520}, {9, 2880}, {2, 3240}, {3, 3600}, {4, 3960}, {5, 4320}, {13, 4680}, {11, 5040},
+    {Panel::RxKind, 360},  {Panel::RxQt, 720},    {Panel::RxDqt, 720},  {Panel::TxKind, 1080},
+    {Panel::TxQt, 1440},   {Panel::TxDqt, 1440},  {Panel::Scan, 1800},  {Panel::Busy, 2160},
+    {Panel::Shift, 2520},  {Panel::Public, 2880}, {Panel::HiCut, 3240}, {Panel::NbAnl, 3600},
+    {Panel::Echo, 3960},   {Panel::Plus10k, 4320}, {Panel::Mode, 4680}, {Panel::Roger, 5040},
 };
-constexpr int kPanelLabels[] = {15, 8, 10, 6, 7, 9, 2, 3, 4, 5, 13, 11};
+constexpr int kPanelLabels[] = {Panel::RxKind, Panel::TxKind, Panel::Scan,  Panel::Busy,
+                                Panel::Shift,  Panel::Public, Panel::HiCut, Panel::NbAnl,
+                                Panel::Echo,   Panel::Plus10k, Panel::Mode, Panel::Roger};
 // Rows greyed out while a channel uses the public settings.
-constexpr int kPublicRows[] = {2, 3, 4, 5, 11, 13};
+constexpr int kPublicRows[] = {Panel::HiCut, Panel::NbAnl, Panel::Echo, Panel::Plus10k, Panel::Roger, Panel::Mode};
 
 // Group-settings rows: list index k, top in twips, list x in twips.
 struct GroupRow {
@@ -47,8 +54,9 @@ struct GroupRow {
     int x;
 };
 constexpr GroupRow kGroupRows[] = {
-    {6, 360, 2040}, {0, 720, 2040}, {2, 1080, 2040}, {1, 1440, 2040}, {5, 1800, 2040},
-    {3, 2160, 1440}, {4, 2520, 1440},
+    {GroupSetting::Valid, 360, 2040},    {GroupSetting::Emg1, 720, 2040},  {GroupSetting::EmgMode1, 1080, 2040},
+    {GroupSetting::Emg2, 1440, 2040},    {GroupSetting::EmgMode2, 1800, 2040},
+    {GroupSetting::DwChx1, 2160, 1440},  {GroupSetting::DwChx2, 2520, 1440},
 };
 
 // The Ready flag is false while the window fills controls itself; the
@@ -86,10 +94,10 @@ int slotCount(const RadioDocument &doc, int bank, int group)
 // ======================================================================
 // construction, loading, captions
 
-frmCommChInfo::frmCommChInfo(vl::AppState &st, vl::Prompt &pr, QWidget *parent)
+frmCommChInfo::frmCommChInfo(vl::EditorContext st, vl::Prompt &pr, QWidget *parent)
     : QWidget(parent), state(st), prompt(pr)
 {
-    setObjectName(QStringLiteral("frmCommChInfo"));
+    setObjectName(vl::Form::Channels);
     buildControls();
     Form_Load();
     growing_.setDesignSize(minimumSize());
@@ -154,7 +162,7 @@ void frmCommChInfo::buildControls()
     for (const GroupRow &r : kGroupRows) {
         Label2[r.k] = label(Frame1, QStringLiteral("Label2_%1").arg(r.k));
         Combo1[r.k] = combo(Frame1, QStringLiteral("Combo1_%1").arg(r.k), px(r.x), px(r.top), px(1575));
-        if (r.k == 3 || r.k == 4) { // dual-watch rows are filled but never shown
+        if (r.k == GroupSetting::DwChx1 || r.k == GroupSetting::DwChx2) { // dual-watch rows are filled but never shown
             Label2[r.k]->hide();
             Combo1[r.k]->hide();
         }
@@ -184,15 +192,15 @@ void frmCommChInfo::buildControls()
     for (const PanelRow &r : kPanelRows)
         Combo8[r.k] = combo(Frame2, QStringLiteral("Combo8_%1").arg(r.k), px(1200), px(r.top), px(2055));
     // Code lists: position = tone code; they turn a code into a text and back.
-    for (int k : {0, 14}) {
+    for (int k : {Panel::RxCode, Panel::TxCode}) {
         Combo8[k] = combo(Frame2, QStringLiteral("Combo8_%1").arg(k), 0, 0, px(2055));
         Combo8[k]->hide();
     }
     // Captions that the language does not set.
-    Label5[13]->setText(QStringLiteral("Mode"));
-    Label5[7]->setText(QStringLiteral("REP"));
-    Label5[9]->setText(QStringLiteral("Public"));
-    Label5[11]->setText(QStringLiteral("Roger"));
+    Label5[Panel::Mode]->setText(QStringLiteral("Mode"));
+    Label5[Panel::Shift]->setText(QStringLiteral("REP"));
+    Label5[Panel::Public]->setText(QStringLiteral("Public"));
+    Label5[Panel::Roger]->setText(QStringLiteral("Roger"));
 
     CommandClose = new QPushButton(this);
     CommandClose->setObjectName(QStringLiteral("CommandClose"));
@@ -304,22 +312,22 @@ void frmCommChInfo::ChangShowByLanguage()
         MSFlexGrid1->SetTextArray(1, ChCap::GridFrequency(l));
         MSFlexGrid1->SetTextArray(2, ChCap::GridInitFreq(l));
 
-        Label5[15]->setText(ChCap::RxCdt(l));
-        Label5[8]->setText(ChCap::TxCdt(l));
-        Label5[2]->setText(ChCap::HiCut(l));
-        Label5[3]->setText(ChCap::NbAnl(l));
-        Label5[4]->setText(ChCap::Echo(l));
-        Label5[5]->setText(ChCap::Plus10k(l));
-        Label5[6]->setText(ChCap::Busy(l));
-        Label5[10]->setText(ChCap::Scan(l));
+        Label5[Panel::RxKind]->setText(ChCap::RxCdt(l));
+        Label5[Panel::TxKind]->setText(ChCap::TxCdt(l));
+        Label5[Panel::HiCut]->setText(ChCap::HiCut(l));
+        Label5[Panel::NbAnl]->setText(ChCap::NbAnl(l));
+        Label5[Panel::Echo]->setText(ChCap::Echo(l));
+        Label5[Panel::Plus10k]->setText(ChCap::Plus10k(l));
+        Label5[Panel::Busy]->setText(ChCap::Busy(l));
+        Label5[Panel::Scan]->setText(ChCap::Scan(l));
 
-        Label2[0]->setText(ChCap::Emg(l) + QLatin1Char('1'));
-        Label2[1]->setText(ChCap::Emg(l) + QLatin1Char('2'));
-        Label2[2]->setText(ChCap::EmgMode(l) + QLatin1Char('1'));
-        Label2[5]->setText(ChCap::EmgMode(l) + QLatin1Char('2'));
-        Label2[3]->setText(ChCap::DwChx(l) + QLatin1Char('1'));
-        Label2[4]->setText(ChCap::DwChx(l) + QLatin1Char('2'));
-        Label2[6]->setText(ChCap::GroupValid(l));
+        Label2[GroupSetting::Emg1]->setText(ChCap::Emg(l) + QLatin1Char('1'));
+        Label2[GroupSetting::Emg2]->setText(ChCap::Emg(l) + QLatin1Char('2'));
+        Label2[GroupSetting::EmgMode1]->setText(ChCap::EmgMode(l) + QLatin1Char('1'));
+        Label2[GroupSetting::EmgMode2]->setText(ChCap::EmgMode(l) + QLatin1Char('2'));
+        Label2[GroupSetting::DwChx1]->setText(ChCap::DwChx(l) + QLatin1Char('1'));
+        Label2[GroupSetting::DwChx2]->setText(ChCap::DwChx(l) + QLatin1Char('2'));
+        Label2[GroupSetting::Valid]->setText(ChCap::GroupValid(l));
 
         fillDetailLists();
         placeLabels();
@@ -336,21 +344,22 @@ void frmCommChInfo::fillDetailLists()
     const QString off = QStringLiteral("Off");
     const QStringList kinds{off, QStringLiteral("CTC"), QStringLiteral("DCS")};
     const QStringList offOn{ChCap::Off(l), ChCap::On(l)};
-    SetComboItems(Combo8[15], kinds);
-    SetComboItems(Combo8[8], kinds);
-    SetComboItems(Combo8[16], QtListTexts(off));
-    SetComboItems(Combo8[17], QtListTexts(off));
-    SetComboItems(Combo8[18], DqtListTexts());
-    SetComboItems(Combo8[19], DqtListTexts());
-    SetComboItems(Combo8[0], ToneCodeTexts(off));
-    SetComboItems(Combo8[14], ToneCodeTexts(off));
-    SetComboItems(Combo8[10], {ChCap::ScanDel(l), ChCap::ScanAdd(l)});
-    for (int k : {6, 9, 2, 3, 4, 5}) SetComboItems(Combo8[k], offOn);
-    SetComboItems(Combo8[7], {ChCap::Off(l), QStringLiteral("+"), QStringLiteral("-")});
-    SetComboItems(Combo8[13], {});
+    SetComboItems(Combo8[Panel::RxKind], kinds);
+    SetComboItems(Combo8[Panel::TxKind], kinds);
+    SetComboItems(Combo8[Panel::RxQt], QtListTexts(off));
+    SetComboItems(Combo8[Panel::TxQt], QtListTexts(off));
+    SetComboItems(Combo8[Panel::RxDqt], DqtListTexts());
+    SetComboItems(Combo8[Panel::TxDqt], DqtListTexts());
+    SetComboItems(Combo8[Panel::RxCode], ToneCodeTexts(off));
+    SetComboItems(Combo8[Panel::TxCode], ToneCodeTexts(off));
+    SetComboItems(Combo8[Panel::Scan], {ChCap::ScanDel(l), ChCap::ScanAdd(l)});
+    for (int k : {Panel::Busy, Panel::Public, Panel::HiCut, Panel::NbAnl, Panel::Echo, Panel::Plus10k})
+        SetComboItems(Combo8[k], offOn);
+    SetComboItems(Combo8[Panel::Shift], {ChCap::Off(l), QStringLiteral("+"), QStringLiteral("-")});
+    SetComboItems(Combo8[Panel::Mode], {});
     ShowRB();
 
-    SetComboItems(Combo1[6], {QStringLiteral("Off"), QStringLiteral("On")});
+    SetComboItems(Combo1[GroupSetting::Valid], {QStringLiteral("Off"), QStringLiteral("On")});
     showEmgModes();
 }
 
@@ -392,7 +401,7 @@ void frmCommChInfo::SetGridData()
     const int b = shownBank();
     if (g < 1) return;
     ShowGroupSettings(g);
-    if (HasGroupSettings(g)) SelectComboIndex(Combo1[6], SelectIndex(ComboItems(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
+    if (HasGroupSettings(g)) SelectComboIndex(Combo1[GroupSetting::Valid], SelectIndex(ComboItems(Combo1[GroupSetting::Valid]), state.doc.rec.Setup.GroupValid(b, g)));
     ShowValidComboText();
     InitGridRows(g, b);
 
@@ -461,7 +470,7 @@ void frmCommChInfo::reShowGrid(int row)
         const int b = shownBank();
         if (g < 1 || row < 1 || row >= MSFlexGrid1->Rows()) return;
         if (g != MemGroup(b) && HasGroupSettings(g)) {
-            SelectComboIndex(Combo1[6], SelectIndex(ComboItems(Combo1[6]), state.doc.rec.Setup.GroupValid(b, g)));
+            SelectComboIndex(Combo1[GroupSetting::Valid], SelectIndex(ComboItems(Combo1[GroupSetting::Valid]), state.doc.rec.Setup.GroupValid(b, g)));
             InitComboWorkGroup();
         }
         if (const ChannelRecord *ch = channelNumbered(b, g, row)) {
@@ -653,30 +662,31 @@ void frmCommChInfo::showChannelInPanel(const ChannelRecord &c)
     Frame2->setTitle(QStringLiteral("More Information -- CH ") + QString::number(c.ChannelNo));
     Frame2->show();
 
-    const std::pair<int, int> switches[] = {{2, c.HiCut},    {3, c.NbAnl},         {4, c.Echo},   {5, c.Plus10k},
-                                            {6, c.BusyLock}, {9, c.PublicChannel}, {10, c.ScanAdd}};
+    const std::pair<int, int> switches[] = {{Panel::HiCut, c.HiCut}, {Panel::NbAnl, c.NbAnl},   {Panel::Echo, c.Echo},
+                                            {Panel::Plus10k, c.Plus10k}, {Panel::Busy, c.BusyLock},
+                                            {Panel::Public, c.PublicChannel}, {Panel::Scan, c.ScanAdd}};
     for (auto [k, value] : switches) SelectComboIndex(Combo8[k], SelectIndex(ComboItems(Combo8[k]), value));
-    SelectComboIndex(Combo8[7], SelectPosition(ComboItems(Combo8[7]), c.ShiftOn, c.ShiftDirection));
-    SelectComboIndex(Combo8[11], SelectValue(ComboItems(Combo8[11]), c.RogerOn, c.RogerPattern));
+    SelectComboIndex(Combo8[Panel::Shift], SelectPosition(ComboItems(Combo8[Panel::Shift]), c.ShiftOn, c.ShiftDirection));
+    SelectComboIndex(Combo8[Panel::Roger], SelectValue(ComboItems(Combo8[Panel::Roger]), c.RogerOn, c.RogerPattern));
 
     const QStringList modes = GroupChannelModeList(state.doc.rec.Setup, shownBank(), shownGroup());
-    SetComboItems(Combo8[13], modes);
-    SelectComboIndex(Combo8[13], SelectText(modes, ChannelModeName(c.ChannelMode)));
+    SetComboItems(Combo8[Panel::Mode], modes);
+    SelectComboIndex(Combo8[Panel::Mode], SelectText(modes, ChannelModeName(c.ChannelMode)));
 
-    ApplyPublicState(Combo8[9]->currentIndex());
+    ApplyPublicState(Combo8[Panel::Public]->currentIndex());
     showToneRows(c);
 }
 
 void frmCommChInfo::showToneRows(const ChannelRecord &c)
 {
     const NotReady guard(Ready);
-    const QStringList codes = ComboItems(Combo8[0]);
-    SelectComboIndex(Combo8[0], SelectPosition(codes, 1, c.ToneOn != 0 ? c.RxTone : 0));
-    SelectComboIndex(Combo8[14], SelectPosition(codes, 1, c.ToneOn != 0 ? c.TxTone : 0));
-    SelectComboIndex(Combo8[15], c.RxToneKind);
-    SelectComboIndex(Combo8[8], c.TxToneKind);
-    showToneValueRow(c.RxToneKind, 16, 18, 0);
-    showToneValueRow(c.TxToneKind, 17, 19, 14);
+    const QStringList codes = ComboItems(Combo8[Panel::RxCode]);
+    SelectComboIndex(Combo8[Panel::RxCode], SelectPosition(codes, 1, c.ToneOn != 0 ? c.RxTone : 0));
+    SelectComboIndex(Combo8[Panel::TxCode], SelectPosition(codes, 1, c.ToneOn != 0 ? c.TxTone : 0));
+    SelectComboIndex(Combo8[Panel::RxKind], c.RxToneKind);
+    SelectComboIndex(Combo8[Panel::TxKind], c.TxToneKind);
+    showToneValueRow(c.RxToneKind, Panel::RxQt, Panel::RxDqt, Panel::RxCode);
+    showToneValueRow(c.TxToneKind, Panel::TxQt, Panel::TxDqt, Panel::TxCode);
 }
 
 void frmCommChInfo::showToneValueRow(int kind, int qt, int dqt, int hidden)
@@ -694,13 +704,13 @@ void frmCommChInfo::RefreshModeSelector()
     try {
         showEmgModes();
         if (Frame2->isHidden()) return;
-        QComboBox *box = Combo8[13];
+        QComboBox *box = Combo8[Panel::Mode];
         const Setup &setup = state.doc.rec.Setup;
         const int m = ChannelModeOfText(box->currentText());
         const QStringList modes = GroupChannelModeList(setup, shownBank(), shownGroup());
         SetComboItems(box, modes);
         SelectComboIndex(box, SelectText(modes, ModeName(ValidMode(setup, m))));
-        Combo8_Click(13);
+        Combo8_Click(Panel::Mode);
     } catch (const std::exception &) {
     }
 }
@@ -712,8 +722,8 @@ void frmCommChInfo::ApplyPublicState(int p)
         if (Label5[k]) Label5[k]->setEnabled(enabled);
         Combo8[k]->setEnabled(enabled);
     }
-    Label5[6]->setEnabled(true);
-    Combo8[6]->setEnabled(true);
+    Label5[Panel::Busy]->setEnabled(true);
+    Combo8[Panel::Busy]->setEnabled(true);
 }
 
 void frmCommChInfo::Combo8_Click(int k)
@@ -726,36 +736,36 @@ void frmCommChInfo::Combo8_Click(int k)
         const int pos = Combo8[k]->currentIndex();
         if (pos < 0) return;
         switch (k) {
-        case 2: c.HiCut = I16(pos); break;
-        case 3: c.NbAnl = I16(pos); break;
-        case 4: c.Echo = I16(pos); break;
-        case 5: c.Plus10k = I16(pos); break;
-        case 6: c.BusyLock = I16(pos); break;
-        case 9:
+        case Panel::HiCut: c.HiCut = I16(pos); break;
+        case Panel::NbAnl: c.NbAnl = I16(pos); break;
+        case Panel::Echo: c.Echo = I16(pos); break;
+        case Panel::Plus10k: c.Plus10k = I16(pos); break;
+        case Panel::Busy: c.BusyLock = I16(pos); break;
+        case Panel::Public:
             c.PublicChannel = I16(pos);
             ApplyPublicState(pos);
             break;
-        case 10: c.ScanAdd = I16(pos); break;
-        case 7: splitOptional(pos, c.ShiftOn, c.ShiftDirection); break;
-        case 11: splitOptional(NumberOr(Combo8[11]->currentText(), 0), c.RogerOn, c.RogerPattern); break;
-        case 13: {
-            c.ChannelMode = I16(ChannelModeOfText(Combo8[13]->currentText()));
+        case Panel::Scan: c.ScanAdd = I16(pos); break;
+        case Panel::Shift: splitOptional(pos, c.ShiftOn, c.ShiftDirection); break;
+        case Panel::Roger: splitOptional(NumberOr(Combo8[Panel::Roger]->currentText(), 0), c.RogerOn, c.RogerPattern); break;
+        case Panel::Mode: {
+            c.ChannelMode = I16(ChannelModeOfText(Combo8[Panel::Mode]->currentText()));
             // An entry without a channel mode of its own (CW) shows what was stored.
-            SelectComboIndex(Combo8[13], SelectText(ComboItems(Combo8[13]), ChannelModeName(c.ChannelMode)));
+            SelectComboIndex(Combo8[Panel::Mode], SelectText(ComboItems(Combo8[Panel::Mode]), ChannelModeName(c.ChannelMode)));
             break;
         }
-        case 15: ChooseChannelTone(c, true, ToneList::Kind, pos); break;
-        case 8: ChooseChannelTone(c, false, ToneList::Kind, pos); break;
-        case 16: ChooseChannelTone(c, true, ToneList::Qt, pos); break;
-        case 18: ChooseChannelTone(c, true, ToneList::Dqt, pos); break;
-        case 17: ChooseChannelTone(c, false, ToneList::Qt, pos); break;
-        case 19: ChooseChannelTone(c, false, ToneList::Dqt, pos); break;
-        case 0: ChooseChannelTone(c, true, ToneList::Code, pos); break;
-        case 14: ChooseChannelTone(c, false, ToneList::Code, pos); break;
+        case Panel::RxKind: ChooseChannelTone(c, true, ToneList::Kind, pos); break;
+        case Panel::TxKind: ChooseChannelTone(c, false, ToneList::Kind, pos); break;
+        case Panel::RxQt: ChooseChannelTone(c, true, ToneList::Qt, pos); break;
+        case Panel::RxDqt: ChooseChannelTone(c, true, ToneList::Dqt, pos); break;
+        case Panel::TxQt: ChooseChannelTone(c, false, ToneList::Qt, pos); break;
+        case Panel::TxDqt: ChooseChannelTone(c, false, ToneList::Dqt, pos); break;
+        case Panel::RxCode: ChooseChannelTone(c, true, ToneList::Code, pos); break;
+        case Panel::TxCode: ChooseChannelTone(c, false, ToneList::Code, pos); break;
         default: break;
         }
         // A tone change may touch the other side too: both rows show the channel.
-        if (k == 0 || k == 8 || (k >= 14 && k <= 19)) showToneRows(c);
+        if (k == Panel::RxCode || k == Panel::TxKind || (k >= Panel::TxCode && k <= Panel::TxDqt)) showToneRows(c);
     } catch (const std::exception &) {
         // ends silently
     }
@@ -766,7 +776,7 @@ void frmCommChInfo::ShowRB()
     // Selecting here never writes: the roger editor may just have moved the
     // channel to another pattern, and the list follows the channel.
     const NotReady guard(Ready);
-    QComboBox *box = Combo8[11];
+    QComboBox *box = Combo8[Panel::Roger];
     QStringList items{ChCap::Off(lang())};
     for (int i = 1; i <= kRogerPatterns; ++i)
         if (IsValidPattern(state.doc.rec, i)) items << QString::number(i);
@@ -857,11 +867,12 @@ void frmCommChInfo::Combo3_Click()
 void frmCommChInfo::ShowGroupSettings(int g)
 {
     const bool show = isOrdinaryGroup(shownBank(), g);
-    for (int k : {6, 0, 2, 1, 5}) {
+    for (int k : {GroupSetting::Valid, GroupSetting::Emg1, GroupSetting::EmgMode1, GroupSetting::Emg2,
+                  GroupSetting::EmgMode2}) {
         Label2[k]->setVisible(show);
         Combo1[k]->setVisible(show);
     }
-    for (int k : {3, 4}) {
+    for (int k : {GroupSetting::DwChx1, GroupSetting::DwChx2}) {
         Label2[k]->hide();
         Combo1[k]->hide();
     }
@@ -875,7 +886,8 @@ void frmCommChInfo::InitValidComboList()
         if (!isOrdinaryGroup(b, g)) return;
         QStringList list;
         FillChannelList(state.doc, b, g, list, 0);
-        for (int k : {0, 1, 3, 4}) SetComboItems(Combo1[k], list);
+        for (int k : {GroupSetting::Emg1, GroupSetting::Emg2, GroupSetting::DwChx1, GroupSetting::DwChx2})
+            SetComboItems(Combo1[k], list);
         showEmgModes();
     } catch (const std::exception &) {
     }
@@ -886,13 +898,13 @@ void frmCommChInfo::showEmgModes()
     // The enabled modes without PA, as the option window's dual-watch lists.
     const Setup &s = state.doc.rec.Setup;
     const QStringList modes = ModeList(s, 1);
-    SetComboItems(Combo1[2], modes);
-    SetComboItems(Combo1[5], modes);
+    SetComboItems(Combo1[GroupSetting::EmgMode1], modes);
+    SetComboItems(Combo1[GroupSetting::EmgMode2], modes);
     const int b = shownBank();
     const int g = shownGroup();
     if (!isOrdinaryGroup(b, g)) return;
-    SelectComboIndex(Combo1[2], Combo1[2]->findText(ModeName(s.EmgMode(b, g, 0))));
-    SelectComboIndex(Combo1[5], Combo1[5]->findText(ModeName(s.EmgMode(b, g, 1))));
+    SelectComboIndex(Combo1[GroupSetting::EmgMode1], Combo1[GroupSetting::EmgMode1]->findText(ModeName(s.EmgMode(b, g, 0))));
+    SelectComboIndex(Combo1[GroupSetting::EmgMode2], Combo1[GroupSetting::EmgMode2]->findText(ModeName(s.EmgMode(b, g, 1))));
 }
 
 void frmCommChInfo::ShowValidComboText()
@@ -902,10 +914,10 @@ void frmCommChInfo::ShowValidComboText()
         const int g = shownGroup();
         if (!isOrdinaryGroup(b, g)) return;
         const Setup &s = state.doc.rec.Setup;
-        const std::pair<int, int> refs[] = {{0, s.EmgChannel(b, g, 0)},
-                                            {1, s.EmgChannel(b, g, 1)},
-                                            {3, s.DwChannel(b, g, 0)},
-                                            {4, s.DwChannel(b, g, 1)}};
+        const std::pair<int, int> refs[] = {{GroupSetting::Emg1, s.EmgChannel(b, g, 0)},
+                                            {GroupSetting::Emg2, s.EmgChannel(b, g, 1)},
+                                            {GroupSetting::DwChx1, s.DwChannel(b, g, 0)},
+                                            {GroupSetting::DwChx2, s.DwChannel(b, g, 1)}};
         for (auto [k, number] : refs) SelectComboIndex(Combo1[k], SelectText(ComboItems(Combo1[k]), GetCHName(number, 0, g)));
     } catch (const std::exception &) {
     }
@@ -920,17 +932,17 @@ void frmCommChInfo::Combo1_Click(int k)
         Setup &s = state.doc.rec.Setup;
         const QString text = Combo1[k]->currentText();
         switch (k) {
-        case 0:
-        case 1: s.EmgChannel(b, g, k) = I16(GetCHID(text)); break;
-        case 3:
-        case 4: s.DwChannel(b, g, k - 3) = I16(GetCHID(text)); break;
-        case 2:
-        case 5: {
+        case GroupSetting::Emg1:
+        case GroupSetting::Emg2: s.EmgChannel(b, g, k - GroupSetting::Emg1) = I16(GetCHID(text)); break;
+        case GroupSetting::DwChx1:
+        case GroupSetting::DwChx2: s.DwChannel(b, g, k - GroupSetting::DwChx1) = I16(GetCHID(text)); break;
+        case GroupSetting::EmgMode1:
+        case GroupSetting::EmgMode2: {
             const int mode = int(ModeNames().indexOf(text));
-            if (mode >= 0) s.EmgMode(b, g, k == 2 ? 0 : 1) = I16(mode);
+            if (mode >= 0) s.EmgMode(b, g, k == GroupSetting::EmgMode1 ? 0 : 1) = I16(mode);
             break;
         }
-        case 6: groupValidChosen(b, g, Combo1[6]->currentIndex()); break;
+        case GroupSetting::Valid: groupValidChosen(b, g, Combo1[GroupSetting::Valid]->currentIndex()); break;
         default: break;
         }
     } catch (const std::exception &) {
@@ -942,7 +954,7 @@ void frmCommChInfo::groupValidChosen(int b, int g, int v)
     if (v < 0) return;
     switch (ChooseGroupValid(state.doc, b, g, v)) {
     case GroupValidOutcome::Refused:
-        SelectComboIndex(Combo1[6], 1);
+        SelectComboIndex(Combo1[GroupSetting::Valid], 1);
         return;
     case GroupValidOutcome::DefaultChannelAdded:
         InitValidComboList();

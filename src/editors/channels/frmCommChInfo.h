@@ -4,7 +4,8 @@
 // the per-group settings. It keeps no channel data of its own; every value
 // is read from the document when shown and every edit is written at once.
 
-#include "state/AppState.h"
+#include "state/ChildHost.h"
+#include "state/EditorContext.h"
 #include "document/Prompt.h"
 #include "document/ModShowFreFun.h"
 #include "editors/common/CellEditor.h"
@@ -23,12 +24,12 @@ namespace vl {
 
 class FlexGrid;
 
-class frmCommChInfo : public QWidget {
+class frmCommChInfo : public QWidget, public vl::EditorWindow {
     Q_OBJECT
 public:
     // The form's size: the smallest the window becomes.
     static constexpr QSize kDesignSize{px(11745), px(9255)};
-    frmCommChInfo(vl::AppState &state, vl::Prompt &prompt, QWidget *parent = nullptr);
+    frmCommChInfo(vl::EditorContext state, vl::Prompt &prompt, QWidget *parent = nullptr);
 
     // ---- operations other windows call
     void reShowGrid(int row);
@@ -38,14 +39,14 @@ public:
     void InitComboWorkGroup();
     void ReShowChInfoByLanguage();
     // Refills the Roger list with the valid patterns and shows the channel's own choice.
-    Q_INVOKABLE void ShowRB();
+    void ShowRB() override;
     static QString GetCHName(int number, int style, int group);
     static int GetCHID(const QString &name);
     // Stores the text of an open cell editor (the main window calls this before a write).
-    void CommitPendingEdit();
+    void CommitPendingEdit() override;
     // The enabled modes changed: rebuild the mode selector of the shown
     // channel and store the valid mode it then shows.
-    Q_INVOKABLE void RefreshModeSelector();
+    void RefreshModeSelector() override;
 
     void EnterGridEdit();
     void GridNextLine();
@@ -57,6 +58,42 @@ public:
     int EditCol = 0;
     bool WindowLoaded = false;
 
+    // What each index of Combo8 (and of its caption in Label5) holds: the shown channel's details.
+    struct Panel {
+        enum : int {
+            RxCode = 0,   // hidden list: position = receive tone code
+            HiCut = 2,
+            NbAnl = 3,
+            Echo = 4,
+            Plus10k = 5,
+            Busy = 6,     // busy lock
+            Shift = 7,    // REP: off, +, -
+            TxKind = 8,   // TXCDT: off, CTC, DCS
+            Public = 9,
+            Scan = 10,    // scan delete / add
+            Roger = 11,   // off or a valid pattern
+            Mode = 13,
+            TxCode = 14,  // hidden list: position = transmit tone code
+            RxKind = 15,  // RXCDT: off, CTC, DCS
+            RxQt = 16,
+            TxQt = 17,
+            RxDqt = 18,
+            TxDqt = 19,
+        };
+    };
+    // What each index of Combo1 (and of its caption in Label2) holds: the shown group's settings.
+    struct GroupSetting {
+        enum : int {
+            Emg1 = 0,     // emergency channels
+            Emg2 = 1,
+            EmgMode1 = 2, // their modes
+            DwChx1 = 3,   // dual-watch channels: filled, never shown
+            DwChx2 = 4,
+            EmgMode2 = 5,
+            Valid = 6,
+        };
+    };
+
     // ---- controls (object names as on the form; Combo1_<k>, Combo8_<k>, Label2_<k>, Label5_<k>)
     QLabel *Label3 = nullptr;
     QComboBox *Combo2 = nullptr;  // bank
@@ -66,14 +103,14 @@ public:
     QLabel *Label6 = nullptr;
     QComboBox *Combo3 = nullptr;  // work group
     QGroupBox *Frame1 = nullptr;
-    QVector<QLabel *> Label2;     // 0..6
-    QVector<QComboBox *> Combo1;  // 0..6 group settings
+    QVector<QLabel *> Label2;     // [GroupSetting::…]
+    QVector<QComboBox *> Combo1;  // [GroupSetting::…] group settings
     FlexGrid *MSFlexGrid1 = nullptr;
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
     QGroupBox *Frame2 = nullptr;
-    QVector<QLabel *> Label5;     // 0..15; only the labels of shown rows exist
-    QVector<QComboBox *> Combo8;  // 0..19; 1 and 12 are not built
+    QVector<QLabel *> Label5;     // [Panel::…]; only the labels of shown rows exist
+    QVector<QComboBox *> Combo8;  // [Panel::…]; 1 and 12 are not built
     QPushButton *CommandClose = nullptr;
 
 protected:
@@ -133,7 +170,7 @@ private:
     ChannelWindowHooks hooks();
     void fail(const char *name);
 
-    vl::AppState &state;
+    vl::EditorContext state;
     vl::Prompt &prompt;
     bool closing_ = false;
     CellEditorEvents editorEvents; // key and focus events of Text1 and Text2

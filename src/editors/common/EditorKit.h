@@ -3,6 +3,8 @@
 // label rule, list fills, and key presses seen as the character codes the
 // key filters test.
 
+#include "document/Twips.h"
+
 #include <QStringList>
 
 #include <QList>
@@ -16,8 +18,8 @@ class QWidget;
 
 namespace vl {
 
-// Design coordinates are in twips; 15 twips make one pixel at 96 dpi.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+// Design coordinates are in twips.
+constexpr int px(int twips) { return TwipsToPixels(twips); }
 
 // A label ends 100 twips left of the control it names, centred on its height.
 void PlaceLabelLeftOf(QLabel *label, const QWidget *control);

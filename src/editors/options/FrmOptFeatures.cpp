@@ -24,7 +24,6 @@ namespace vl {
 
 namespace {
 
-const QString kChannelWindow = QStringLiteral("frmCommChInfo");
 
 constexpr Caption kWindowCaption{u"Optional Features", u"可选功能"};
 constexpr Caption kPublicFrame{u"Public", u"信道设置公共信道"};
@@ -78,10 +77,10 @@ bool isListKind(OptKind k)
 // ======================================================================
 // construction and loading
 
-FrmOptFeatures::FrmOptFeatures(vl::AppState &st, vl::Prompt &pr, vl::ChildHost *h, QWidget *parent)
+FrmOptFeatures::FrmOptFeatures(vl::EditorContext st, vl::Prompt &pr, vl::ChildHost *h, QWidget *parent)
     : QWidget(parent), state(st), prompt(pr), host(h)
 {
-    setObjectName(QStringLiteral("FrmOptFeatures"));
+    setObjectName(vl::Form::Options);
     buildControls();
     Form_Load();
     // Columns and rows move apart; lists, check boxes and frames widen with their column.
@@ -389,8 +388,8 @@ void FrmOptFeatures::SaveOptFeat(int id)
             if ((v != row->field.get(rec) || UserChose) && ApplyPublicFlagToBank(state.doc, id == kHfPublicId ? 0 : 1, v)) {
                 // Reopened, not refreshed: the channel window fills itself when it opens.
                 if (host) {
-                    host->CloseChild(kChannelWindow);
-                    host->ShowChild(kChannelWindow);
+                    host->CloseChild(vl::Form::Channels);
+                    host->ShowChild(vl::Form::Channels);
                 }
             }
             StoreOptRow(rec, *row, v, {});
@@ -441,8 +440,7 @@ void FrmOptFeatures::RefreshPublicModeList()
         for (const OptRow &row : OptRows())
             if (row.kind == OptKind::DwMode) showRow(row);
         if (host)
-            if (QWidget *channels = host->FindChild(kChannelWindow))
-                QMetaObject::invokeMethod(channels, "RefreshModeSelector");
+            if (vl::EditorWindow *channels = host->FindEditor(vl::Form::Channels)) channels->RefreshModeSelector();
         selectIndex(box, SelectText(modes, before));
         Combo1_Click(kPublicModeId);
     } catch (const std::exception &) {

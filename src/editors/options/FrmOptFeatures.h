@@ -3,7 +3,7 @@
 // check box or text box in three columns. Rows are described once in
 // ModShowOptFun; every edit is written into the document at once.
 
-#include "state/AppState.h"
+#include "state/EditorContext.h"
 #include "state/ChildHost.h"
 #include "document/Prompt.h"
 #include "editors/common/EditorKit.h"
@@ -22,13 +22,13 @@ namespace vl {
 
 struct OptRow;
 
-class FrmOptFeatures : public QWidget {
+class FrmOptFeatures : public QWidget, public vl::EditorWindow {
     Q_OBJECT
 public:
     // The form's size: the smallest the window becomes. It ends a margin below
     // the last row, so the window fits a 768-line screen with the main window around it.
     static constexpr QSize kDesignSize{px(14445), px(9000)};
-    FrmOptFeatures(vl::AppState &state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
+    FrmOptFeatures(vl::EditorContext state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
 
     // ---- operations other windows call
     void FillLists();
@@ -38,10 +38,10 @@ public:
     // Fills and shows again; with the window loaded every shown value is stored.
     void ReShowData();
     // The roger-beep patterns changed: rebuild the public roger list.
-    Q_INVOKABLE void ShowRB();
+    void ShowRB() override;
     void SaveOptFeat(int id);
     // Runs the leave rule of the number box that has the focus.
-    void CommitPendingEdit();
+    void CommitPendingEdit() override;
 
     // ---- window state
     bool Loaded = false; // false while the window fills its controls
@@ -92,7 +92,7 @@ private:
     QWidget *controlOf(const OptRow &row) const;
     int lang() const;
 
-    vl::AppState &state;
+    vl::EditorContext state;
     vl::Prompt &prompt;
     vl::ChildHost *host;
     GrowingLayout growing_; // an enlarged window spreads its columns

@@ -1,7 +1,6 @@
 #include "editors/options/ModShowOptFun.h"
 
 #include "editors/common/EditorKit.h"
-#include "link/ModCommFun.h"
 
 #include <algorithm>
 

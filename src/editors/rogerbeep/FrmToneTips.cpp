@@ -66,10 +66,10 @@ QStringList tensFrom(int first, int last)
 
 } // namespace
 
-FrmToneTips::FrmToneTips(vl::AppState &st, vl::Prompt &pr, vl::ChildHost *h, QWidget *parent)
+FrmToneTips::FrmToneTips(vl::EditorContext st, vl::Prompt &pr, vl::ChildHost *h, QWidget *parent)
     : QWidget(parent), state(st), prompt(pr), host(h)
 {
-    setObjectName(QStringLiteral("FrmToneTips"));
+    setObjectName(vl::Form::RogerBeep);
     buildControls();
     Form_Load();
 }
@@ -319,8 +319,8 @@ void FrmToneTips::RevalidatePatternUse()
 {
     vl::RevalidatePatternUse(state.doc);
     if (!host) return;
-    for (const char *form : {"frmCommChInfo", "FrmOptFeatures"})
-        if (QWidget *w = host->FindChild(QLatin1String(form))) QMetaObject::invokeMethod(w, "ShowRB");
+    for (const QString &form : {vl::Form::Channels, vl::Form::Options})
+        if (vl::EditorWindow *w = host->FindEditor(form)) w->ShowRB();
 }
 
 // ======================================================================

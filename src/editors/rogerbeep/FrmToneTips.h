@@ -3,7 +3,7 @@
 // tone lists, the drawing of the pattern shown and its preview. It keeps no
 // pattern data of its own; every accepted change is written at once.
 
-#include "state/AppState.h"
+#include "state/EditorContext.h"
 #include "state/ChildHost.h"
 #include "document/ModRBTone.h"
 #include "document/Prompt.h"
@@ -25,12 +25,12 @@ namespace vl {
 class PatternPicture;
 class ToneOutput;
 
-class FrmToneTips : public QWidget {
+class FrmToneTips : public QWidget, public vl::EditorWindow {
     Q_OBJECT
 public:
     // The window's fixed size.
     static constexpr QSize kDesignSize{px(10800), px(6360)};
-    FrmToneTips(vl::AppState &state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
+    FrmToneTips(vl::EditorContext state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
     ~FrmToneTips() override;
 
     // The tone layer of the preview; the audio output unless a test sets another.
@@ -100,7 +100,7 @@ private:
     RogerBeepPattern &pattern(int p);
     int lang() const;
 
-    vl::AppState &state;
+    vl::EditorContext state;
     vl::Prompt &prompt;
     vl::ChildHost *host;
     std::unique_ptr<ToneOutput> tones_;

@@ -1,5 +1,7 @@
 #include "editors/rogerbeep/ModRBDraw.h"
 
+#include "document/Twips.h"
+
 #include <QPainter>
 
 namespace vl {
@@ -11,8 +13,7 @@ void PatternPicture::paintEvent(QPaintEvent *)
     if (!onPaint) return;
     // Twips of the logical size: the drawing follows the widget's size, and
     // the painter maps it onto device pixels on high-density screens.
-    constexpr double kTwipsPerPixel = 15.0;
-    painter.scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
+    painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
     onPaint(painter, int(width() * kTwipsPerPixel), int(height() * kTwipsPerPixel));
 }
 

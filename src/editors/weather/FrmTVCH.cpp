@@ -28,10 +28,10 @@ constexpr int kSettingTops[kWxSettings] = {120, 480, 840, 1200, 1560, 1920};
 
 } // namespace
 
-FrmTVCH::FrmTVCH(vl::AppState &st, vl::Prompt &pr, vl::ChildHost *h, QWidget *parent)
+FrmTVCH::FrmTVCH(vl::EditorContext st, vl::Prompt &pr, vl::ChildHost *h, QWidget *parent)
     : QWidget(parent), state(st), prompt(pr), host(h)
 {
-    setObjectName(QStringLiteral("FrmTVCH"));
+    setObjectName(vl::Form::Weather);
     buildControls();
     Form_Load();
     growing_.setDesignSize(minimumSize());

@@ -4,7 +4,7 @@
 // choice is written into the document at once; a cell editor is stored
 // when it is committed (Save_TVChannel).
 
-#include "state/AppState.h"
+#include "state/EditorContext.h"
 #include "state/ChildHost.h"
 #include "document/Prompt.h"
 #include "editors/common/CellEditor.h"
@@ -22,17 +22,17 @@ namespace vl {
 
 class FlexGrid;
 
-class FrmTVCH : public QWidget {
+class FrmTVCH : public QWidget, public vl::EditorWindow {
     Q_OBJECT
 public:
     // The form's size: the smallest the window becomes.
     static constexpr QSize kDesignSize{px(5115), px(7740)};
-    FrmTVCH(vl::AppState &state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
+    FrmTVCH(vl::EditorContext state, vl::Prompt &prompt, vl::ChildHost *host, QWidget *parent = nullptr);
 
     // Stores the open cell editor, if any, and hides every cell editor.
     void Save_TVChannel();
     // The main window's name for the same, called before save, open, close and write.
-    void CommitPendingEdit() { Save_TVChannel(); }
+    void CommitPendingEdit() override { Save_TVChannel(); }
 
     // ---- window state
     bool Ready = false; // loaded: false while the window fills its own controls
@@ -80,7 +80,7 @@ private:
     int lang() const;
     void fail(const char *name);
 
-    vl::AppState &state;
+    vl::EditorContext state;
     vl::Prompt &prompt;
     vl::ChildHost *host;
     bool closing_ = false;

@@ -462,16 +462,16 @@ private slots:
         QCOMPARE(rec.Setup.PublicRogerEnable, I16(0));
         QCOMPARE(rec.Setup.PublicRogerPattern, I16(5));
 
-        // The patterns change: ShowRB, called by name, rebuilds the list.
+        // The patterns change: ShowRB rebuilds the list.
         QVERIFY(choose(roger, QStringLiteral("5")));
         setPattern(rec, 2, true);
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "ShowRB"));
+        w->ShowRB();
         QCOMPARE(itemsOf(roger), (QStringList{"OFF", "1", "2", "3", "5"}));
         QCOMPARE(roger->currentText(), QStringLiteral("5"));
         QCOMPARE(rec.Setup.PublicRogerEnable, I16(1));
         // The chosen pattern is gone: OFF, and that is stored.
         setPattern(rec, 5, false);
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "ShowRB"));
+        w->ShowRB();
         QCOMPARE(itemsOf(roger), (QStringList{"OFF", "1", "2", "3"}));
         QCOMPARE(roger->currentText(), QStringLiteral("OFF"));
         QCOMPARE(rec.Setup.PublicRogerEnable, I16(0));
@@ -642,7 +642,7 @@ private slots:
         QTest::keyClicks(w->Text1[3], "x");
         w->Check1[9]->click(); // PA off
         QVERIFY(choose(w->Combo1[60], QStringLiteral("On")));
-        QVERIFY(QMetaObject::invokeMethod(w.get(), "ShowRB"));
+        w->ShowRB();
 
         Setup &s = expected.rec.Setup;
         s.CwBeep = 5;

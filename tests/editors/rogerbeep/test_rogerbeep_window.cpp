@@ -45,11 +45,11 @@ constexpr int HF = 0;
 constexpr int HAM = 1;
 
 // Stands in for the option window: only its ShowRB is of interest here.
-class FakeOptionWindow : public QWidget {
+class FakeOptionWindow : public QWidget, public EditorWindow {
     Q_OBJECT
 public:
     int showRbCalls = 0;
-    Q_INVOKABLE void ShowRB() { ++showRbCalls; }
+    void ShowRB() override { ++showRbCalls; }
 };
 
 class FakeHost : public ChildHost {
