@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (row.bank < 0 || row.bank >= vl::kBanks || row.group < 1 || row.group > vl::GroupsInBank(row.bank))
             std::abort();
         const int n = row.ch.ChannelNo;
-        if (n < 1 || n > vl::GroupCapacity(row.bank, row.group)) std::abort();
+        if (!vl::ChannelNumberFits(row.bank, row.group, n)) std::abort();
         const QString key = QStringLiteral("%1/%2/%3").arg(row.bank).arg(row.group).arg(n);
         if (seen.contains(key)) std::abort();
         seen.insert(key);
@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (int s = 1; same && s <= vl::kSlots; ++s) same = doc.Channel(b, s, g) == fresh.Channel(b, s, g);
             if (same) continue;
             const int count = doc.ChannelCount(b, g);
-            if (count < 0 || count > vl::GroupCapacity(b, g)) std::abort();
+            if (count < 0 || count > vl::kSlots) std::abort();
             QSet<int> numbers;
             for (int s = 1; s <= count; ++s) {
                 const int n = doc.Channel(b, s, g).ChannelNo;
-                if (n < 1 || n > vl::GroupCapacity(b, g) || numbers.contains(n)) std::abort();
+                if (!vl::ChannelNumberFits(b, g, n) || numbers.contains(n)) std::abort();
                 numbers.insert(n);
             }
         }

@@ -64,6 +64,7 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
     }
     RadioDocument &doc = state.doc;
     int channels = 0;
+    QStringList warnings;
     if (prompt.lastFilterIndex() == 1 || LooksLikeChirpCsv(data)) {
         const int bank = doc.rec.ActiveBank == 0 ? 0 : 1;
         const int group = std::clamp<int>(doc.rec.CurrentGroup(bank), 1, GroupsInBank(bank));
@@ -93,6 +94,7 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
             return false;
         ApplyChirpImport(doc, plan);
         channels = int(plan.rows.size());
+        warnings = plan.warnings;
     } else {
         const CsvImportResult r = ImportChannelCsv(doc, data);
         if (!r.ok()) {
@@ -101,10 +103,12 @@ bool ImportChannelsCsv(AppState &state, Prompt &prompt, ChildHost *host, const s
             return false;
         }
         channels = r.channels;
+        warnings = r.warnings;
     }
     if (refreshWindows) refreshWindows();
     doc.notifyCaption();
-    prompt.tell(QStringLiteral("%1 channel(s) imported.").arg(channels), Icon::Information);
+    prompt.tell(QStringLiteral("%1 channel(s) imported.").arg(channels), Icon::Information,
+                warnings.isEmpty() ? QString() : listed(warnings));
     return true;
 }
 

@@ -62,12 +62,13 @@ void FileCommands::New()
         ReplaceWithNew();
 }
 
-void FileCommands::ReplaceWithNew()
+void FileCommands::ReplaceWithNew(const std::function<void(RadioDocument &)> &fill)
 {
     StartupTrace("LoadNewDoc");
     replaceDocument([this] {
         // Nothing of the document before survives: no file, no model, no edits.
         ResetToNewDocument(state_.doc, TemplatePath(state_.executableFolder));
+        if (fill) fill(state_.doc);
         StartupTrace("LoadNewDoc: reset");
         return true;
     });

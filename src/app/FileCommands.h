@@ -48,8 +48,8 @@ public:
     void Backups();
     // Opens `path` in place of the document, after the question when it has unsaved changes.
     void OpenFile(const QString &path);
-    // The document of a new file, without a question.
-    void ReplaceWithNew();
+    // The document of a new file, without a question; `fill` may put something in it first.
+    void ReplaceWithNew(const std::function<void(RadioDocument &)> &fill = {});
 
     // The question before the document is dropped (Yes saves, No goes on). false: stop.
     bool AskToKeepChanges();

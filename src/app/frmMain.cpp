@@ -837,14 +837,13 @@ void frmMain::mnuFileNewFromPlan_Click()
             return;
         }
         if (prompt_.ask(Msg::ClearWarning(state_.settings.LanguageIndex), Buttons::OKCancel, Icon::Warning) != Answer::OK) return;
-        LoadNewDoc();
-        CloseAllChildren();
-        ApplyStarterPlan(state_.doc, *plan, dlg.bank(), dlg.group(), why);
-        state_.doc.rec.ActiveBank = I16(dlg.bank());
-        state_.doc.rec.CurrentGroup(dlg.bank()) = I16(dlg.group());
-        ShowChild(kChannelWindow);
-        RebuildCaption();
-        Undo->Reset();
+        // The one replacement step: windows closed, undo history started again.
+        files_->ReplaceWithNew([&](RadioDocument &doc) {
+            ApplyStarterPlan(doc, *plan, dlg.bank(), dlg.group(), why);
+            doc.rec.ActiveBank = I16(dlg.bank());
+            doc.rec.CurrentGroup(dlg.bank()) = I16(dlg.group());
+        });
+        ShowChild(Form::Channels);
     });
 }
 

@@ -216,6 +216,12 @@ void SettleImportedChannel(ChannelRecord &c)
     c.RxFreqCopy = c.RxFreq;
 }
 
+bool ChannelNumberFits(int bank, int group, int n)
+{
+    if (n >= 1 && n <= GroupCapacity(bank, group)) return true;
+    return KindOfGroup(bank, group) == GroupKind::Vfo && n >= kVfoListedLow && n <= kVfoListedHigh;
+}
+
 void ReplaceGroups(RadioDocument &doc, const QList<ChannelRow> &rows)
 {
     std::map<std::pair<int, int>, QList<const ChannelRow *>> groups;
@@ -223,10 +229,18 @@ void ReplaceGroups(RadioDocument &doc, const QList<ChannelRow> &rows)
         if (ChannelTable::inRange(r.bank, 1, r.group)) groups[{r.bank, r.group}] << &r;
     for (const auto &[key, list] : groups) {
         const auto [bank, group] = key;
+        auto numbers = [&] {
+            QSet<int> set;
+            const int count = std::clamp<int>(doc.rec.ChannelCount(bank, group), 0, kSlots);
+            for (int k = 1; k <= count; ++k) set.insert(doc.channels.at(bank, k, group).ChannelNo);
+            return set;
+        };
+        const QSet<int> before = numbers();
         const int n = std::min<int>(int(list.size()), kSlots);
         for (int k = 1; k <= n; ++k) doc.channels.at(bank, k, group) = list[k - 1]->ch;
         doc.rec.ChannelCount(bank, group) = I16(n);
-        FixGroupReferences(doc, bank, group);
+        // References a radio holds stay as they are while the group keeps its channels.
+        if (numbers() != before) FixGroupReferences(doc, bank, group);
     }
 }
 
@@ -239,7 +253,7 @@ QList<ChannelRow> DocumentChannelRows(const RadioDocument &doc)
             for (int s = 1; s <= count; ++s) {
                 const ChannelRecord &c = doc.channels.at(bank, s, group);
                 // A number the group has no place for is neither shown nor sent to the radio.
-                if (c.ChannelNo >= 1 && c.ChannelNo <= GroupCapacity(bank, group)) rows << ChannelRow{0, bank, group, c};
+                if (ChannelNumberFits(bank, group, c.ChannelNo)) rows << ChannelRow{0, bank, group, c};
             }
         }
     return rows;
@@ -255,8 +269,9 @@ struct Column {
     bool required;
     bool needsPlace; // read only once bank and group are known
     std::function<QString(const RadioDocument &, const ChannelRow &)> toText;
-    // Returns the reason a value is refused, or an empty text.
-    std::function<QString(const RadioDocument &, ChannelRow &, const QString &)> fromText;
+    // Returns the reason a value is refused, or an empty text; `warning` says
+    // why a value taken as it is would not be offered by the window.
+    std::function<QString(const RadioDocument &, ChannelRow &, const QString &, QString &warning)> fromText;
 };
 
 QString onOffText(int v) { return v != 0 ? QStringLiteral("On") : QStringLiteral("Off"); }
@@ -274,14 +289,15 @@ Column onOff(const char *name, I16 ChannelRecord::*field)
 {
     return {QLatin1String(name), false, false,
             [field](const RadioDocument &, const ChannelRow &r) { return onOffText(r.ch.*field); },
-            [field](const RadioDocument &, ChannelRow &r, const QString &t) { return readOnOff(t, r.ch.*field); }};
+            [field](const RadioDocument &, ChannelRow &r, const QString &t, QString &) { return readOnOff(t, r.ch.*field); }};
 }
 
 Column tone(const char *name, I16 ChannelRecord::*field)
 {
     return {QLatin1String(name), false, false,
-            [field](const RadioDocument &, const ChannelRow &r) { return ToneTextOf(r.ch.ToneOn ? int(r.ch.*field) : 0); },
-            [field](const RadioDocument &, ChannelRow &r, const QString &t) {
+            // The code the radio holds, also while the tone switch (ToneOn) is off.
+            [field](const RadioDocument &, const ChannelRow &r) { return ToneTextOf(r.ch.*field); },
+            [field](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
                 const int code = ToneCodeOfText(t);
                 if (code < 0) return QStringLiteral("\"%1\" is no tone of the QT or DQT table").arg(t.trimmed());
                 r.ch.*field = I16(code);
@@ -292,8 +308,13 @@ Column tone(const char *name, I16 ChannelRecord::*field)
 Column frequency(const char *name, Text<8> ChannelRecord::*field, bool required)
 {
     return {QLatin1String(name), required, true,
-            [field](const RadioDocument &, const ChannelRow &r) { return CsvFrequencyText((r.ch.*field).str()); },
-            [field, required](const RadioDocument &doc, ChannelRow &r, const QString &t) {
+            // As the grid shows it: no text for no frequency, also for zero.
+            [field](const RadioDocument &, const ChannelRow &r) {
+                const QString text = CsvFrequencyText((r.ch.*field).str());
+                double v = 0;
+                return ParseNumber(text, v) && v == 0 ? QString() : text;
+            },
+            [field, required](const RadioDocument &doc, ChannelRow &r, const QString &t, QString &) {
                 if (t.trimmed().isEmpty()) {
                     r.ch.*field = "";
                     return required ? QStringLiteral("a channel needs a receive frequency") : QString();
@@ -310,24 +331,24 @@ const QList<Column> &columns()
     static const QList<Column> table = {
         {QStringLiteral("Bank"), true, false,
          [](const RadioDocument &, const ChannelRow &r) { return BankName(r.bank); },
-         [](const RadioDocument &, ChannelRow &r, const QString &t) {
+         [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
              r.bank = BankOfName(t);
              return r.bank < 0 ? QStringLiteral("\"%1\" is no bank (HF or HAM)").arg(t.trimmed()) : QString();
          }},
         {QStringLiteral("Group"), true, true,
          [](const RadioDocument &, const ChannelRow &r) { return GroupLabel(r.bank, r.group); },
-         [](const RadioDocument &, ChannelRow &r, const QString &t) {
+         [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
              r.group = GroupNumber(r.bank, t.trimmed().toUpper());
              return r.group < 1 ? QStringLiteral("the %1 bank has no group \"%2\"").arg(BankName(r.bank), t.trimmed())
                                 : QString();
          }},
         {QStringLiteral("Channel"), true, true,
          [](const RadioDocument &, const ChannelRow &r) { return QString::number(r.ch.ChannelNo); },
-         [](const RadioDocument &, ChannelRow &r, const QString &t) {
+         [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
              int n = 0;
              const int cap = GroupCapacity(r.bank, r.group);
              double v = 0;
-             if (!ParseNumber(t, v) || v != std::floor(v) || !ParseInteger(t, n) || n < 1 || n > cap)
+             if (!ParseNumber(t, v) || v != std::floor(v) || !ParseInteger(t, n) || !ChannelNumberFits(r.bank, r.group, n))
                  return QStringLiteral("channel \"%1\" is outside 1..%2 of group %3")
                      .arg(t.trimmed())
                      .arg(cap)
@@ -339,10 +360,15 @@ const QList<Column> &columns()
         frequency("TxMHz", &ChannelRecord::TxFreq, false),
         {QStringLiteral("Mode"), false, true,
          [](const RadioDocument &, const ChannelRow &r) { return ChannelModeName(r.ch.ChannelMode); },
-         [](const RadioDocument &doc, ChannelRow &r, const QString &t) {
+         [](const RadioDocument &doc, ChannelRow &r, const QString &t, QString &warning) {
              const QString m = t.trimmed().toUpper();
              const QStringList offered = GroupChannelModeList(doc.rec.Setup, r.bank, r.group);
-             if (!offered.contains(m))
+             Setup all = doc.rec.Setup;
+             all.ModeFM = all.ModeAM = all.ModeUSB = all.ModeLSB = all.ModePA = 1;
+             // A mode the options switch off is still held by the radio.
+             if (!offered.contains(m) && GroupChannelModeList(all, r.bank, r.group).contains(m))
+                 warning = QStringLiteral("mode %1 is switched off in the options; imported as it is").arg(m);
+             else if (!offered.contains(m))
                  return QStringLiteral("mode \"%1\" is not one of the enabled modes %2 here")
                      .arg(t.trimmed(), offered.join(QLatin1Char('/')));
              r.ch.ChannelMode = I16(ChannelModeOfText(m));
@@ -355,12 +381,15 @@ const QList<Column> &columns()
         onOff("Shift", &ChannelRecord::ShiftOn),
         {QStringLiteral("ShiftDirection"), false, false,
          [](const RadioDocument &, const ChannelRow &r) {
-             return r.ch.ShiftDirection == 2 ? QStringLiteral("-") : QStringLiteral("+");
+             const int d = r.ch.ShiftDirection;
+             return d == 2 ? QStringLiteral("-") : d == 1 ? QStringLiteral("+") : QString::number(d);
          },
-         [](const RadioDocument &, ChannelRow &r, const QString &t) {
+         // A radio read may hold any value of the direction's bits.
+         [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
              const QString v = t.trimmed();
              if (v == QLatin1String("+")) r.ch.ShiftDirection = 1;
              else if (v == QLatin1String("-")) r.ch.ShiftDirection = 2;
+             else if (int n = 0; ParseInteger(v, n) && n >= 0 && n <= kShiftDirectionStoredHigh) r.ch.ShiftDirection = I16(n);
              else return QStringLiteral("\"%1\" is neither + nor -").arg(v);
              return QString();
          }},
@@ -373,17 +402,32 @@ const QList<Column> &columns()
          [](const RadioDocument &, const ChannelRow &r) {
              return r.ch.RogerOn != 0 ? QString::number(r.ch.RogerPattern) : QStringLiteral("Off");
          },
-         [](const RadioDocument &doc, ChannelRow &r, const QString &t) {
+         [](const RadioDocument &doc, ChannelRow &r, const QString &t, QString &warning) {
              const QString v = t.trimmed();
              if (v.compare(QLatin1String("Off"), Qt::CaseInsensitive) == 0) {
                  r.ch.RogerOn = 0;
                  return QString();
              }
              int n = 0;
-             if (!ParseInteger(v, n) || !IsValidPattern(doc.rec, n))
+             if (!ParseInteger(v, n) || n < 1 || n > kRogerPatterns)
                  return QStringLiteral("\"%1\" is neither Off nor a valid roger-beep pattern").arg(v);
+             // A pattern switched off (no tone) is still held by the radio.
+             if (!IsValidPattern(doc.rec, n))
+                 warning = QStringLiteral("roger-beep pattern %1 is switched off; imported as it is").arg(n);
              r.ch.RogerOn = 1;
              r.ch.RogerPattern = I16(n);
+             return QString();
+         }},
+        // Added columns: what the radio holds beyond the window's view.
+        onOff("ToneOn", &ChannelRecord::ToneOn),
+        {QStringLiteral("RogerPattern"), false, false,
+         [](const RadioDocument &, const ChannelRow &r) { return QString::number(r.ch.RogerPattern); },
+         // The pattern kept while the roger beep is off.
+         [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
+             int n = 0;
+             if (!ParseInteger(t.trimmed(), n) || n < 0 || n > kRogerPatternStoredHigh)
+                 return QStringLiteral("\"%1\" is no roger-beep pattern number (0..%2)").arg(t.trimmed()).arg(kRogerPatternStoredHigh);
+             if (r.ch.RogerOn == 0) r.ch.RogerPattern = I16(n);
              return QString();
          }},
     };
@@ -466,6 +510,7 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
 
     QList<ChannelRow> rows;
     QHash<QString, int> taken; // "bank/group/number" -> line
+    const int toneOnColumn = position[columnOf(QStringLiteral("ToneOn"))];
     CsvRecord rec;
     while (reader.next(rec)) {
         if (std::all_of(rec.fields.begin(), rec.fields.end(), [](const QString &f) { return f.trimmed().isEmpty(); }))
@@ -488,7 +533,9 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
                 if (c < 2) placed = false;
                 continue;
             }
-            const QString why = table[c].fromText(doc, row, rec.fields[position[c]]);
+            QString warning;
+            const QString why = table[c].fromText(doc, row, rec.fields[position[c]], warning);
+            if (!warning.isEmpty() && result.warnings.size() < kCsvErrorsListed) result.warnings << at(rec.line, table[c].name, warning);
             if (!why.isEmpty()) {
                 addError(at(rec.line, table[c].name, why));
                 if (c < 2) placed = false; // Bank and Group come first
@@ -505,11 +552,31 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
             continue;
         }
         taken.insert(key, rec.line);
+        const I16 toneOn = row.ch.ToneOn;
         SettleImportedChannel(row.ch);
+        if (toneOnColumn >= 0) row.ch.ToneOn = toneOn;
         rows << row;
     }
     if (!reader.error().isEmpty()) return brokenQuote();
-    if (!result.errors.isEmpty()) return result;
+    if (!result.errors.isEmpty()) {
+        result.warnings.clear();
+        return result;
+    }
+    // No transmit frequency keeps the form the channel at that place has
+    // (none, zeros or eight F): they look alike but reach the radio apart.
+    for (ChannelRow &r : rows) {
+        if (!TrimNul(r.ch.TxFreq.str()).trimmed().isEmpty()) continue;
+        const int count = std::clamp<int>(doc.rec.ChannelCount(r.bank, r.group), 0, kSlots);
+        for (int k = 1; k <= count; ++k) {
+            const ChannelRecord &old = doc.channels.at(r.bank, k, r.group);
+            double v = 0;
+            const QString shown = CsvFrequencyText(old.TxFreq.str());
+            if (old.ChannelNo == r.ch.ChannelNo && (shown.isEmpty() || (ParseNumber(shown, v) && v == 0))) {
+                r.ch.TxFreq = old.TxFreq;
+                break;
+            }
+        }
+    }
 
     ReplaceGroups(doc, rows);
     QSet<QString> groups;

@@ -76,13 +76,19 @@ int ToneCodeOfText(const QString &text);
 // ToneOn and the tone kinds follow the codes; the copy of the receive frequency follows it.
 void SettleImportedChannel(ChannelRecord &c);
 
+// A channel number a group holds: 1 .. its capacity, and in the VFO group
+// also 41..46, the numbers a new document gives the channels it lists there
+// (the radio's one VFO entry takes the last of them, whatever its number).
+bool ChannelNumberFits(int bank, int group, int n);
+
 // Replaces the channels of every (bank, group) the rows name with those rows,
-// in their order, and points the group's references at channels that exist.
+// in their order; where that changes which channel numbers a group holds, its
+// references are pointed at channels that exist.
 void ReplaceGroups(RadioDocument &doc, const QList<ChannelRow> &rows);
 
 // The channels of both banks in bank, group, slot order; a channel whose
-// number is outside its group's capacity (the window shows no row for it,
-// the radio has no place for it) is left out.
+// number the group cannot hold (the window shows no row for it, the radio
+// has no place for it) is left out.
 QList<ChannelRow> DocumentChannelRows(const RadioDocument &doc);
 
 // ---- our own columns
@@ -99,9 +105,14 @@ void AddCsvError(QStringList &kept, int &more, const QString &error);
 // The first `shown` kept errors, then "... and 1,234 more" for the rest kept and counted.
 QStringList ListedCsvErrors(const QStringList &kept, int more, int shown = kCsvErrorsListed);
 
+// The columns of the earlier version come first; ToneOn and RogerPattern were
+// added at the end, so that the file carries every channel value the radio
+// holds (a tone kept while the tone switch is off, the pattern of a roger
+// beep switched off). A file without them still imports as before.
 struct CsvImportResult {
     QStringList errors;   // the first "line N, column X: reason", in file order
     int moreErrors = 0;   // errors past those, counted only
+    QStringList warnings; // rows imported as they are although the window would not offer them
     int channels = 0;     // channels written (0 when any row was wrong)
     int groups = 0;       // groups replaced
     bool ok() const { return errors.isEmpty(); }

@@ -1,6 +1,7 @@
 #include "document/ChirpCsv.h"
 
 #include "document/ModFun.h"
+#include "document/ModOptRows.h"
 #include "document/ModPubFun.h"
 #include "document/ModShowFreFun.h"
 #include "document/ModToneTable.h"
@@ -44,7 +45,19 @@ const ChirpColumn kColumns[] = {
 
 const QStringList kCrossModes = {QStringLiteral("Tone->Tone"), QStringLiteral("Tone->DTCS"), QStringLiteral("DTCS->Tone"),
                                  QStringLiteral("->Tone"),     QStringLiteral("->DTCS"),     QStringLiteral("DTCS->"),
-                                 QStringLiteral("DTCS->DTCS")};
+                                 QStringLiteral("DTCS->DTCS"), QStringLiteral("Tone->")};
+
+// What a reader of the dialect does with a row's text, beyond single fields.
+struct ReadRules {
+    bool copyRTone = false; // only rToneFreq is a column: cToneFreq takes its value
+    bool copyCTone = false; // only cToneFreq is a column: rToneFreq takes its value
+};
+
+// Rows that need a change on the way in, and the repeater offset the shifted rows share.
+struct RowNotes {
+    QStringList warnings;
+    int txOffset = 0;
+};
 
 // A row's problem: the column it is in and why.
 struct RowError {
@@ -89,7 +102,8 @@ RowError dcsCode(const QString &column, const QString &text, QChar polarity, int
 {
     if (polarity != QLatin1Char('N'))
         return {QStringLiteral("DtcsPolarity"),
-                QStringLiteral("DTCS polarity \"%1\": the DQT table holds normal (N) codes only").arg(polarity)};
+                QStringLiteral("DTCS polarity \"%1\" is not supported by this radio: the DQT table holds normal (N) codes only")
+                    .arg(polarity)};
     int n = 0;
     if (ParseInteger(text, n))
         for (int p = 1; p <= kDqtCodeCount; ++p)
@@ -148,6 +162,10 @@ RowError tonesFromChirp(const ChirpMemory &m, ChannelRecord &c)
     } else if (mode.compare(QLatin1String("DTCS"), Qt::CaseInsensitive) == 0) {
         e = dcsCode(QStringLiteral("DtcsCode"), m.DtcsCode.trimmed(), txPol, tx);
         if (!e.any()) e = dcsCode(QStringLiteral("DtcsCode"), m.DtcsCode.trimmed(), rxPol, rx);
+    } else if (mode.compare(QLatin1String("TSQL-R"), Qt::CaseInsensitive) == 0
+               || mode.compare(QLatin1String("DTCS-R"), Qt::CaseInsensitive) == 0) {
+        return {QStringLiteral("Tone"),
+                QStringLiteral("tone mode \"%1\" (reversed squelch) is not supported by this radio").arg(mode)};
     } else if (mode.compare(QLatin1String("Cross"), Qt::CaseInsensitive) == 0) {
         const QString cross = m.CrossMode.trimmed();
         if (!kCrossModes.contains(cross))
@@ -190,37 +208,72 @@ RowError modeFromChirp(const RadioDocument &doc, const ChirpMemory &m, bool pa, 
 
 // ---- one row
 
-RowError frequencyOf(const RadioDocument &doc, int bank, const QString &column, const QString &text, Text<8> &out)
+// The radio keeps 100 Hz: a finer frequency is rounded to four decimals as
+// the channel window rounds what is typed, and the row says so.
+RowError roundedHz(const QString &column, const QString &text, long long &hz, int line, RowNotes &notes)
 {
-    QString stored;
-    const QString why = CheckCsvFrequency(doc, bank, text, stored);
-    if (!why.isEmpty()) return {column, why};
-    out = stored;
+    double v = 0;
+    if (!ParseNumber(text, v)) return {column, QStringLiteral("\"%1\" is no frequency").arg(text.trimmed())};
+    const QString four = FourDecimals(v);
+    double r = 0;
+    ParseNumber(four, r);
+    hz = RoundHalfEven(r * 1000000.0);
+    if (RoundHalfEven(v * 1000000.0) != hz)
+        notes.warnings << QStringLiteral("line %1, column %2: %3 is rounded to %4 MHz, the radio's 100 Hz step")
+                              .arg(line)
+                              .arg(column, text.trimmed(), four);
     return {};
 }
 
-RowError rowFromChirp(const RadioDocument &doc, const ChirpMemory &m, bool pa, ChannelRow &row)
+RowError frequencyOf(const RadioDocument &doc, int bank, const QString &column, long long hz, Text<8> &out)
+{
+    QString stored;
+    const QString text = mhzText(hz);
+    const QString why = CheckCsvFrequency(doc, bank, text, stored);
+    if (why.isEmpty()) {
+        out = stored;
+        return {};
+    }
+    QString other;
+    if (CheckCsvFrequency(doc, 1 - bank, text, other).isEmpty())
+        return {column, why + QStringLiteral("; the %1 bank holds it").arg(BankName(1 - bank))};
+    return {column, why};
+}
+
+// The radio transmits on the receive frequency shifted by its one Tx Offset
+// when a channel's shift is on, and on the channel's transmit frequency
+// otherwise. A "+"/"-" row becomes a shift when its offset is the one the
+// other shifted rows use (and the radio can hold it); any other offset is
+// kept exactly as the channel's transmit frequency.
+RowError rowFromChirp(const RadioDocument &doc, const ChirpMemory &m, bool pa, ChannelRow &row, RowNotes &notes)
 {
     ChannelRecord &c = row.ch;
     SetNewChannelDefaults(c);
-    if (RowError e = frequencyOf(doc, row.bank, QStringLiteral("Frequency"), m.Frequency, c.RxFreq); e.any()) return e;
-    double rx = 0, offset = 0;
-    ParseNumber(m.Frequency, rx);
+    long long rxHz = 0, shiftHz = 0;
+    if (RowError e = roundedHz(QStringLiteral("Frequency"), m.Frequency, rxHz, row.line, notes); e.any()) return e;
+    if (RowError e = frequencyOf(doc, row.bank, QStringLiteral("Frequency"), rxHz, c.RxFreq); e.any()) return e;
     const QString duplex = m.Duplex.trimmed().toLower();
     if (duplex.isEmpty()) {
         c.TxFreq = c.RxFreq;
     } else if (duplex == QLatin1String("+") || duplex == QLatin1String("-") || duplex == QLatin1String("split")) {
-        if (!ParseNumber(m.Offset, offset))
-            return {QStringLiteral("Offset"), QStringLiteral("\"%1\" is no frequency").arg(m.Offset.trimmed())};
-        const long long rxHz = RoundHalfEven(rx * 1000000.0), offHz = RoundHalfEven(offset * 1000000.0);
+        const bool split = duplex == QLatin1String("split");
+        long long offHz = 0;
+        if (split) {
+            if (RowError e = roundedHz(QStringLiteral("Offset"), m.Offset, offHz, row.line, notes); e.any()) return e;
+        } else {
+            double offset = 0;
+            if (!ParseNumber(m.Offset, offset) || offset < 0)
+                return {QStringLiteral("Offset"), QStringLiteral("\"%1\" is no frequency").arg(m.Offset.trimmed())};
+            offHz = RoundHalfEven(offset * 1000000.0);
+        }
         const long long txHz = duplex == QLatin1String("+") ? rxHz + offHz : duplex == QLatin1String("-") ? rxHz - offHz : offHz;
         if (txHz <= 0) return {QStringLiteral("Offset"), QStringLiteral("no transmit frequency follows")};
-        if (RowError e = frequencyOf(doc, row.bank, QStringLiteral("Offset"), mhzText(txHz), c.TxFreq); e.any()) {
+        if (RowError e = frequencyOf(doc, row.bank, QStringLiteral("Offset"), txHz, c.TxFreq); e.any()) {
             e.reason = QStringLiteral("transmit frequency ") + e.reason;
             return e;
         }
-        if (duplex != QLatin1String("split")) {
-            c.ShiftOn = 1;
+        if (!split && offHz != 0) {
+            shiftHz = offHz;
             c.ShiftDirection = I16(duplex == QLatin1String("+") ? 1 : 2);
         }
     } else if (duplex == QLatin1String("off")) {
@@ -232,6 +285,21 @@ RowError rowFromChirp(const RadioDocument &doc, const ChirpMemory &m, bool pa, C
     if (RowError e = modeFromChirp(doc, m, pa, row.bank, row.group, c); e.any()) return e;
     c.ScanAdd = I16(m.Skip.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0 ? 0 : 1);
     SettleImportedChannel(c);
+    if (shiftHz != 0) {
+        const long long units = shiftHz / 100;
+        const bool holdable = shiftHz % 100 == 0 && units >= kTxOffsetLowest && units <= kTxOffsetHighest;
+        if (holdable && (notes.txOffset == 0 || notes.txOffset == units)) {
+            notes.txOffset = int(units);
+            c.ShiftOn = 1;
+        } else {
+            c.ShiftDirection = 1;
+            notes.warnings << QStringLiteral("line %1, column Offset: the radio shifts every repeater channel by one "
+                                             "Tx Offset (%2 MHz); %3 is kept as the transmit frequency %4 MHz")
+                                  .arg(row.line)
+                                  .arg(holdable ? TxOffsetText(notes.txOffset) : TxOffsetText(kTxOffsetLowest) + QStringLiteral(" to ") + TxOffsetText(kTxOffsetHighest),
+                                       mhzText(shiftHz), CsvFrequencyText(c.TxFreq.str()));
+        }
+    }
     return {};
 }
 
@@ -239,6 +307,10 @@ QString at(int line, const QString &column, const QString &reason)
 {
     return QStringLiteral("line %1, column %2: %3").arg(line).arg(column, reason);
 }
+
+// A reader of the dialect skips a record whose first field starts with "#",
+// wherever it stands.
+bool isComment(const CsvRecord &r) { return !r.fields.isEmpty() && r.fields[0].startsWith(QLatin1Char('#')); }
 
 } // namespace
 
@@ -254,12 +326,14 @@ const QStringList &ChirpCsvColumns()
 
 bool LooksLikeChirpCsv(const QByteArray &data)
 {
-    QList<CsvRecord> records;
-    QString error;
-    if (!ParseCsv(data.left(4096), records, error) && records.isEmpty()) return false;
-    if (records.isEmpty()) return false;
+    // Comment lines may stand before the header: read on until it is found.
+    CsvReader reader(data);
+    CsvRecord first;
+    bool found = reader.next(first);
+    while (found && isComment(first)) found = reader.next(first);
+    if (!found) return false;
     QStringList header;
-    for (const QString &f : records[0].fields) header << f.trimmed().toLower();
+    for (const QString &f : first.fields) header << f.trimmed().toLower();
     return header.contains(QLatin1String("location")) && header.contains(QLatin1String("frequency"));
 }
 
@@ -275,9 +349,12 @@ QByteArray ExportChirpCsv(const RadioDocument &doc)
         const long long tx = storedHz(c.TxFreq);
         m.Frequency = mhzText(rx);
         m.Offset = mhzText(0);
-        if (tx != 0 && tx != rx) {
-            m.Duplex = tx > rx ? QStringLiteral("+") : QStringLiteral("-");
-            m.Offset = mhzText(std::llabs(tx - rx));
+        if (c.ShiftOn != 0) {
+            m.Duplex = c.ShiftDirection == 2 ? QStringLiteral("-") : QStringLiteral("+");
+            m.Offset = mhzText(qint64(doc.rec.TxOffset) * 100);
+        } else if (tx != 0 && tx != rx) {
+            m.Duplex = QStringLiteral("split");
+            m.Offset = mhzText(tx);
         }
         m.rToneFreq = m.cToneFreq = QStringLiteral("88.5");
         m.DtcsCode = m.RxDtcsCode = QStringLiteral("023");
@@ -288,6 +365,7 @@ QByteArray ExportChirpCsv(const RadioDocument &doc)
         m.Mode = pa ? ModeName(ModeFMIndex) : ChannelModeName(c.ChannelMode);
         m.TStep = QStringLiteral("5.00");
         m.Skip = c.ScanAdd == 0 ? QStringLiteral("S") : QString();
+        m.Power = QLatin1String(kChirpPower);
         m.Comment = QStringLiteral("%1 %2 %3").arg(BankName(r.bank), GroupLabel(r.bank, r.group)).arg(c.ChannelNo);
         if (pa) m.Comment += QStringLiteral(" PA"); // the dialect has no PA mode
         QStringList row;
@@ -309,7 +387,8 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
     };
     auto finished = [&] { return reader.skipToEnd() ? plan : brokenQuote(); };
     CsvRecord first;
-    const bool haveHeader = reader.next(first);
+    bool haveHeader = reader.next(first);
+    while (haveHeader && isComment(first)) haveHeader = reader.next(first);
     if (!reader.error().isEmpty()) return brokenQuote();
     if (!ChannelTable::inRange(bank, 1, group) || group > GroupsInBank(bank)) {
         plan.fatal << QStringLiteral("the target group does not exist");
@@ -335,6 +414,9 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
         if (kColumns[c].required && position[c] < 0)
             plan.fatal << at(headerLine, QLatin1String(kColumns[c].name), QStringLiteral("required column missing"));
     if (!plan.fatal.isEmpty()) return finished();
+    const int rTone = 6, cTone = 7;
+    Q_ASSERT(QLatin1String(kColumns[rTone].name) == QLatin1String("rToneFreq"));
+    const ReadRules rules{position[rTone] >= 0 && position[cTone] < 0, position[cTone] >= 0 && position[rTone] < 0};
 
     static const QRegularExpression ours(QStringLiteral("^\\s*(HF|HAM)\\s+(\\S+)\\s+(\\d+)(\\s+PA)?\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -370,13 +452,27 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
     QList<Pending> pending;
     int unplaced = 0;
     bool overflow = false;
+    RowNotes notes;
     CsvRecord rec;
     while (reader.next(rec)) {
+        if (isComment(rec)) continue;
         if (std::all_of(rec.fields.begin(), rec.fields.end(), [](const QString &f) { return f.trimmed().isEmpty(); }))
             continue;
+        if (rec.fields.size() < header->fields.size()) {
+            refuse(rec.line, QString::number(rec.fields.size() + 1),
+                   QStringLiteral("the row has %1 columns, the header names %2").arg(rec.fields.size()).arg(header->fields.size()));
+            continue;
+        }
         ChirpMemory m;
         for (int c = 0; c < int(std::size(kColumns)); ++c)
             if (position[c] >= 0 && position[c] < rec.fields.size()) m.*kColumns[c].field = rec.fields[position[c]];
+        if (rules.copyRTone) m.cToneFreq = m.rToneFreq;
+        if (rules.copyCTone) m.rToneFreq = m.cToneFreq;
+        if (m.Frequency.trimmed().isEmpty()) {
+            if (notes.warnings.size() < kCsvErrorsListed)
+                notes.warnings << at(rec.line, QStringLiteral("Frequency"), QStringLiteral("empty: the row is skipped"));
+            continue;
+        }
         Pending p;
         p.row.line = rec.line;
         p.row.bank = bank;
@@ -386,23 +482,21 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
             refuse(rec.line, QStringLiteral("Location"), QStringLiteral("\"%1\" is no number").arg(m.Location.trimmed()));
             continue;
         }
+        // A comment that only looks like our place ("HF Net 3") leaves the row to its Location.
         if (const QRegularExpressionMatch hit = ours.match(m.Comment); hit.hasMatch()) {
             const int b = BankOfName(hit.captured(1));
             const int g = GroupNumber(b, hit.captured(2).toUpper());
             int n = 0;
             ParseInteger(hit.captured(3), n);
-            if (g < 1 || n < 1 || n > GroupCapacity(b, g)) {
-                refuse(rec.line, QStringLiteral("Comment"),
-                       QStringLiteral("\"%1\" names no channel place of this radio").arg(m.Comment.trimmed()));
-                continue;
+            if (g >= 1 && ChannelNumberFits(b, g, n)) {
+                p.row.bank = b;
+                p.row.group = g;
+                p.row.ch.ChannelNo = I16(n);
+                p.placed = true;
+                pa = !hit.captured(4).isEmpty();
             }
-            p.row.bank = b;
-            p.row.group = g;
-            p.row.ch.ChannelNo = I16(n);
-            p.placed = true;
-            pa = !hit.captured(4).isEmpty();
         }
-        if (const RowError e = rowFromChirp(doc, m, pa, p.row); e.any()) {
+        if (const RowError e = rowFromChirp(doc, m, pa, p.row, notes); e.any()) {
             refuse(rec.line, e.column, e.reason);
             continue;
         }
@@ -460,6 +554,12 @@ ChirpImportPlan PlanChirpImport(const RadioDocument &doc, const QByteArray &data
     for (const Refused &r : refused) plan.invalid << r.text;
     std::stable_sort(placed.begin(), placed.end(), [](const Pending &a, const Pending &b) { return a.row.line < b.row.line; });
     for (const Pending &p : placed) plan.rows << p.row;
+    plan.warnings = notes.warnings;
+    plan.txOffset = notes.txOffset;
+    if (plan.txOffset != 0 && plan.txOffset != doc.rec.TxOffset)
+        plan.warnings << QStringLiteral("the radio-wide Tx Offset becomes %1 MHz (was %2 MHz); every channel with its "
+                                        "shift on transmits with it")
+                             .arg(TxOffsetText(plan.txOffset), TxOffsetText(doc.rec.TxOffset));
     return plan;
 }
 
@@ -467,6 +567,7 @@ void ApplyChirpImport(RadioDocument &doc, const ChirpImportPlan &plan)
 {
     if (!plan.fatal.isEmpty()) return;
     ReplaceGroups(doc, plan.rows);
+    if (plan.txOffset != 0) doc.rec.TxOffset = I32(plan.txOffset);
 }
 
 } // namespace vl

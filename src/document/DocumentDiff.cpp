@@ -1,13 +1,20 @@
 #include "document/DocumentDiff.h"
 
+#include "document/ChCaptions.h"
+#include "document/ChannelCsv.h"
+#include "document/ModOptRows.h"
 #include "document/ModPubFun.h"
 #include "document/Places.h"
 #include "document/ModShowFreFun.h"
+#include "document/ModTVCH.h"
 #include "document/ModToneTable.h"
+#include "document/RogerBeepCaption.h"
+#include "document/WxCaptions.h"
 
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace vl {
@@ -109,18 +116,182 @@ QString channelSummary(const RadioDocument &doc, const ChannelRecord &c)
     return f.isEmpty() ? QStringLiteral("(no frequency)") : f + QStringLiteral(" MHz");
 }
 
+// ---- values as the windows show them (English captions)
+
+constexpr int kLang = 1;
+
+QString onOff(int v) { return v != 0 ? QStringLiteral("On") : QStringLiteral("Off"); }
+QString upperOnOff(int v) { return v != 0 ? ChCap::On(kLang) : ChCap::Off(kLang); }
+QString tens(int v) { return QString::number(qlonglong(v) * 10); }
+QString channelFrequency(const Text<8> &t)
+{
+    static const RadioDocument plain;
+    const QString f = DisplayFromStored(FreqContext{plain, nullptr, kLang}, t);
+    return f.isEmpty() ? QStringLiteral("(none)") : f;
+}
+QString listEntry(const QStringList &items, int i) { return i >= 0 && i < items.size() ? items[i] : QString::number(i); }
+
+// A value a window shows: its caption, its text for a record, its unit, and
+// how to take it over from another record.
+template <class R> struct Shown {
+    QString caption;
+    const char *unit;
+    std::function<QString(const R &)> text;
+    std::function<void(R &, const R &)> take;
+};
+
+template <auto F> auto takeField() { return [](auto &to, const auto &from) { to.*F = from.*F; }; }
+
+// The channel window's grid and details panel.
+const QList<Shown<ChannelRecord>> &channelShown()
+{
+    using C = ChannelRecord;
+    static const QList<Shown<C>> list = {
+        {ChCap::GridFrequency(kLang), "MHz", [](const C &c) { return channelFrequency(c.RxFreq); }, takeField<&C::RxFreq>()},
+        {ChCap::GridInitFreq(kLang), "MHz", [](const C &c) { return channelFrequency(c.TxFreq); }, takeField<&C::TxFreq>()},
+        {QStringLiteral("Mode"), "",
+         [](const C &c) { return ModeName(c.ChannelMode).isEmpty() ? QString::number(c.ChannelMode) : ModeName(c.ChannelMode); },
+         takeField<&C::ChannelMode>()},
+        {ChCap::RxCdt(kLang), "", [](const C &c) { return ToneTextOf(c.RxTone) == ToneTextOf(0) && c.RxTone != 0 ? QString::number(c.RxTone) : ToneTextOf(c.RxTone); },
+         takeField<&C::RxTone>()},
+        {ChCap::TxCdt(kLang), "", [](const C &c) { return ToneTextOf(c.TxTone) == ToneTextOf(0) && c.TxTone != 0 ? QString::number(c.TxTone) : ToneTextOf(c.TxTone); },
+         takeField<&C::TxTone>()},
+        {ChCap::Scan(kLang), "", [](const C &c) { return c.ScanAdd != 0 ? ChCap::ScanAdd(kLang) : ChCap::ScanDel(kLang); },
+         takeField<&C::ScanAdd>()},
+        {ChCap::Busy(kLang), "", [](const C &c) { return upperOnOff(c.BusyLock); }, takeField<&C::BusyLock>()},
+        {QStringLiteral("REP"), "",
+         [](const C &c) {
+             return c.ShiftOn == 0 ? ChCap::Off(kLang)
+                 : c.ShiftDirection == 1 ? QStringLiteral("+")
+                 : c.ShiftDirection == 2 ? QStringLiteral("-")
+                                         : QString::number(c.ShiftDirection);
+         },
+         [](C &to, const C &from) {
+             to.ShiftOn = from.ShiftOn;
+             to.ShiftDirection = from.ShiftDirection;
+         }},
+        {QStringLiteral("Public"), "", [](const C &c) { return upperOnOff(c.PublicChannel); }, takeField<&C::PublicChannel>()},
+        {ChCap::HiCut(kLang), "", [](const C &c) { return upperOnOff(c.HiCut); }, takeField<&C::HiCut>()},
+        {ChCap::NbAnl(kLang), "", [](const C &c) { return upperOnOff(c.NbAnl); }, takeField<&C::NbAnl>()},
+        {ChCap::Echo(kLang), "", [](const C &c) { return upperOnOff(c.Echo); }, takeField<&C::Echo>()},
+        {ChCap::Plus10k(kLang), "", [](const C &c) { return upperOnOff(c.Plus10k); }, takeField<&C::Plus10k>()},
+        {QStringLiteral("Roger"), "",
+         [](const C &c) { return c.RogerOn != 0 ? QString::number(c.RogerPattern) : ChCap::Off(kLang); },
+         [](C &to, const C &from) {
+             to.RogerOn = from.RogerOn;
+             to.RogerPattern = from.RogerPattern;
+         }},
+    };
+    return list;
+}
+
+// The value an option row shows in the option window; check boxes as On/Off.
+QString shownOption(const OptRow &row, const DocumentRecord &rec)
+{
+    switch (row.kind) {
+    case OptKind::Check:
+    case OptKind::ModeEnable: return onOff(row.field.get(rec));
+    case OptKind::SwrMax: return SwrMaxText(rec.Setup.SwrMax);
+    case OptKind::TxOffset: return TxOffsetText(rec.TxOffset);
+    default: break;
+    }
+    const QStringList items = OptRowItems(row, rec, kLang);
+    const int i = ShownIndex(row, items, rec);
+    return i >= 0 && i < items.size() ? items[i] : QString::number(row.field.get(rec));
+}
+
+// Rows for the values both sides show differently, each then taken over into
+// `rest`; what still differs between `rest` and the other side is no value a
+// window shows (or shows alike) and is listed by its field name.
+template <class R>
+void shownRows(QList<DiffRow> &rows, const QString &where, const QList<Shown<R>> &shown, const R &a, const R &b, R &rest)
+{
+    for (const Shown<R> &s : shown) {
+        const QString ta = s.text(a), tb = s.text(b);
+        if (ta == tb) continue;
+        rows.append({DiffRow::Kind::Changed, where, s.caption, ta, tb, QLatin1String(s.unit), false});
+        s.take(rest, b);
+    }
+}
+
+void recordRows(QList<DiffRow> &rows, const DocumentRecord &a, const DocumentRecord &b, DocumentRecord &rest)
+{
+    for (const OptRow &row : OptRows()) {
+        if (!row.field.get || !row.field.set) continue;
+        const QString ta = shownOption(row, a), tb = shownOption(row, b);
+        if (ta == tb || row.field.get(a) == row.field.get(b)) continue;
+        rows.append({DiffRow::Kind::Changed, {}, row.caption(kLang).trimmed(), ta, tb,
+                     row.kind == OptKind::TxOffset ? QStringLiteral("MHz") : QString(), false});
+        row.field.set(rest, row.field.get(b));
+    }
+
+    using W = BroadcastChannelEntry;
+    static const QList<Shown<W>> weather = {
+        {QStringLiteral("In use"), "", [](const W &e) { return onOff(e.InUse == 1); }, takeField<&W::InUse>()},
+        {ChCap::GridFrequency(kLang), "MHz",
+         [](const W &e) { return e.Frequency == 0 ? QStringLiteral("(none)") : WxFrequencyText(e.Frequency); },
+         takeField<&W::Frequency>()},
+        {ChCap::Wn(kLang), "", [](const W &e) { return listEntry(WxColumnItems(3, kLang), e.Bandwidth); },
+         takeField<&W::Bandwidth>()},
+        {ChCap::Scan(kLang), "", [](const W &e) { return listEntry(WxColumnItems(4, kLang), e.ScanAdd); },
+         takeField<&W::ScanAdd>()},
+    };
+    for (int i = 1; i <= kWxEntries; ++i) {
+        const QString where = i == kWxVfoEntry ? QStringLiteral("Weather VFO") : QStringLiteral("Weather channel %1").arg(i);
+        shownRows(rows, where, weather, a.BroadcastChannel(i), b.BroadcastChannel(i), rest.BroadcastChannel(i));
+    }
+    if (a.Setup.WxChannel != b.Setup.WxChannel) {
+        rows.append({DiffRow::Kind::Changed, {}, WxCap::CurrentChannel(kLang), QString::number(a.Setup.WxChannel + 1),
+                     QString::number(b.Setup.WxChannel + 1), {}, false});
+        rest.Setup.WxChannel = b.Setup.WxChannel;
+    }
+    const Caption wxCaptions[] = {WxCap::Alert, WxCap::ScanState, WxCap::Vfo, WxCap::Display, WxCap::Sql};
+    for (int k = 1; k <= 5; ++k) {
+        const int va = *WxSettingField(const_cast<DocumentRecord &>(a), k), vb = *WxSettingField(const_cast<DocumentRecord &>(b), k);
+        if (va == vb) continue;
+        const QStringList items = WxSettingItems(k, kLang);
+        rows.append({DiffRow::Kind::Changed, {}, wxCaptions[k - 1](kLang), listEntry(items, va), listEntry(items, vb), {}, false});
+        *WxSettingField(rest, k) = I16(vb);
+    }
+
+    using T = ToneStep;
+    static const QList<Shown<T>> step = {
+        {QString(), "Hz", [](const T &t) { return tens(t.ToneFreq); }, takeField<&T::ToneFreq>()},
+        {QStringLiteral("length"), "ms", [](const T &t) { return tens(t.ToneLength); }, takeField<&T::ToneLength>()},
+    };
+    using P = RogerBeepPattern;
+    static const QList<Shown<P>> pattern = {
+        {RogerBeepCaption(29002, kLang), "", [](const P &p) { return QString::number(p.PatternValueA); },
+         takeField<&P::PatternValueA>()},
+        {RogerBeepCaption(29003, kLang).section(QLatin1Char('['), 0, 0), "ms", [](const P &p) { return tens(p.PatternValueB); },
+         takeField<&P::PatternValueB>()},
+    };
+    for (int p = 1; p <= 8; ++p) {
+        const QString where = QStringLiteral("Roger beep %1").arg(p);
+        for (int k = 1; k <= 14; ++k)
+            shownRows(rows, where + QStringLiteral(", tone %1").arg(k), step, a.RogerBeep(p).Tone(k), b.RogerBeep(p).Tone(k),
+                      rest.RogerBeep(p).Tone(k));
+        shownRows(rows, where, pattern, a.RogerBeep(p), b.RogerBeep(p), rest.RogerBeep(p));
+    }
+}
+
 } // namespace
 
 QString DiffRow::text() const
 {
+    if (fileOnly) {
+        DiffRow radio = *this;
+        radio.fileOnly = false;
+        return radio.text() + QStringLiteral(" (file only)");
+    }
     switch (kind) {
     case Kind::Added: return QStringLiteral("%1 added: %2").arg(where, newValue);
     case Kind::Removed: return QStringLiteral("%1 removed (was %2)").arg(where, oldValue);
     case Kind::Changed: break;
     }
-    if (field.isEmpty()) return QStringLiteral("%1: %2").arg(where, newValue);
-    if (where.isEmpty()) return QStringLiteral("%1: %2 -> %3").arg(field, oldValue, newValue);
-    return QStringLiteral("%1: %2 %3 -> %4").arg(where, field, oldValue, newValue);
+    const QString label = where.isEmpty() ? field : field.isEmpty() ? where : where + QStringLiteral(", ") + field;
+    if (field.isEmpty() && oldValue.isEmpty() && unit.isEmpty()) return QStringLiteral("%1: %2").arg(label, newValue);
+    return QStringLiteral("%1: %2 \u2192 %3").arg(label, oldValue, newValue) + (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
 }
 
 QList<FlatField> FlattenDocumentRecord(const DocumentRecord &rec)
@@ -156,28 +327,32 @@ QList<DiffRow> DiffDocuments(const DocumentRecord &aRec, const ChannelTable &aCh
             for (int n : numbers) {
                 const QString where = ChannelPlace(bank, group, n);
                 if (!b.contains(n)) {
-                    rows.append({DiffRow::Kind::Removed, where, {}, channelSummary(plain, *a[n]), {}});
+                    rows.append({DiffRow::Kind::Removed, where, {}, channelSummary(plain, *a[n]), {}, {}, false});
                     continue;
                 }
                 if (!a.contains(n)) {
-                    rows.append({DiffRow::Kind::Added, where, {}, {}, channelSummary(plain, *b[n])});
+                    rows.append({DiffRow::Kind::Added, where, {}, {}, channelSummary(plain, *b[n]), {}, false});
                     continue;
                 }
-                const QList<FlatField> fa = FlattenChannel(*a[n]), fb = FlattenChannel(*b[n]);
+                ChannelRecord rest = *a[n];
+                shownRows(rows, where, channelShown(), *a[n], *b[n], rest);
+                const QList<FlatField> fa = FlattenChannel(rest), fb = FlattenChannel(*b[n]);
                 for (int i = 0; i < fa.size() && i < fb.size(); ++i) {
                     const QString field = fa[i].path;
                     if (kChannelSkipped.count(field) || fa[i].key == fb[i].key) continue;
-                    rows.append({DiffRow::Kind::Changed, where, field, fa[i].text, fb[i].text});
+                    rows.append({DiffRow::Kind::Changed, where, field, fa[i].text, fb[i].text, {}, false});
                 }
             }
         }
-    const QList<FlatField> fa = FlattenDocumentRecord(aRec), fb = FlattenDocumentRecord(bRec);
+    DocumentRecord rest = aRec;
+    recordRows(rows, aRec, bRec, rest);
+    const QList<FlatField> fa = FlattenDocumentRecord(rest), fb = FlattenDocumentRecord(bRec);
     for (int i = 0; i < fa.size() && i < fb.size(); ++i) {
         if (fa[i].key == fb[i].key) continue;
         const QString &path = fa[i].path;
         const QString top = path.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('['), 0, 0);
         if (kBookkeeping.count(top)) continue;
-        rows.append({DiffRow::Kind::Changed, {}, path, fa[i].text, fb[i].text});
+        rows.append({DiffRow::Kind::Changed, {}, path, fa[i].text, fb[i].text, {}, false});
     }
     return rows;
 }

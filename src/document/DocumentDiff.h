@@ -1,8 +1,11 @@
 #pragma once
 // The differences between two documents as readable rows: channels added,
 // removed and changed per bank and group, and every other field of the
-// document record that differs. Field names are the names the records give
-// in describe(), so a new field shows up here without a second list.
+// document record that differs. A value a window shows is named by the
+// window's caption and shown as there, with its unit ("Tx Offset: 0.0100 →
+// 0.1000 MHz"); any other field by the name its record gives in describe(),
+// so a new field shows up here without a second list. The CLI's diff, the
+// write review and the verification all word their rows here.
 
 #include "document/RadioDocument.h"
 
@@ -14,10 +17,12 @@ namespace vl {
 struct DiffRow {
     enum class Kind { Changed, Added, Removed };
     Kind kind = Kind::Changed;
-    QString where;     // "HF C channel 12"; empty for a field of the document record
-    QString field;     // "RxTone", "Setup.MicGain"; empty for added/removed channels
+    QString where;     // "HF C channel 12", "Roger beep 2, tone 1"; empty for an option
+    QString field;     // "RXCDT", "Tx Offset", "Setup.GroupName[0][3]"; empty where `where` names it all
     QString oldValue;  // empty for an added channel
     QString newValue;  // empty for a removed channel
+    QString unit;      // "MHz", "Hz", "ms"; empty for none
+    bool fileOnly = false; // differs in the files but changes nothing the radio holds
     QString text() const;
     bool operator==(const DiffRow &) const = default;
 };

@@ -283,7 +283,7 @@ QString LeaveSwrMax(const QString &typed, Setup &setup)
 QString LeaveTxOffset(const QString &typed, DocumentRecord &rec)
 {
     double v;
-    const QString shown = ParseNumber(typed, v) ? QString::number(std::clamp(v, 0.0001, 5.0), 'f', 4) : QStringLiteral("5.0000");
+    const QString shown = ParseNumber(typed, v) ? QString::number(std::clamp(v, kTxOffsetLowest / 10000.0, kTxOffsetHighest / 10000.0), 'f', 4) : QStringLiteral("5.0000");
     rec.TxOffset = I32(RoundHalfEven(shown.toDouble() * 10000));
     return shown;
 }

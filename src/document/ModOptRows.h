@@ -6,6 +6,7 @@
 
 #include "document/ModMsg.h"
 #include "document/RadioDocument.h"
+#include "document/RadioLimits.h"
 
 #include <QString>
 #include <QStringList>

@@ -82,6 +82,11 @@ constexpr int CapacityOfGroup(int bank, int group)
     return k ? k->capacity : 0;
 }
 
+// A new document lists six channels numbered 41..46 in the VFO group; the
+// radio's one VFO entry takes the last of the list, whatever its number.
+constexpr int kVfoListedLow = 41;
+constexpr int kVfoListedHigh = 46;
+
 // Channel numbers 1..40 are the low ones: the emergency and dual-watch lists
 // offer them, and a valid group keeps at least one.
 constexpr int kLowChannelMax = 40;
@@ -178,6 +183,18 @@ inline constexpr FieldLimits kChannelFieldLimits[] = {
     {"ShiftOn", 0, 1},
     {"ShiftDirection", 1, 2}, // 1 "+", 2 "-"
 };
+
+// What the bits of a channel field hold in a radio read beyond the values
+// above: the stored roger pattern while the roger beep is off (four bits),
+// the shift direction while the shift is off (two bits).
+constexpr int kRogerPatternStoredHigh = 15;
+constexpr int kShiftDirectionStoredHigh = 3;
+
+// ---- radio-wide settings ----------------------------------------------------
+
+// The repeater offset every shifted channel transmits with ("Tx Offset"), in units of 100 Hz.
+constexpr int kTxOffsetLowest = 1;
+constexpr int kTxOffsetHighest = 50000;
 
 constexpr const FieldLimits *LimitsOfChannelField(std::string_view name)
 {

@@ -1,6 +1,9 @@
 #include "link/ImageDiff.h"
 
+#include "document/ModTVCH.h"
 #include "link/ModCommFun.h"
+
+#include <QSet>
 
 namespace vl {
 
@@ -25,7 +28,7 @@ void appendRanges(QList<DiffRow> &rows, const MemoryImage &a, const MemoryImage 
         while (j > i && a.bytes[std::size_t(j - 1)] == b.bytes[std::size_t(j - 1)]) --j;
         const QString range = j - i == 1 ? hex4(i) : hex4(i) + QLatin1Char('-') + hex4(j - 1);
         rows.append({DiffRow::Kind::Changed, QStringLiteral("Memory %1").arg(range), {}, {},
-                     QStringLiteral("%1 byte(s) differ").arg(differing)});
+                     QStringLiteral("%1 byte(s) differ").arg(differing), {}, false});
         i = j;
     }
 }
@@ -55,7 +58,14 @@ const std::vector<bool> &PackedAddresses()
 
 QList<DiffRow> DiffImages(const MemoryImage &a, const MemoryImage &b, const RadioDocument &start)
 {
-    RadioDocument da = start, db = start;
+    // A weather entry not in use unpacks without its frequency and bandwidth:
+    // start both sides without them, or one coming into use would show none.
+    RadioDocument base = start;
+    for (int i = 1; i <= kWxEntries; ++i) {
+        base.rec.BroadcastChannel(i).Frequency = 0;
+        base.rec.BroadcastChannel(i).Bandwidth = 0;
+    }
+    RadioDocument da = base, db = base;
     ImageToDocument(a, da);
     ImageToDocument(b, db);
     QList<DiffRow> rows = DiffDocuments(da, db);
@@ -64,6 +74,26 @@ QList<DiffRow> DiffImages(const MemoryImage &a, const MemoryImage &b, const Radi
     // Bytes of a field the document does not show (or unpacks the same) still count.
     for (std::size_t i = 0; i < packed.size(); ++i) select[i] = rows.isEmpty() ? true : !packed[i];
     appendRanges(rows, a, b, select);
+    return rows;
+}
+
+QList<DiffRow> DiffRadioMemory(const DiffSide &a, const DiffSide &b, bool fileOnlyToo)
+{
+    MemoryImage base;
+    PrefillImage(base);
+    if (a.image) base = *a.image;
+    else if (b.image) base = *b.image;
+    const MemoryImage ia = a.image ? *a.image : ImageToWrite(a.doc, base);
+    const MemoryImage ib = b.image ? *b.image : ImageToWrite(b.doc, base);
+    QList<DiffRow> rows = DiffImages(ia, ib);
+    if (!fileOnlyToo) return rows;
+    QSet<QString> listed;
+    for (const DiffRow &r : rows) listed.insert(r.where + QLatin1Char('|') + r.field);
+    for (DiffRow r : DiffDocuments(a.doc, b.doc)) {
+        if (listed.contains(r.where + QLatin1Char('|') + r.field)) continue;
+        r.fileOnly = true;
+        rows << r;
+    }
     return rows;
 }
 

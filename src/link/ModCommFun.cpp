@@ -657,7 +657,7 @@ const std::vector<MapUnit> &ImageMapUnits()
 
         UnitVisitor weather{ImageSection::Weather, out};
         describeWeather(r, weather);
-        for (int i = 1; i <= kWxChannels; ++i) {
+        for (int i = 1; i <= kWxEntries; ++i) {
             std::vector<std::pair<int, std::uint8_t>> bits;
             for (int k = 0; k < 5; ++k) bits.push_back({weatherEntryAddress(i) + k, 0xFF});
             bits.push_back(bitOf(kWxInUseBits, i - 1));

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(prompt.texts(), (QStringList{"Write data to radio.\r\nDo you wish continue?", "Write Data Completed."}));
         // The confirmation said what changes against the read (gain 7 reads back as the radio's 80).
         QCOMPARE(prompt.asked[0].detail,
-                 QStringLiteral("1 change(s) compared with the last read:\n\nSetup.MicGain: 80 -> 11"));
+                 QStringLiteral("1 change(s) compared with the last read:\n\nMic: 80 → 11"));
         QCOMPARE(ListBackups(r.stage.file("backups")).size(), 2);
         QCOMPARE(ListBackups(r.stage.file("backups"))[0].info.Kind, QStringLiteral("written"));
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Write completed"));

@@ -221,7 +221,7 @@ private slots:
         QTest::newRow("clean") << QStringList{} << kWriteDone << "Verified: the radio holds what was written.";
         QTest::newRow("stuck gain cell")
             << QStringList{"--stuck-at", "0x650A"} << "The radio does not hold what was written in these places:"
-            << "Write the radio again.\n\nSetup.MicGain: 11 -> 7";
+            << "Write the radio again.\n\nMic: 11 → 7";
         QTest::newRow("radio gone after the write")
             << QStringList{"--exit-after-end"}
             << "The radio did not answer the verification read; the write itself finished." << "";
@@ -375,7 +375,7 @@ private slots:
         QVERIFY2(detail.startsWith("1 change(s) compared with the backup of 2026-12-12 20:42:07 ZM6200 written:\n"
                                    "Channel plan check ("),
                  qPrintable(detail));
-        QVERIFY2(detail.contains("\n\nSetup.MicGain: 7 -> 12\n\nChannel plan findings:\n"), qPrintable(detail));
+        QVERIFY2(detail.contains("\n\nMic: 7 → 12\n\nChannel plan findings:\n"), qPrintable(detail));
         QCOMPARE(looseBytes(r.radioHolds()), looseBytes(r.radio.transferBytes()));
     }
 };

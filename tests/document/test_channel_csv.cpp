@@ -1,6 +1,7 @@
 // Channel lists as CSV: our columns and the CHIRP dialect, in process and
 // through vl6200-cli csv-export / csv-import, and a round trip through a
 // real spreadsheet program where one is installed.
+#include "common/RandomDocument.h"
 #include "common/TestIo.h"
 #include "document/ChannelCsv.h"
 #include "document/ChirpCsv.h"
@@ -13,6 +14,8 @@
 #include <random>
 
 using namespace vl;
+using vl::test::randomDocument;
+using vl::test::storedText;
 
 using vl::test::Run;
 using vl::test::cli;
@@ -20,58 +23,6 @@ using vl::test::writeFile;
 using vl::test::readFile;
 
 namespace {
-
-// The data-file text of a frequency in Hz as a radio read stores it: eight digits.
-QString storedText(long long hz) { return QString::number(hz).rightJustified(8, QLatin1Char('0')); }
-
-// A document whose every group of both banks holds valid channels in the
-// form an import writes them (tone switch and kinds following the codes,
-// roger pattern 1 while the roger beep is off).
-RadioDocument randomDocument(quint32 seed)
-{
-    RadioDocument doc;
-    BuildNewDocument(doc, QString());
-    QRandomGenerator rng(seed);
-    for (int bank = 0; bank < kBanks; ++bank) {
-        const long long low = bank == 0 ? 24715000 : 28000000, high = bank == 0 ? 30105000 : 29700000;
-        for (int group = 1; group <= GroupsInBank(bank); ++group) {
-            const bool mem = group == MemGroup(bank), vfo = group == VfoGroup(bank);
-            const int capacity = mem ? 99 : vfo ? 1 : 60;
-            QList<int> numbers;
-            for (int n = 1; n <= capacity; ++n) numbers << n;
-            std::shuffle(numbers.begin(), numbers.end(), std::mt19937(seed + bank * 100 + group));
-            const int count = vfo ? 1 : 1 + int(rng.bounded(8));
-            doc.rec.ChannelCount(bank, group) = I16(count);
-            for (int s = 1; s <= count; ++s) {
-                auto frequency = [&] {
-                    const long long step = rng.bounded(2) ? 10 : 100; // 10 Hz steps as a radio read gives them
-                    return low + step * rng.bounded(int((high - low) / step) + 1);
-                };
-                ChannelRecord c;
-                c.ChannelNo = I16(numbers[s - 1]);
-                c.ChannelUsed = 1;
-                const long long rx = frequency();
-                c.RxFreq = storedText(rx);
-                c.RxFreqCopy = c.RxFreq;
-                const int txKind = int(rng.bounded(3));
-                c.TxFreq = txKind == 0 ? QString() : storedText(txKind == 1 ? rx : frequency());
-                c.ChannelMode = I16(rng.bounded(mem ? 4 : 5));
-                c.RxTone = I16(rng.bounded(3) == 0 ? 0 : rng.bounded(kToneCodeCount));
-                c.TxTone = I16(rng.bounded(3) == 0 ? 0 : rng.bounded(kToneCodeCount));
-                c.ToneOn = I16(c.RxTone || c.TxTone);
-                c.RxToneKind = I16(c.RxTone == 0 ? 0 : c.RxTone <= 38 ? 1 : 2);
-                c.TxToneKind = I16(c.TxTone == 0 ? 0 : c.TxTone <= 38 ? 1 : 2);
-                for (I16 *f : {&c.ScanAdd, &c.BusyLock, &c.ShiftOn, &c.PublicChannel, &c.HiCut, &c.NbAnl, &c.Echo, &c.Plus10k})
-                    *f = I16(rng.bounded(2));
-                c.ShiftDirection = I16(1 + rng.bounded(2));
-                c.RogerOn = I16(rng.bounded(2));
-                c.RogerPattern = I16(c.RogerOn ? 1 + rng.bounded(5) : 1); // patterns 1..5 are valid by default
-                doc.channels.at(bank, s, group) = c;
-            }
-        }
-    }
-    return doc;
-}
 
 const QByteArray kChirpHeader = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
                                 "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n";
@@ -119,6 +70,98 @@ void compareChannels(const DocumentRecord &ra, const ChannelTable &ta, const Doc
                 if (!(tb.at(b, s, g) == ta.at(b, s, g)))
                     QFAIL(qPrintable(QStringLiteral("bank %1 group %2 slot %3 differs").arg(b).arg(g).arg(s)));
         }
+}
+
+// ---- the rules a CHIRP reader applies to a file, written from its reader
+
+const QStringList kChirpColumns = {"Location", "Name",     "Frequency", "Duplex",   "Offset", "Tone",   "rToneFreq",
+                                   "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep",
+                                   "Skip",     "Power",    "Comment",   "URCALL",   "RPT1CALL", "RPT2CALL", "DVCODE"};
+const QStringList kChirpTones = {"67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",  "91.5",
+                                 "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
+                                 "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5", "167.9",
+                                 "171.3", "173.8", "177.3", "179.9", "183.5", "186.2", "189.9", "192.8", "196.6", "199.5",
+                                 "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3", "254.1",
+                                 "56.0",  "57.0",  "58.0",  "59.0",  "60.0",  "61.0",  "62.0",  "62.5",  "63.0",  "64.0"};
+const QStringList kChirpToneModes = {"", "Tone", "TSQL", "DTCS", "DTCS-R", "TSQL-R", "Cross"};
+const QStringList kChirpCrossModes = {"Tone->Tone", "DTCS->", "->DTCS", "Tone->DTCS", "DTCS->Tone", "->Tone", "DTCS->DTCS", "Tone->"};
+const QStringList kChirpModes = {"WFM", "FM",  "NFM", "AM",  "NAM", "DV",    "USB",   "LSB", "CW",   "RTTY", "DIG",
+                                 "PKT", "NCW", "NCWR", "CWR", "P25", "Auto", "RTTYR", "FSK", "FSKR", "DMR"};
+
+// A frequency as the reader parses it: MHz digits, a point, at most six decimals.
+bool chirpFrequency(const QString &t)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d*(\\.\\d{0,6})?$"));
+    return t.trimmed().isEmpty() || re.match(t.trimmed()).hasMatch();
+}
+bool chirpInt(const QString &t, bool emptyOk)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return (emptyOk && t.isEmpty()) || re.match(t).hasMatch();
+}
+bool chirpFloat(const QString &t)
+{
+    bool ok = false;
+    t.trimmed().toDouble(&ok);
+    return ok;
+}
+
+// Every complaint a CHIRP reader would make, "line: reason"; empty when it takes every row.
+QStringList chirpReaderComplaints(const QByteArray &file)
+{
+    QList<CsvRecord> records;
+    QString error;
+    if (!ParseCsv(file, records, error)) return {error};
+    QStringList out;
+    const CsvRecord *header = nullptr;
+    static const QRegularExpression power(QStringLiteral("^\\s*[0-9.]+\\s*[mk]?W\\s*$"));
+    for (const CsvRecord &r : records) {
+        if (r.fields.value(0).startsWith('#')) continue;
+        if (!header) {
+            header = &r;
+            if (r.fields != kChirpColumns) out << QStringLiteral("%1: header %2").arg(r.line).arg(r.fields.join(','));
+            continue;
+        }
+        if (r.fields.size() < header->fields.size()) {
+            out << QStringLiteral("%1: column number mismatch").arg(r.line);
+            continue;
+        }
+        auto f = [&](const char *name) { return r.fields.value(int(header->fields.indexOf(QLatin1String(name)))); };
+        auto check = [&](bool ok, const char *what) {
+            if (!ok) out << QStringLiteral("%1: %2").arg(r.line).arg(QLatin1String(what));
+        };
+        check(chirpInt(f("Location"), false), "Location");
+        check(chirpFrequency(f("Frequency")) && !f("Frequency").trimmed().isEmpty(), "Frequency");
+        check(QStringList({"", "+", "-", "split", "off"}).contains(f("Duplex")), "Duplex");
+        check(chirpFrequency(f("Offset")), "Offset");
+        check(kChirpToneModes.contains(f("Tone")), "Tone");
+        check(chirpFloat(f("rToneFreq")) && kChirpTones.contains(QString::number(f("rToneFreq").toDouble(), 'f', 1)), "rToneFreq");
+        check(chirpFloat(f("cToneFreq")) && kChirpTones.contains(QString::number(f("cToneFreq").toDouble(), 'f', 1)), "cToneFreq");
+        for (const char *dtcs : {"DtcsCode", "RxDtcsCode"}) {
+            const QString v = f(dtcs);
+            check(chirpInt(v, true) && (v.isEmpty() || (v.toInt() <= 777 && !v.contains('8') && !v.contains('9'))), dtcs);
+        }
+        check(QStringList({"NN", "NR", "RN", "RR"}).contains(f("DtcsPolarity")), "DtcsPolarity");
+        check(kChirpCrossModes.contains(f("CrossMode")), "CrossMode");
+        check(kChirpModes.contains(f("Mode")), "Mode");
+        check(chirpFloat(f("TStep")), "TStep");
+        check(QStringList({"", "S", "P"}).contains(f("Skip")), "Skip");
+        check(power.match(f("Power")).hasMatch(), "Invalid power specification");
+    }
+    if (!header) out << QStringLiteral("no header");
+    return out;
+}
+
+// A planned row as the test tables write it: "number rx tx shift rxTone/txTone".
+QString brief(const ChannelRow &r)
+{
+    const ChannelRecord &c = r.ch;
+    const QString shift = c.ShiftOn == 0 ? QStringLiteral("0") : c.ShiftDirection == 2 ? QStringLiteral("-") : QStringLiteral("+");
+    return QStringLiteral("%1 %2 %3 %4 %5/%6")
+        .arg(c.ChannelNo)
+        .arg(TrimNul(c.RxFreq.str()).trimmed(), TrimNul(c.TxFreq.str()).trimmed(), shift)
+        .arg(c.RxTone)
+        .arg(c.TxTone);
 }
 
 } // namespace
@@ -190,12 +233,12 @@ private slots:
         QVERIFY(ParseCsv(ExportChannelCsv(doc), records, error));
         QCOMPARE(records[0].fields.join(','), QStringLiteral("Bank,Group,Channel,RxMHz,TxMHz,Mode,RxTone,TxTone,Scan,"
                                                              "BusyLock,Shift,ShiftDirection,Public,HiCut,NbAnl,Echo,"
-                                                             "Plus10k,Roger"));
+                                                             "Plus10k,Roger,ToneOn,RogerPattern"));
         const auto row = std::find_if(records.begin(), records.end(),
                                       [](const CsvRecord &r) { return r.fields.value(0) == "HAM" && r.fields.value(1) == "B"; });
         QVERIFY(row != records.end());
         QCOMPARE(row->fields.join(','), QStringLiteral("HAM,B,7,28.12345,,USB,C_001(67.0Hz),D_104(754N),Off,Off,On,-,On,"
-                                                       "Off,On,Off,Off,3"));
+                                                       "Off,On,Off,Off,3,On,3"));
     }
 
     // Random valid documents through csv-export and csv-import into a new
@@ -270,8 +313,8 @@ private slots:
                                       << "line 2, column Mode: mode \"FMX\" is not one of the enabled modes FM/AM/USB/LSB/PA here";
         QTest::newRow("PA in MEM") << h + "HAM,MEM,1,28.1000,,PA,Off,Off,Off\n"
                                    << "line 2, column Mode: mode \"PA\" is not one of the enabled modes FM/AM/USB/LSB here";
-        QTest::newRow("invalid roger pattern") << h + "HAM,A,1,28.1000,,FM,Off,Off,7\n"
-                                               << "line 2, column Roger: \"7\" is neither Off nor a valid roger-beep pattern";
+        QTest::newRow("no such roger pattern") << h + "HAM,A,1,28.1000,,FM,Off,Off,9\n"
+                                               << "line 2, column Roger: \"9\" is neither Off nor a valid roger-beep pattern";
         QTest::newRow("unknown group") << h + "HAM,K,1,28.1000,,FM,Off,Off,Off\n"
                                        << "line 2, column Group: the HAM bank has no group \"K\"";
         QTest::newRow("unknown column") << QByteArray("Bank,Group,Channel,RxMHz,Colour\nHAM,A,1,28.1,red\n")
@@ -303,6 +346,69 @@ private slots:
         QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
         QVERIFY(!QFile::exists(path("out.dat")));
         QVERIFY(!QFile::exists(path("out.fre")));
+    }
+
+    // What a radio read holds comes back from our own file unchanged, with
+    // a warning where the window would not offer the value.
+    void ownCsvKeepsWhatTheRadioHolds_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("no transmit frequency as zeros") << 1 << QStringList();
+        QTest::newRow("no transmit frequency as eight F") << 2 << QStringList();
+        QTest::newRow("tones kept while the tone switch is off") << 3 << QStringList();
+        QTest::newRow("roger pattern kept while the roger beep is off") << 4 << QStringList();
+        QTest::newRow("shift direction bits 0") << 5 << QStringList();
+        QTest::newRow("a mode the options switch off")
+            << 6 << QStringList{"line 2, column Mode: mode USB is switched off in the options; imported as it is"};
+        QTest::newRow("a roger pattern switched off")
+            << 7 << QStringList{"line 2, column Roger: roger-beep pattern 7 is switched off; imported as it is"};
+    }
+    void ownCsvKeepsWhatTheRadioHolds()
+    {
+        QFETCH(int, change);
+        QFETCH(QStringList, warnings);
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        for (int bank = 0; bank < kBanks; ++bank)
+            for (int group = 1; group <= kGroups; ++group) doc.rec.ChannelCount(bank, group) = 0;
+        ChannelRecord c = fixtureChannel(5, "28123400", "28223400", 0, 3, 0, 1, 0, 1);
+        switch (change) {
+        case 1: c.TxFreq = "00000000"; break;
+        case 2: c.TxFreq = "FFFFFFFF"; break;
+        case 3: c.ToneOn = 0; c.TxTone = 39; c.TxToneKind = 2; break;
+        case 4: c.RogerOn = 0; c.RogerPattern = 12; break;
+        case 5: c.ShiftDirection = 0; break;
+        case 6: c.ChannelMode = 2; doc.rec.Setup.ModeUSB = 0; break;
+        case 7: c.RogerOn = 1; c.RogerPattern = 7; break;
+        }
+        doc.channels.at(1, 1, 3) = c;
+        doc.rec.ChannelCount(1, 3) = 1;
+        const QByteArray file = ExportChannelCsv(doc);
+        QVERIFY2(!file.contains("00.0000"), file.constData());
+        RadioDocument back = doc;
+        const CsvImportResult r = ImportChannelCsv(back, file);
+        QVERIFY2(r.ok(), qPrintable(r.errors.join('\n')));
+        QCOMPARE(r.warnings, warnings);
+        QCOMPARE(TrimNul(back.channels.at(1, 1, 3).TxFreq.str()), TrimNul(c.TxFreq.str()));
+        QVERIFY(back.channels.at(1, 1, 3) == c);
+    }
+
+    // The VFO group's channels are exported as packing sends them (a new
+    // document numbers them 41..46), and come back in their order.
+    void vfoChannelsRoundTrip()
+    {
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        const int vfo = VfoGroup(1);
+        QVERIFY(doc.rec.ChannelCount(1, vfo) > 1);
+        const QByteArray file = ExportChannelCsv(doc);
+        QVERIFY2(file.contains("\r\nHAM,VFO,46,"), file.constData());
+        RadioDocument back;
+        BuildNewDocument(back, QString());
+        back.rec.ChannelCount(1, vfo) = 0;
+        QVERIFY(ImportChannelCsv(back, file).ok());
+        compareChannels(doc.rec, doc.channels, back.rec, back.channels);
     }
 
     // A file of many wrong rows: the first errors are kept in file order, the
@@ -380,7 +486,8 @@ private slots:
         const ChirpImportPlan plan = PlanChirpImport(doc, kChirpFixture, 1, 1);
         QCOMPARE(plan.fatal, QStringList());
         QCOMPARE(plan.invalid,
-                 QStringList({"line 6, column DtcsPolarity: DTCS polarity \"R\": the DQT table holds normal (N) codes only",
+                 QStringList({"line 6, column DtcsPolarity: DTCS polarity \"R\" is not supported by this radio: the DQT table "
+                              "holds normal (N) codes only",
                               "line 8, column Frequency: 146.520000 is outside the HAM range 28.0000 - 29.7000 MHz"}));
         ApplyChirpImport(doc, plan);
         const QList<ChannelRecord> expected = {
@@ -396,7 +503,7 @@ private slots:
         // Our export puts every channel back where it was, whatever group the import aims at.
         const QByteArray exported = ExportChirpCsv(doc);
         QVERIFY(exported.startsWith(kChirpHeader));
-        QVERIFY(exported.contains(",Cross,67.0,88.5,023,NN,754,Tone->DTCS,FM,5.00,,,HAM A 6,"));
+        QVERIFY(exported.contains(",Cross,67.0,88.5,023,NN,754,Tone->DTCS,FM,5.00,,50W,HAM A 6,"));
         RadioDocument again;
         BuildNewDocument(again, QString());
         const ChirpImportPlan back = PlanChirpImport(again, exported, 0, 2);
@@ -448,6 +555,145 @@ private slots:
         QCOMPARE(cli({"csv-export", path("c-out.dat"), "-o", path("c-out.csv"), "--format", "chirp"}).code, 0);
         QVERIFY(readFile(path("c-out.csv")).startsWith(kChirpHeader));
         QCOMPARE(cli({"csv-import", path("chirp.csv"), path("c.dat"), "-o", path("x.dat"), "--format", "chirp", "--group", "Z"}).code, 1);
+    }
+
+    // Our CHIRP export as CHIRP's reader takes it: header, columns, power,
+    // numbers, tone and cross modes, duplex.
+    void chirpExportPassesTheReadersRules_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 s : {5u, 6u, 7u}) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(s))) << s;
+    }
+    void chirpExportPassesTheReadersRules()
+    {
+        QFETCH(quint32, seed);
+        const QByteArray file = ExportChirpCsv(randomDocument(seed));
+        QCOMPARE(chirpReaderComplaints(file).mid(0, 5), QStringList());
+        QCOMPARE(chirpReaderComplaints("# a club list\n" + file), QStringList());
+    }
+
+    void chirpRows_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("invalid");
+        QTest::addColumn<QStringList>("channels");
+        QTest::addColumn<int>("txOffset");
+        const QByteArray h = kChirpHeader;
+        const QByteArray tail = ",,,,,\r\n"; // Comment .. DVCODE
+        QTest::newRow("comment lines before the header and between rows")
+            << "# exported by a club\r\n" + h + "# the calling channel\r\n1,Call,28.400000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W" + tail
+            << QStringList() << QStringList{"1 28400000 28400000 0 0/0"} << 0;
+        QTest::newRow("cross Tone-> sends a tone and listens to none")
+            << h + "1,X,28.300000,,0.000000,Cross,67.0,88.5,023,NN,023,Tone->,FM,5.00,,50W" + tail << QStringList()
+            << QStringList{"1 28300000 28300000 0 0/1"} << 0;
+        QTest::newRow("TSQL with only an rToneFreq column")
+            << QByteArray("Location,Frequency,Tone,rToneFreq\r\n1,28.1,TSQL,100.0\r\n") << QStringList()
+            << QStringList{"1 28100000 28100000 0 12/12"} << 0;
+        QTest::newRow("a row without frequency is skipped")
+            << QByteArray("Location,Frequency\r\n1,\r\n2,28.2\r\n") << QStringList() << QStringList{"2 28200000 28200000 0 0/0"} << 0;
+        QTest::newRow("a comment that only looks like a place falls back to Location")
+            << h + "5,Net,28.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,HF Net 3,,,,\r\n" << QStringList()
+            << QStringList{"5 28500000 28500000 0 0/0"} << 0;
+        QTest::newRow("finer than 100 Hz: rounded as the window rounds")
+            << QByteArray("Location,Frequency\r\n1,28.00625\r\n2,28.00624\r\n") << QStringList()
+            << QStringList{"1 28006300 28006300 0 0/0", "2 28006200 28006200 0 0/0"} << 0;
+        QTest::newRow("a minus repeater shifts by the radio's offset")
+            << QByteArray("Location,Frequency,Duplex,Offset\r\n1,29.620000,-,0.100000\r\n2,29.640000,-,0.100000\r\n")
+            << QStringList() << QStringList{"1 29620000 29520000 - 0/0", "2 29640000 29540000 - 0/0"} << 1000;
+        QTest::newRow("a second offset is kept as the transmit frequency")
+            << QByteArray("Location,Frequency,Duplex,Offset\r\n1,29.620000,-,0.100000\r\n2,29.600000,+,0.050000\r\n")
+            << QStringList() << QStringList{"1 29620000 29520000 - 0/0", "2 29600000 29650000 0 0/0"} << 1000;
+        QTest::newRow("split keeps the transmit frequency without shift")
+            << QByteArray("Location,Frequency,Duplex,Offset\r\n1,28.400000,split,28.500000\r\n") << QStringList()
+            << QStringList{"1 28400000 28500000 0 0/0"} << 0;
+        QTest::newRow("reversed squelch is not supported")
+            << QByteArray("Location,Frequency,Tone,rToneFreq,cToneFreq\r\n1,28.1,TSQL-R,88.5,88.5\r\n")
+            << QStringList{"line 2, column Tone: tone mode \"TSQL-R\" (reversed squelch) is not supported by this radio"}
+            << QStringList() << 0;
+        QTest::newRow("a frequency of the other bank names it")
+            << QByteArray("Location,Frequency\r\n1,27.185\r\n")
+            << QStringList{"line 2, column Frequency: 27.185000 is outside the HAM range 28.0000 - 29.7000 MHz; the HF bank holds it"}
+            << QStringList() << 0;
+        QTest::newRow("a row shorter than the header")
+            << QByteArray("Location,Frequency,Name\r\n1,28.1\r\n2,28.2,B\r\n")
+            << QStringList{"line 2, column 3: the row has 2 columns, the header names 3"}
+            << QStringList{"2 28200000 28200000 0 0/0"} << 0;
+    }
+    void chirpRows()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, invalid);
+        QFETCH(QStringList, channels);
+        QFETCH(int, txOffset);
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        const ChirpImportPlan plan = PlanChirpImport(doc, file, 1, 1);
+        QCOMPARE(plan.fatal, QStringList());
+        QCOMPARE(plan.invalid, invalid);
+        QStringList got;
+        for (const ChannelRow &r : plan.rows) got << brief(r);
+        QCOMPARE(got, channels);
+        QVERIFY(LooksLikeChirpCsv(file));
+        ApplyChirpImport(doc, plan);
+        QCOMPARE(int(doc.rec.TxOffset), txOffset ? txOffset : 100);
+    }
+
+    // The radio transmits with the shift and its one offset, or on the
+    // stored transmit frequency: the export says which, and reads back so.
+    void chirpShiftRoundTrip()
+    {
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        for (int bank = 0; bank < kBanks; ++bank)
+            for (int group = 1; group <= kGroups; ++group) doc.rec.ChannelCount(bank, group) = 0;
+        doc.rec.TxOffset = 1000;
+        doc.channels.at(1, 1, 1) = fixtureChannel(1, "29620000", "", 0, 0, 0, 1, 1, 2);
+        doc.channels.at(1, 2, 1) = fixtureChannel(2, "28400000", "28500000", 0, 0, 0, 1, 0, 1);
+        doc.channels.at(1, 3, 1) = fixtureChannel(3, "28300000", "28300000", 0, 0, 0, 1, 0, 1);
+        doc.rec.ChannelCount(1, 1) = 3;
+        const QByteArray file = ExportChirpCsv(doc);
+        QVERIFY2(file.contains("\r\n1,,29.620000,-,0.100000,"), file.constData());
+        QVERIFY(file.contains("\r\n2,,28.400000,split,28.500000,"));
+        QVERIFY(file.contains("\r\n3,,28.300000,,0.000000,"));
+        RadioDocument back;
+        BuildNewDocument(back, QString());
+        const ChirpImportPlan plan = PlanChirpImport(back, file, 0, 1);
+        QVERIFY2(plan.ok(), qPrintable((plan.fatal + plan.invalid).join('\n')));
+        ApplyChirpImport(back, plan);
+        QCOMPARE(int(back.rec.TxOffset), 1000);
+        QStringList got;
+        for (int s = 1; s <= back.rec.ChannelCount(1, 1); ++s) got << brief({0, 1, 1, back.channels.at(1, s, 1)});
+        QCOMPARE(got, QStringList({"1 29620000 29520000 - 0/0", "2 28400000 28500000 0 0/0", "3 28300000 28300000 0 0/0"}));
+    }
+
+    // The command line tells the dialect by the header as the GUI does, and
+    // an import that imports nothing fails and writes nothing.
+    void cliImport_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CHIRP found without --format")
+            << QByteArray("# club list\r\nLocation,Frequency\r\n3,28.3\r\n") << QStringList() << 0 << "1 channel(s) imported";
+        QTest::newRow("CHIRP rows of the other bank")
+            << QByteArray("Location,Frequency\r\n1,27.185\r\n") << QStringList{"--skip-invalid"} << 1 << "--bank HF";
+        QTest::newRow("our header only") << QByteArray("Bank,Group,Channel,RxMHz\r\n") << QStringList() << 1
+                                         << "nothing imported";
+    }
+    void cliImport()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, flags);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QVERIFY(writeFile(path("in.csv"), file));
+        QCOMPARE(cli({"new", path("n.dat")}).code, 0);
+        QFile::remove(path("n-out.dat"));
+        const Run r = cli(QStringList{"csv-import", path("in.csv"), path("n.dat"), "-o", path("n-out.dat")} + flags);
+        QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+        QCOMPARE(r.code, code);
+        QCOMPARE(QFile::exists(path("n-out.dat")), code == 0);
     }
 
     // Opened in a spreadsheet program and saved back as CSV (comma, UTF-8),

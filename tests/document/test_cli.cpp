@@ -3,6 +3,7 @@
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
 #include "document/ModPubFun.h"
+#include "document/RadioDocument.h"
 #include "document/Records.h"
 
 #include <QtTest>
@@ -127,15 +128,15 @@ private slots:
         QTest::newRow("ports") << QStringList{"ports", "--nope"} << QByteArray("bad argument '--nope'")
                                << QByteArray("ports [--base-folder DIR]");
         QTest::newRow("doctor") << QStringList{"doctor", "--port", "0"} << QByteArray("bad argument '--port'") << doctor;
-        QTest::newRow("diff") << QStringList{"diff", "a"} << QByteArray() << QByteArray("diff A B");
+        QTest::newRow("diff") << QStringList{"diff", "a"} << QByteArray() << QByteArray("diff A B [--all]");
         QTest::newRow("backups") << QStringList{"backups", "x"} << QByteArray() << QByteArray("backups");
         QTest::newRow("sheet") << QStringList{"sheet", "a.dat"} << QByteArray()
                                << QByteArray("sheet FILE.dat -o OUT.pdf|OUT.html [--page a4|letter] [--force]");
         QTest::newRow("csv-export") << QStringList{"csv-export", "a.dat"} << QByteArray()
                                     << QByteArray("csv-export FILE.dat -o OUT.csv [--format chirp]");
         QTest::newRow("csv-import") << QStringList{"csv-import", "a.csv"} << QByteArray()
-                                    << QByteArray("csv-import IN.csv FILE.dat -o OUT.dat [--format chirp [--bank HF|HAM] "
-                                                  "[--group A]\n       [--skip-invalid]]");
+                                    << QByteArray("csv-import IN.csv FILE.dat -o OUT.dat [--format csv|chirp] [--bank HF|HAM] "
+                                                  "[--group A]\n       [--skip-invalid]");
     }
     void wrongArgumentsGiveTheCommandsUsage()
     {
@@ -261,6 +262,50 @@ private slots:
         QVERIFY2(r.err.contains("An interrupted save of a.dat was completed."), r.err.constData());
         QVERIFY2(r.code == 0, r.out.constData());
         QCOMPARE(readFile(at + "a.dat"), readFile(at + "b.dat"));
+    }
+
+    // diff lists what the radio would hold differently; --all adds what only
+    // the files hold, and the exit code follows what was listed.
+    void diffListsWhatTheRadioHolds_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("view position only") << "view" << false << 0 << QStringList();
+        QTest::newRow("view position, --all") << "view" << true << 1
+                                              << QStringList{"CurrentGroup[1]: 1 → 3 (file only)"};
+        // The radio's one VFO entry holds the last channel of the group's list.
+        QTest::newRow("VFO channels in another order")
+            << "vfo" << false << 1 << QStringList{"HF VFO channel 1, Frequency: 28.2000 → 28.0150 MHz"};
+        QTest::newRow("a receive frequency") << "frequency" << false << 1
+                                             << QStringList{"HAM A channel 41, Frequency: 28.0150 → 28.1000 MHz"};
+    }
+    void diffListsWhatTheRadioHolds()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, all);
+        QFETCH(int, code);
+        QFETCH(QStringList, lines);
+        vl::RadioDocument a;
+        vl::BuildNewDocument(a, QString());
+        const int vfo = vl::VfoGroup(0);
+        a.rec.ChannelCount(0, vfo) = 2;
+        a.channels.at(0, 1, vfo).RxFreq = "28015000";
+        a.channels.at(0, 2, vfo) = a.channels.at(0, 1, vfo);
+        a.channels.at(0, 2, vfo).ChannelNo = 42;
+        a.channels.at(0, 2, vfo).RxFreq = "28200000";
+        vl::RadioDocument b = a;
+        if (change == "view") b.rec.CurrentGroup(1) = 3;
+        if (change == "frequency") b.channels.at(1, 1, 1).RxFreq = "28100000";
+        if (change == "vfo") std::swap(b.channels.at(0, 1, vfo), b.channels.at(0, 2, vfo));
+        QVERIFY(vl::WriteDataPair(path("da.dat"), a.rec, a.channels));
+        QVERIFY(vl::WriteDataPair(path("db.dat"), b.rec, b.channels));
+        QStringList args{"diff", path("da.dat"), path("db.dat")};
+        if (all) args << "--all";
+        const Run r = cli(args);
+        QCOMPARE(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), lines);
+        QCOMPARE(r.code, code);
     }
 
     // While another program holds a pair's lock, a save waits and then says

@@ -326,7 +326,7 @@ void TestLinkE2E::dryRunSendsNothing()
     QVERIFY(writeFile(b.path("base.raw"), imageBytes(packed(other))));
     QString err;
     QCOMPARE(b.cli({"write", b.path("in.dat"), "--dry-run", "--base-image", b.path("base.raw")}, &err), 0);
-    QCOMPARE(b.lastOut, QStringLiteral("HF A channel 1: RxTone C_005(79.7Hz) -> C_003(74.4Hz)\n1 change(s)\n"));
+    QCOMPARE(b.lastOut, QStringLiteral("HF A channel 1, RXCDT: C_005(79.7Hz) → C_003(74.4Hz)\n1 change(s)\n"));
     QVERIFY(!QDir(b.backups()).exists());
 }
 
@@ -380,8 +380,8 @@ void TestLinkE2E::diffPrintsOneRowPerDifference()
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
-             QStringLiteral("HF A channel 1: RxTone C_003(74.4Hz) -> C_007(85.4Hz)\nSetup.KeyBeep: %1 -> %2\n")
-                 .arg(one.rec.Setup.KeyBeep).arg(two.rec.Setup.KeyBeep));
+             QStringLiteral("HF A channel 1, RXCDT: C_003(74.4Hz) → C_007(85.4Hz)\nBeep: %1 → %2\n")
+                 .arg(one.rec.Setup.KeyBeep ? "On" : "Off", two.rec.Setup.KeyBeep ? "On" : "Off"));
     p.start(stageBin() + "/vl6200-cli", {"diff", b.path("one.dat"), b.path("one.dat")});
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);

@@ -65,6 +65,7 @@ private slots:
     void diffDocuments_data();
     void diffDocuments();
     void diffImagesNamesFieldsAndLooseBytes();
+    void reviewNamesWeatherChannelsComingIntoUse();
 };
 
 void TestSafety::backupHoldsImagePairAndInfo()
@@ -249,22 +250,29 @@ void TestSafety::diffDocuments_data()
     QTest::addColumn<int>("change");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("equal") << 0 << QStringList{};
+    // Rows in the windows' captions and display units.
     QTest::newRow("tone and option") << 1
-        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> C_005(79.7Hz)", "Setup.MicGain: 1 -> 2"};
+        << QStringList{"HF A channel 1, RXCDT: C_003(74.4Hz) → C_005(79.7Hz)", "Mic: 1 → 2"};
     QTest::newRow("frequency and mode") << 2
-        << QStringList{"HF A channel 1: RxFreq 27.1850 -> 27.2050", "HF A channel 1: ChannelMode FM -> AM"};
+        << QStringList{"HF A channel 1, Frequency: 27.1850 → 27.2050 MHz", "HF A channel 1, Mode: FM → AM"};
     QTest::newRow("added and removed") << 3
         << QStringList{"HF A channel 1 removed (was 27.1850 MHz)", "HAM B channel 7 added: 28.5000 MHz"};
     QTest::newRow("weather and roger beep") << 4
-        << QStringList{"RogerBeep[2].Tone[3].ToneFreq: 0 -> 120", "BroadcastChannel[5].InUse: 0 -> 1"};
+        << QStringList{"Weather channel 5, In use: Off → On", "Roger beep 2, tone 3: 0 → 1200 Hz"};
     // Tones by their list texts: off, the last QT, the first and last DQT; a code outside the list as a number.
     QTest::newRow("tone texts") << 5
-        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> Off", "HF A channel 1: TxTone Off -> D_001(023N)"};
+        << QStringList{"HF A channel 1, RXCDT: C_003(74.4Hz) → Off", "HF A channel 1, TXCDT: Off → D_001(023N)"};
     QTest::newRow("tone texts at the ends") << 6
-        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> C_038(250.3Hz)",
-                       "HF A channel 1: TxTone Off -> D_104(754N)"};
+        << QStringList{"HF A channel 1, RXCDT: C_003(74.4Hz) → C_038(250.3Hz)",
+                       "HF A channel 1, TXCDT: Off → D_104(754N)"};
     QTest::newRow("tone code outside the list") << 7
-        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> 143"};
+        << QStringList{"HF A channel 1, RXCDT: C_003(74.4Hz) → 143"};
+    QTest::newRow("offset, check box, roger tone") << 8
+        << QStringList{"Tx Offset: 0.0100 → 0.1000 MHz", "Beep: On → Off", "Roger beep 2, tone 1: 800 → 1000 Hz"};
+    QTest::newRow("weather frequency and bandwidth") << 9
+        << QStringList{"Weather channel 5, Frequency: 162.40000 → 162.55000 MHz", "Weather channel 5, W/N: Narrow → Wide"};
+    QTest::newRow("shift and roger of a channel") << 10
+        << QStringList{"HF A channel 1, REP: OFF → -", "HF A channel 1, Roger: OFF → 3"};
 }
 
 void TestSafety::diffDocuments()
@@ -294,6 +302,23 @@ void TestSafety::diffDocuments()
     case 4:
         b.RogerBeep(2).Tone(3).ToneFreq = 120;
         b.BroadcastChannel(5).InUse = 1;
+        break;
+    case 8:
+        a.TxOffset = 100;
+        b.TxOffset = 1000;
+        a.Setup.KeyBeep = 1;
+        a.RogerBeep(2).Tone(1).ToneFreq = 80;
+        b.RogerBeep(2).Tone(1).ToneFreq = 100;
+        break;
+    case 9:
+        a.BroadcastChannel(5) = {1, 162.4, 0, 0, 1};
+        b.BroadcastChannel(5) = {1, 162.55, 0, 1, 1};
+        break;
+    case 10:
+        tb.at(0, 1, 1).ShiftOn = 1;
+        tb.at(0, 1, 1).ShiftDirection = 2;
+        tb.at(0, 1, 1).RogerOn = 1;
+        tb.at(0, 1, 1).RogerPattern = 3;
         break;
     case 5:
         tb.at(0, 1, 1).RxTone = 0;
@@ -327,5 +352,21 @@ void TestSafety::diffImagesNamesFieldsAndLooseBytes()
     QVERIFY(PackedAddresses()[0x0000]);
 }
 
+// A weather channel the write puts into use is listed with its frequency and
+// bandwidth, not only as coming into use.
+void TestSafety::reviewNamesWeatherChannelsComingIntoUse()
+{
+    RadioDocument doc;
+    doc.rec.ChannelCount(0, 1) = 0;
+    MemoryImage before;
+    PrefillImage(before);
+    DocumentToImage(doc, before);
+    doc.rec.BroadcastChannel(5) = {1, 162.55, 0, 1, 1};
+    QCOMPARE(texts(DiffImages(before, ImageToWrite(doc, before), doc)),
+             QStringList({"Weather channel 5, In use: Off → On", "Weather channel 5, Frequency: (none) → 162.55000 MHz",
+                          "Weather channel 5, W/N: Narrow → Wide", "Weather channel 5, Scan: Del → Add"}));
+}
+
 QTEST_GUILESS_MAIN(TestSafety)
 #include "test_safety.moc"
+

@@ -20,6 +20,7 @@ struct CsvArgs {
     QStringList positional;
     QString output;
     bool chirp = false;
+    bool formatGiven = false; // without --format an import tells the dialect by its header, as the GUI does
     QString bank = QStringLiteral("HAM");
     QString group = QStringLiteral("A");
     bool skipInvalid = false;
@@ -42,6 +43,7 @@ bool parseCsvArgs(const QStringList &args, CsvArgs &out, bool import)
             if (!value(f)) return false;
             if (f == QLatin1String("chirp")) out.chirp = true;
             else if (f != QLatin1String("csv")) return false;
+            out.formatGiven = true;
         } else if (import && a == QLatin1String("--bank")) {
             if (!value(out.bank)) return false;
         } else if (import && a == QLatin1String("--group")) {
@@ -98,7 +100,7 @@ int cmdCsvImport(const QStringList &args)
     if (!readDocument(a.positional[1], doc, error)) return failure(error);
 
     int channels = 0;
-    if (a.chirp) {
+    if (a.formatGiven ? a.chirp : vl::LooksLikeChirpCsv(data)) {
         const int bank = vl::BankOfName(a.bank);
         const int group = bank < 0 ? 0 : vl::GroupNumber(bank, a.group.trimmed().toUpper());
         if (bank < 0) return failure(QStringLiteral("--bank %1: no such bank (HF or HAM)").arg(a.bank));
@@ -106,7 +108,11 @@ int cmdCsvImport(const QStringList &args)
         const vl::ChirpImportPlan plan = vl::PlanChirpImport(doc, data, bank, group);
         for (const QString &e : plan.fatal + vl::ListedCsvErrors(plan.invalid, plan.moreInvalid))
             std::fprintf(stderr, "%s: %s\n", qPrintable(inPath), qPrintable(e));
-        if (!plan.fatal.isEmpty()) return failure(QStringLiteral("nothing imported"));
+        for (const QString &w : plan.warnings) std::fprintf(stderr, "%s: warning: %s\n", qPrintable(inPath), qPrintable(w));
+        const QString otherBank = vl::BankName(1 - bank);
+        if (plan.invalid.join(QLatin1Char('\n')).contains(QStringLiteral("the %1 bank holds it").arg(otherBank)))
+            std::fprintf(stderr, "--bank %s imports into the bank that holds them\n", qPrintable(otherBank));
+        if (!plan.fatal.isEmpty() || plan.rows.isEmpty()) return failure(QStringLiteral("nothing imported"));
         if (!plan.invalid.isEmpty() && !a.skipInvalid)
             return failure(QStringLiteral("nothing imported: %1 row(s) this radio cannot hold (--skip-invalid imports the rest)")
                                .arg(plan.invalidCount()));
@@ -116,7 +122,8 @@ int cmdCsvImport(const QStringList &args)
         const vl::CsvImportResult r = vl::ImportChannelCsv(doc, data);
         for (const QString &e : vl::ListedCsvErrors(r.errors, r.moreErrors))
             std::fprintf(stderr, "%s: %s\n", qPrintable(inPath), qPrintable(e));
-        if (!r.ok()) return failure(QStringLiteral("nothing imported"));
+        for (const QString &w : r.warnings) std::fprintf(stderr, "%s: warning: %s\n", qPrintable(inPath), qPrintable(w));
+        if (!r.ok() || r.channels == 0) return failure(QStringLiteral("nothing imported"));
         channels = r.channels;
     }
     const vl::PairSaveResult saved = vl::SaveDataPair(a.output, doc.rec, doc.channels);

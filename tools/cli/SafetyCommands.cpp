@@ -64,13 +64,15 @@ bool loadSide(const QString &path, Side &side, QString &error)
 
 int cmdDiff(const QStringList &args)
 {
-    if (args.size() != 2 || args[0].startsWith('-') || args[1].startsWith('-')) return usage("diff");
+    QStringList files = args;
+    const bool all = files.removeAll(QStringLiteral("--all")) > 0;
+    if (files.size() != 2 || files[0].startsWith('-') || files[1].startsWith('-')) return usage("diff");
     Side a, b;
     QString error;
-    // 1 says the two differ: trouble is 2.
-    if (!loadSide(args[0], a, error) || !loadSide(args[1], b, error)) return failure(error, 2);
-    const QList<vl::DiffRow> rows =
-        a.isImage && b.isImage ? vl::DiffImages(a.image, b.image) : vl::DiffDocuments(a.doc, b.doc);
+    // 1 says something was listed: trouble is 2.
+    if (!loadSide(files[0], a, error) || !loadSide(files[1], b, error)) return failure(error, 2);
+    const QList<vl::DiffRow> rows = vl::DiffRadioMemory({a.doc, a.isImage ? &a.image : nullptr},
+                                                        {b.doc, b.isImage ? &b.image : nullptr}, all);
     for (const vl::DiffRow &r : rows) std::printf("%s\n", qPrintable(r.text()));
     return rows.isEmpty() ? 0 : 1;
 }

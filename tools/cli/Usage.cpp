@@ -42,16 +42,18 @@ const CommandUsage kCommands[] = {
     {"ports", "ports [--base-folder DIR]", "list port numbers, their devices and adapters"},
     {"doctor", "doctor [--port N | --device PATH] [--probe] [--base-folder DIR]",
      "say why a port does not work; --probe also asks\nthe radio who it is (nothing is read or written)"},
-    {"diff", "diff A B",
-     "print what differs between two documents (.dat pair,\nraw image or JSON export); exit 1 when they differ"},
+    {"diff", "diff A B [--all]",
+     "print what differs in the radio's memory between two\ndocuments (.dat pair, raw image or JSON export);\n"
+     "--all adds fields only the files hold; exit 1 when\nanything is listed"},
     {"backups", "backups", "list the stored backups, newest first"},
     {"sheet", "sheet FILE.dat -o OUT.pdf|OUT.html [--page a4|letter] [--force]",
      "the channel sheet to print: channels by group,\noptions, weather channels, roger-beep patterns"},
     {"csv-export", "csv-export FILE.dat -o OUT.csv [--format chirp]", "write the channels as CSV (or CHIRP CSV)"},
     {"csv-import",
-     "csv-import IN.csv FILE.dat -o OUT.dat [--format chirp [--bank HF|HAM] [--group A]\n[--skip-invalid]]",
-     "replace the channels of the groups the CSV names;\na CHIRP list goes to --bank/--group (default HAM A),\n"
-     "its rows this radio cannot hold are listed and, with\n--skip-invalid, left out"},
+     "csv-import IN.csv FILE.dat -o OUT.dat [--format csv|chirp] [--bank HF|HAM] [--group A]\n[--skip-invalid]",
+     "replace the channels of the groups the CSV names;\nthe format is told by the header unless --format names it;\n"
+     "a CHIRP list goes to --bank/--group (default HAM A),\n"
+     "its rows this radio cannot hold are listed and, with\n--skip-invalid, left out; exit 1 when nothing is imported"},
     {"check", "check FILE.dat [--plan NAME]... [--json]",
      "check the channels against band plans, licence\nprivileges and channel lists (default: CheckPlans of\n"
      "the settings file); exit 1 when there are warnings"},
