@@ -65,7 +65,7 @@ void FileCommands::New()
 void FileCommands::ReplaceWithNew(const std::function<void(RadioDocument &)> &fill)
 {
     StartupTrace("LoadNewDoc");
-    replaceDocument([this] {
+    replaceDocument([this, &fill] {
         // Nothing of the document before survives: no file, no model, no edits.
         ResetToNewDocument(state_.doc, TemplatePath(state_.executableFolder));
         if (fill) fill(state_.doc);
