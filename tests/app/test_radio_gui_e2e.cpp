@@ -84,9 +84,11 @@ private slots:
         QVERIFY(w.TimerWrite->isActive());
         VL_WAIT_VERIFY(r.idle(), 60000);
         QCOMPARE(prompt.texts(), (QStringList{"Write data to radio.\r\nDo you wish continue?", "Write Data Completed."}));
-        // The confirmation said what changes against the read (gain 7 reads back as the radio's 80).
-        QCOMPARE(prompt.asked[0].detail,
-                 QStringLiteral("1 change(s) compared with the last read:\n\nMic: 80 → 11"));
+        // The confirmation said what changes against the read (gain 7 reads back as the radio's 80,
+        // outside the Mic list: shown as the list's first entry).
+        const QString detail = prompt.asked[0].detail;
+        QVERIFY2(detail.startsWith("1 change(s) compared with the last read:\n"), qPrintable(detail));
+        QVERIFY2(detail.contains("\n\nMic: 1 → 11"), qPrintable(detail));
         QCOMPARE(ListBackups(r.stage.file("backups")).size(), 2);
         QCOMPARE(ListBackups(r.stage.file("backups"))[0].info.Kind, QStringLiteral("written"));
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Write completed"));

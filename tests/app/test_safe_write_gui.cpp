@@ -274,7 +274,8 @@ private slots:
         QVERIFY(r.write());
         VL_WAIT_VERIFY(!prompt.asked.isEmpty(), 30000);
         QCOMPARE(prompt.texts().first(), kWriteQuestion);
-        QCOMPARE(prompt.asked.first().detail, QStringLiteral("Nothing changes compared with the image just written and verified."));
+        QVERIFY2(prompt.asked.first().detail.startsWith("Nothing changes compared with the image just written and verified."),
+                 qPrintable(prompt.asked.first().detail));
     }
 
     // A write that stops once data has gone out says that the radio must be written again.

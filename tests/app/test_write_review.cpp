@@ -57,7 +57,7 @@ void TestWriteReview::choicesAndSections_data()
     QTest::addColumn<QStringList>("mineShown");
     QTest::addColumn<int>("sentTone");      // entry byte 5 of HF A 1
     QTest::addColumn<int>("sentBeep");      // 0x6509
-    const QStringList tone = {"HF A channel 1: RxTone C_003(74.4Hz) -> C_005(79.7Hz)"};
+    const QStringList tone = {"HF A channel 1, RXCDT: C_003(74.4Hz) → C_005(79.7Hz)"};
     QTest::newRow("defaults: radio kept, channel written") << false << true << true << tone << 5 << 1;
     QTest::newRow("overwrite the radio's change") << true << true << true << tone << 5 << 0;
     QTest::newRow("channels not written") << true << false << true << QStringList{} << 3 << 0;
@@ -79,8 +79,8 @@ void TestWriteReview::choicesAndSections()
 
     WriteReview review(CompareThreeWay(base, radio, mine, doc, AllSections()));
     review.show();
-    QCOMPARE(texts(review.radioList), QStringList{"Setup.KeyBeep: 0 -> 1"});
-    QCOMPARE(texts(review.mineList), QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> C_005(79.7Hz)"});
+    QCOMPARE(texts(review.radioList), QStringList{"Beep: Off → On"});
+    QCOMPARE(texts(review.mineList), QStringList{"HF A channel 1, RXCDT: C_003(74.4Hz) → C_005(79.7Hz)"});
     QComboBox *choice = nullptr;
     for (int i = 0; i < 4 && !choice; ++i) choice = review.choiceOf(i);
     QVERIFY(choice);

@@ -427,8 +427,8 @@ void TestLinkE2E::checkRadioChoosesForTheRadiosChanges()
                     onConflict},
                    &err),
              exitCode);
-    QVERIFY2(b.lastOut.startsWith("changed on the radio since your read:\n  Setup.KeyBeep: 0 -> 1"), qPrintable(b.lastOut));
-    QVERIFY2(b.lastOut.contains("your changes:\n  HF A channel 1: RxTone C_003(74.4Hz) -> C_005(79.7Hz)\n"),
+    QVERIFY2(b.lastOut.startsWith("changed on the radio since your read:\n  Beep: Off → On"), qPrintable(b.lastOut));
+    QVERIFY2(b.lastOut.contains("your changes:\n  HF A channel 1, RXCDT: C_003(74.4Hz) → C_005(79.7Hz)\n"),
              qPrintable(b.lastOut));
     b.stopSim();
     const QByteArray after = readFile(b.path("after.raw"));
@@ -507,9 +507,9 @@ void TestLinkE2E::applyWritesOnlyWhenTheRadioDiffers()
     changed.DocumentPath = b.path("in.dat");
     QVERIFY(SaveDataFile(changed, prompt, 1));
     QCOMPARE(b.cli({"apply", b.path("in.dat")}, &err), 0);
-    QCOMPARE(b.lastOut, QStringLiteral("your changes:\n  HF A channel 1: RxTone C_003(74.4Hz) -> C_007(85.4Hz)\n"
+    QCOMPARE(b.lastOut, QStringLiteral("your changes:\n  HF A channel 1, RXCDT: C_003(74.4Hz) → C_007(85.4Hz)\n"
                                        "Verified: the radio holds what was written.\n"
-                                       "Written:\n  HF A channel 1: RxTone C_003(74.4Hz) -> C_007(85.4Hz)\n"));
+                                       "Written:\n  HF A channel 1, RXCDT: C_003(74.4Hz) → C_007(85.4Hz)\n"));
     b.stopSim();
     const QByteArray after = readFile(b.path("after.raw"));
     QCOMPARE(int(after[5]), 7);

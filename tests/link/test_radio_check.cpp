@@ -124,17 +124,17 @@ void TestRadioCheck::threeWay_data()
     QTest::addColumn<QStringList>("mineRows");
     QTest::addColumn<int>("sentTone");
     QTest::addColumn<int>("sentBeep");
-    const QString beep = "Setup.KeyBeep: 0 -> 1";
-    const QString tone5 = "HF A channel 1: RxTone C_003(74.4Hz) -> C_005(79.7Hz)";
+    const QString beep = "Beep: Off → On";
+    const QString tone5 = "HF A channel 1, RXCDT: C_003(74.4Hz) → C_005(79.7Hz)";
     QTest::newRow("radio only, kept") << 3 << 1 << 3 << 0 << true << QStringList{beep} << QStringList{} << 3 << 1;
     QTest::newRow("radio only, overwritten") << 3 << 1 << 3 << 0 << false << QStringList{beep} << QStringList{} << 3 << 0;
     QTest::newRow("document only") << 3 << 0 << 5 << 0 << true << QStringList{} << QStringList{tone5} << 5 << 0;
     QTest::newRow("both sides, kept")
         << 5 << 0 << 7 << 0 << true << QStringList{tone5}
-        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> C_007(85.4Hz)"} << 5 << 0;
+        << QStringList{"HF A channel 1, RXCDT: C_003(74.4Hz) → C_007(85.4Hz)"} << 5 << 0;
     QTest::newRow("both sides, overwritten")
         << 5 << 0 << 7 << 0 << false << QStringList{tone5}
-        << QStringList{"HF A channel 1: RxTone C_003(74.4Hz) -> C_007(85.4Hz)"} << 7 << 0;
+        << QStringList{"HF A channel 1, RXCDT: C_003(74.4Hz) → C_007(85.4Hz)"} << 7 << 0;
     QTest::newRow("both sides alike: nothing to choose") << 5 << 0 << 5 << 0 << true << QStringList{} << QStringList{} << 5 << 0;
 }
 
