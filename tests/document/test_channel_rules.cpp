@@ -14,16 +14,16 @@ namespace {
 // "A:1,2 B:7" fills groups by label with those channel numbers (28.1 MHz
 // each); a label ending in "-" is a group that is not valid, every other
 // named group is valid. Groups not named stay empty and not valid.
-void build(RadioDocument &doc, int bank, const QString &spec)
+void build(RadioDocument &doc, int bank, const QString &groups)
 {
-    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        QString label = part.section(QLatin1Char(':'), 0, 0);
+    for (const QString &group : groups.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString label = group.section(QLatin1Char(':'), 0, 0);
         const bool valid = !label.endsWith(QLatin1Char('-'));
         if (!valid) label.chop(1);
         const int g = GroupNumber(bank, label);
         QVERIFY2(g > 0, qPrintable(label));
         if (HasGroupSettings(g)) doc.rec.Setup.GroupValid(bank, g) = I16(valid ? 1 : 0);
-        for (const QString &n : part.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        for (const QString &n : group.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
             QVERIFY(AppendChannel(doc, n.toInt(), bank, g, QStringLiteral("28.1")) > 0);
     }
 }
