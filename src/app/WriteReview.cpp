@@ -35,10 +35,17 @@ QString rowText(const QList<DiffRow> &rows)
 
 } // namespace
 
-WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent) : QDialog(parent), items_(items)
+WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent, bool radioAsBase)
+    : QDialog(parent), items_(items)
 {
     setWindowTitle(QStringLiteral("Write data to radio"));
     auto *layout = new QVBoxLayout(this);
+    noBaseNote = new QLabel(QStringLiteral("This radio was not read before: every difference is shown as "
+                                           "radio → document."),
+                            this);
+    noBaseNote->setWordWrap(true);
+    noBaseNote->setVisible(radioAsBase);
+    layout->addWidget(noBaseNote);
 
     auto *sectionRow = new QHBoxLayout;
     sectionRow->addWidget(new QLabel(QStringLiteral("Write:"), this));
