@@ -1,9 +1,11 @@
 #include "app/WriteReview.h"
 
+#include "app/ScreenFit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -47,17 +49,20 @@ WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent, bool ra
     noBaseNote->setVisible(radioAsBase);
     layout->addWidget(noBaseNote);
 
-    auto *sectionRow = new QHBoxLayout;
-    sectionRow->addWidget(new QLabel(QStringLiteral("Write:"), this));
+    // Three a line: the five fit a small screen at a large scale.
+    auto *sectionGrid = new QGridLayout;
+    sectionGrid->addWidget(new QLabel(QStringLiteral("Write:"), this), 0, 0);
+    int n = 0;
     for (ImageSection s : AllSections()) {
         auto *box = new QCheckBox(sectionCaption(s), this);
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, this, [this] { sectionBox_Toggled(); });
         sectionBoxes.insert(s, box);
-        sectionRow->addWidget(box);
+        sectionGrid->addWidget(box, n / 3, 1 + n % 3);
+        ++n;
     }
-    sectionRow->addStretch();
-    layout->addLayout(sectionRow);
+    sectionGrid->setColumnStretch(4, 1);
+    layout->addLayout(sectionGrid);
 
     layout->addWidget(new QLabel(QStringLiteral("changed on the radio since your read"), this));
     radioList = new QTreeWidget(this);
@@ -91,7 +96,7 @@ WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent, bool ra
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(720, 480);
+    ResizeWithinScreen(*this, QSize(720, 480));
 }
 
 QComboBox *WriteReview::choiceOf(int itemIndex) const { return choices_.value(itemIndex); }
