@@ -64,11 +64,15 @@ WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent, bool ra
     sectionGrid->setColumnStretch(4, 1);
     layout->addLayout(sectionGrid);
 
-    layout->addWidget(new QLabel(QStringLiteral("changed on the radio since your read"), this));
+    auto *radioCaption = new QLabel(QStringLiteral("changed on the radio since your read"), this);
+    layout->addWidget(radioCaption);
     radioList = new QTreeWidget(this);
     radioList->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Write")});
     radioList->setRootIsDecorated(false);
     layout->addWidget(radioList);
+    // Without an earlier image nothing can have changed on the radio.
+    radioCaption->setVisible(!radioAsBase);
+    radioList->setVisible(!radioAsBase);
     layout->addWidget(new QLabel(QStringLiteral("your changes"), this));
     mineList = new QTreeWidget(this);
     mineList->setHeaderLabels({QStringLiteral("Item")});

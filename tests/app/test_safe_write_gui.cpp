@@ -382,7 +382,7 @@ private slots:
             QVERIFY(review);
             QVERIFY(!review->noBaseNote->isHidden());
             QCOMPARE(review->noBaseNote->text(), QStringLiteral("This radio was not read before: every difference is shown as radio → document."));
-            QCOMPARE(shownRows(review->radioList), QStringList{});
+            QVERIFY(review->radioList->isHidden()); // nothing can have changed on the radio since a read never made
             QCOMPARE(shownRows(review->mineList), rows);
             review->buttons->button(QDialogButtonBox::Ok)->click();
             QVERIFY(waitFor([&] { return r.idle(); }, 60000));
