@@ -52,13 +52,19 @@ WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent) : QDial
     sectionRow->addStretch();
     layout->addLayout(sectionRow);
 
-    layout->addWidget(new QLabel(QStringLiteral("changed on the radio since your read"), this));
+    auto *radioCaption = new QLabel(QStringLiteral("changed on the radio since your read"), this);
+    layout->addWidget(radioCaption);
     radioList = new QTreeWidget(this);
+    radioCaption->setBuddy(radioList);
+    radioList->setAccessibleName(radioCaption->text()); // item views take no name from a buddy
     radioList->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Write")});
     radioList->setRootIsDecorated(false);
     layout->addWidget(radioList);
-    layout->addWidget(new QLabel(QStringLiteral("your changes"), this));
+    auto *mineCaption = new QLabel(QStringLiteral("your changes"), this);
+    layout->addWidget(mineCaption);
     mineList = new QTreeWidget(this);
+    mineCaption->setBuddy(mineList);
+    mineList->setAccessibleName(mineCaption->text());
     mineList->setHeaderLabels({QStringLiteral("Item")});
     mineList->setRootIsDecorated(false);
     layout->addWidget(mineList);
