@@ -241,6 +241,35 @@ private slots:
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QStringLiteral("\n"))));
     }
 
+    void gridCellsSayWhereTheyAre_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("row"); // in the grid's own count: row 0 is the header
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("channel frequency") << "channels" << 1 << 1 << "CH No. 1, Frequency 28.0150";
+        QTest::newRow("empty channel") << "channels" << 3 << 1 << "CH No. 3, Frequency";
+        QTest::newRow("weather VFO row") << "weather" << 41 << 1 << "VFO, Frequency";
+    }
+    // A cell names its row and column, as the fixed row and column show them.
+    void gridCellsSayWhereTheyAre()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, name);
+        QWidget *win = openWindow(window);
+        QVERIFY(win);
+        auto *grid = win->findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+        QVERIFY(grid);
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+        QVERIFY(table && table->tableInterface());
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(row - 1, col);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), name);
+        QCOMPARE(table->text(QAccessible::Name), win->windowTitle());
+    }
+
     void accessKeysAreUnique_data() { everyControlIsNamed_data(); }
     void accessKeysAreUnique()
     {

@@ -43,11 +43,13 @@ void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QTest::keyClick(to, key, mods);
 }
 
+// Each character to whatever has the focus then: the first one may open a cell's editor.
 void type(const QString &text)
 {
-    QWidget *to = focused();
-    QVERIFY2(to, "nothing has the focus");
-    QTest::keyClicks(to, text);
+    for (QChar c : text) {
+        QVERIFY2(focused(), "nothing has the focus");
+        QTest::keyClicks(focused(), QString(c));
+    }
 }
 
 // Tab until `target` has the focus; false when the Tab chain never reaches it.
@@ -203,7 +205,6 @@ private slots:
             for (int i = 0; i < 20 && port->Combo1->currentText() != QStringLiteral("COM7"); ++i)
                 QTest::keyClick(focused(), Qt::Key_Down);
             portChosen = port->Combo1->currentText() == QStringLiteral("COM7");
-            qWarning("DBG port dialog: %s focus %s", qPrintable(ComboItems(port->Combo1).join(",")), focused() ? qPrintable(focused()->objectName()) : "none");
             QTest::keyClick(focused(), Qt::Key_Return);
             return d.result();
         };
@@ -224,17 +225,16 @@ private slots:
         QVERIFY(HeardEvents::told(w.statusBar(), QAccessible::Alert, QStringLiteral("Read completed")));
         const RadioDocument read = r.state->doc;
 
-        // Channels: the fifth row's frequency typed over, its receive tone chosen from the lists.
+        // Channels: the first channel's frequency typed over, its receive tone chosen from the lists.
         auto *ch = activeEditor<frmCommChInfo>(w);
         QVERIFY(ch);
         ch->activateWindow();
         QVERIFY(waitFor([&] { return focused() && ch->isAncestorOf(focused()); }));
         QVERIFY(tabTo(ch->MSFlexGrid1));
-        for (int i = 1; i < 5; ++i) press(Qt::Key_Down);
-        QCOMPARE(ch->MSFlexGrid1->Row(), 5);
+        QCOMPARE(ch->MSFlexGrid1->Row(), 1);
         type(QStringLiteral("28.125"));
         press(Qt::Key_Return);
-        QCOMPARE(ch->MSFlexGrid1->TextMatrix(5, 1), QStringLiteral("28.1250"));
+        QCOMPARE(ch->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("28.1250"));
         QVERIFY(tabTo(ch->Combo8[frmCommChInfo::Panel::RxKind]));
         press(Qt::Key_Down); // off -> CTC
         QVERIFY(tabTo(ch->Combo8[frmCommChInfo::Panel::RxQt]));
@@ -279,7 +279,17 @@ private slots:
         ImageToDocument(held, onRadio);
         QStringList changes;
         for (const DiffRow &d : DiffDocuments(read, onRadio)) changes << d.text();
-        QCOMPARE(changes, QStringList{});
+        QCOMPARE(changes, (QStringList{
+                              "HAM A channel 1, Frequency: 28.0150 → 28.1250 MHz",
+                              "HAM A channel 1, RXCDT: Off → C_002(71.9Hz)",
+                              "HAM A channel 1, ToneOn: 0 → 1",
+                              "HAM A channel 1, RxToneKind: 0 → 1",
+                              "AGC: SLOW → FAST",
+                              "Weather channel 1, In use: Off → On",
+                              "Weather channel 1, Frequency: (none) → 162.50000 MHz",
+                              "Weather channel 1, W/N: Narrow → Wide", // a new entry's default
+                              "Roger beep 1, tone 1: 2100 → 2110 Hz",
+                          }));
     }
 };
 

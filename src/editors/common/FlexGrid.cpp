@@ -45,7 +45,8 @@ public:
         bool number = false;
         where.toInt(&number);
         if (number) where = grid->TextMatrix(0, 0) + QLatin1Char(' ') + where;
-        return where + QStringLiteral(", ") + grid->TextMatrix(0, column()) + QLatin1Char(' ') + text();
+        const QString value = text().isEmpty() ? QString() : QLatin1Char(' ') + text();
+        return where + QStringLiteral(", ") + grid->TextMatrix(0, column()) + value;
     }
 };
 
