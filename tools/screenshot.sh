@@ -7,9 +7,12 @@
 #   WM=1             under a window manager (openbox) with a fresh settings store,
 #                    so the first-start placement and the frame are seen
 #   MAXIMISE_CHILD=1 the channel window maximised inside the main window
-# Usage: tools/screenshot.sh --guide [DIR]  (default docs/guide)
+# Usage: tools/screenshot.sh --guide [--all] [--dark] [--font-scale F] [DIR]  (default docs/guide)
 #   the user guide's pictures: each editor window and the port dialog on a
 #   1366x768 screen, drawn off screen with a sample channel list
+#   --all            every other window and dialog too
+#   --dark           a dark desktop palette
+#   --font-scale F   the desktop font F times its size (1.5: a large font)
 # Usage: tools/screenshot.sh --write [DIR]  (default $BUILD_DIR/write-shots)
 #   the windows of a write (base question, write question, review, Backups),
 #   drawn off screen; SCREEN=WxH and SCALE=N as above
@@ -18,7 +21,17 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 
 if [[ "${1:-}" == --guide ]]; then
-  out="$(realpath -m "${2:-$root/docs/guide}")"
+  shift
+  shot_opts=()
+  while (($#)); do
+    case "$1" in
+      --all | --dark) shot_opts+=("$1") ;;
+      --font-scale) shot_opts+=("--font-scale=$2"); shift ;;
+      *) break ;;
+    esac
+    shift
+  done
+  out="$(realpath -m "${1:-$root/docs/guide}")"
   [[ -x "$build/tools/vl6200-guide-shots" && -x "$build/stage/bin/vl6200-cli" ]] || BUILD_DIR="$build" "$root/scripts/build.sh"
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
@@ -27,7 +40,7 @@ if [[ "${1:-}" == --guide ]]; then
   "$build/stage/bin/vl6200-cli" csv-import "$root/tools/guide/sample-channels.csv" "$work/new.dat" -o "$work/sample.dat" >/dev/null
   HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" \
     QT_QPA_PLATFORM="offscreen:configfile=$root/tests/app/screen-1366x768.json" \
-    "$build/tools/vl6200-guide-shots" "$build/stage/bin" "$work/sample.dat" "$out"
+    "$build/tools/vl6200-guide-shots" ${shot_opts[@]+"${shot_opts[@]}"} "$build/stage/bin" "$work/sample.dat" "$out"
   exit
 fi
 if [[ "${1:-}" == --write ]]; then

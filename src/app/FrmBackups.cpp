@@ -18,6 +18,7 @@ FrmBackups::FrmBackups(AppState &state, Prompt &prompt, ChildHost *, QWidget *pa
     setWindowTitle(QStringLiteral("Backups"));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(windowTitle());
     Command1 = new QPushButton(QStringLiteral("&Open"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("&Use as base for the next write"), this);

@@ -82,6 +82,10 @@ FrmComSet::FrmComSet(Settings &settings, PortLister ports, QWidget *parent)
     grid->addWidget(CheckVerify, 5, 0, 1, 3);
     grid->addWidget(buttons, 6, 0, 1, 3);
     grid->setColumnStretch(2, 1);
+    Label1->setBuddy(Combo1);
+    // Tab follows the layout: the buttons under the list come right after it.
+    QWidget *order[] = {Combo1, CommandTest, CommandBind, TextDiagnosis, CheckTrace, CheckVerify, CommandOK, CommandCancel};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     // The title bar shows the caption whole only when the window is wider than it.
     setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + 140);
 

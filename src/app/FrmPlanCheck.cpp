@@ -52,6 +52,7 @@ FrmPlanCheck::FrmPlanCheck(AppState &state, Prompt &prompt, ChildHost *host, QWi
     Grid1->setHeaderLabels({QStringLiteral("Severity"), QStringLiteral("Channel"), QStringLiteral("Rule"),
                             QStringLiteral("Message"), QStringLiteral("Plan"), QStringLiteral("Segment"),
                             QStringLiteral("Source")});
+    Grid1->setAccessibleName(windowTitle());
     Grid1->setSortingEnabled(true);
     Grid1->sortByColumn(ColPlace, Qt::AscendingOrder);
     Grid1->header()->setSectionResizeMode(QHeaderView::Interactive);
@@ -160,10 +161,15 @@ FrmPlanChoice::FrmPlanChoice(const PlanLibrary &lib, const QStringList &chosen, 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Band plans and channel lists to check against:"), this));
+    auto *listCaption = new QLabel(QStringLiteral("Band plans and channel lists to check against:"), this);
+    listCaption->setBuddy(List1);
+    List1->setAccessibleName(listCaption->text()); // item views take no name from a buddy
+    layout->addWidget(listCaption);
     layout->addWidget(List1, 1);
     auto *licence = new QHBoxLayout;
-    licence->addWidget(new QLabel(QStringLiteral("Licence class:"), this));
+    auto *licenceCaption = new QLabel(QStringLiteral("Licence class:"), this);
+    licenceCaption->setBuddy(Combo1);
+    licence->addWidget(licenceCaption);
     licence->addWidget(Combo1, 1);
     layout->addLayout(licence);
     layout->addWidget(buttons);

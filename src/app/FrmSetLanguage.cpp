@@ -26,6 +26,7 @@ FrmSetLanguage::FrmSetLanguage(Settings &settings, int &lastApplied, QWidget *pa
     setWindowTitle(Msg::LanguageSetupCaption(L));
     Label1 = new QLabel(Msg::LanguageModeLabel(L), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setBuddy(Combo1);
     Combo1->addItem(LanguageName(2 * L - 1));
     QDialogButtonBox *buttons = OkCancelButtons(*this, "Command1", Command1, "Command2", Command2);
     CaptionDialogButtons(*this, 2, L);

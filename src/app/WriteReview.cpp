@@ -67,14 +67,19 @@ WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent, bool ra
     auto *radioCaption = new QLabel(QStringLiteral("changed on the radio since your read"), this);
     layout->addWidget(radioCaption);
     radioList = new QTreeWidget(this);
+    radioCaption->setBuddy(radioList);
+    radioList->setAccessibleName(radioCaption->text()); // item views take no name from a buddy
     radioList->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Write")});
     radioList->setRootIsDecorated(false);
     layout->addWidget(radioList);
     // Without an earlier image nothing can have changed on the radio.
     radioCaption->setVisible(!radioAsBase);
     radioList->setVisible(!radioAsBase);
-    layout->addWidget(new QLabel(QStringLiteral("your changes"), this));
+    auto *mineCaption = new QLabel(QStringLiteral("your changes"), this);
+    layout->addWidget(mineCaption);
     mineList = new QTreeWidget(this);
+    mineCaption->setBuddy(mineList);
+    mineList->setAccessibleName(mineCaption->text());
     mineList->setHeaderLabels({QStringLiteral("Item")});
     mineList->setRootIsDecorated(false);
     layout->addWidget(mineList);

@@ -23,6 +23,7 @@
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
 #include "document/StarterPlans.h"
+#include "editors/common/EditorKit.h"
 #include "link/PortDoctor.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -203,10 +205,10 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     StartupTrace("ctor: link");
     StartupTrace("ctor: engine");
     wireLink();
-    WireWriteSafety(*link_, state_, [this](const QString &text) { statusBar()->showMessage(text, 15000); });
+    WireWriteSafety(*link_, state_, [this](const QString &text) { ShowStatus(statusBar(), text, 15000); });
     writeSteps_ = std::make_unique<WriteSteps>(state_, prompt_, *link_, tracePort_, WaitTimer, this);
     writeSteps_->startWrite = [this] { startLinkOperation(LinkOperation::Write); };
-    writeSteps_->status = [this](const QString &text) { statusBar()->showMessage(text, 15000); };
+    writeSteps_->status = [this](const QString &text) { ShowStatus(statusBar(), text, 15000); };
 
     state_.doc.onCaptionChanged = [this] { RebuildCaption(); };
     languageApplied_ = state_.settings.LanguageIndex;
@@ -236,7 +238,7 @@ void frmMain::buildMenus()
     item(mnuFile, mnuFileNew, "mnuFileNew", &frmMain::mnuFileNew_Click);
     mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     item(mnuFile, mnuFileNewFromPlan, "mnuFileNewFromPlan", &frmMain::mnuFileNewFromPlan_Click);
-    mnuFileNewFromPlan->setText(QStringLiteral("New from &Plan…"));
+    mnuFileNewFromPlan->setText(QStringLiteral("New from P&lan…"));
     item(mnuFile, mnuFileOpen, "mnuFileOpen", &frmMain::mnuFileOpen_Click);
     mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     item(mnuFile, mnuFileSave, "mnuFileSave", &frmMain::mnuFileSave_Click);
@@ -533,7 +535,7 @@ void frmMain::refreshModifiedMarker()
 
 void frmMain::showStatusNote(const QString &text)
 {
-    statusBar()->showMessage(text, 4000);
+    ShowStatus(statusBar(), text, 4000);
 }
 
 void frmMain::applyLanguageTexts()
@@ -550,6 +552,8 @@ void frmMain::applyLanguageTexts()
         {mnuSet, &Cap::mnuSet},   {mnuView, &Cap::mnuView}, {mnuWindow, &Cap::mnuWindow},
         {mnuHelp, &Cap::mnuHelp}};
     for (const auto &[m, c] : menus) m->setTitle((*c)(L));
+    // The tree has no caption of its own: the menu entry that shows it names it.
+    TreeView1->setAccessibleName(Cap::mnuTreeView(L).remove(QRegularExpression(QStringLiteral("\\(&.\\)|&"))));
     const std::pair<QAction *, const Caption *> items[] = {
         {mnuFileNew, &Cap::mnuFileNew},
         {mnuFileOpen, &Cap::mnuFileOpen},

@@ -1,11 +1,16 @@
 // Pictures of the windows for the user guide, drawn off screen so that they
 // come out the same on every machine: the main window with each editor in
 // front, and the port dialog. Run by tools/screenshot.sh --guide.
+// With --all, every other window and dialog too; --dark and --font-scale
+// show them as a desktop with a dark palette or a large font would.
 //
-// Usage: vl6200-guide-shots BIN_DIR DATA.dat OUT_DIR
+// Usage: vl6200-guide-shots [--all] [--dark] [--font-scale=F] BIN_DIR DATA.dat OUT_DIR
 //   BIN_DIR  the staged bin/ folder (language files and pictures beside it)
 
+#include "app/FrmBackups.h"
+#include "app/FrmProgress.h"
 #include "app/ModMain.h"
+#include "app/WriteReview.h"
 #include "app/frmMain.h"
 #include "document/Prompt.h"
 #include "state/AppState.h"
@@ -17,7 +22,9 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyleFactory>
 
 #include <cstdio>
 
@@ -60,19 +67,66 @@ bool save(QWidget &w, const QString &file)
     return true;
 }
 
+// A dark desktop palette, as a dark theme hands it to the program.
+QPalette DarkPalette()
+{
+    QPalette p;
+    const QColor window(45, 45, 48), base(30, 30, 30), text(230, 230, 230), disabled(127, 127, 127);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Light, QColor(75, 75, 78));
+    p.setColor(QPalette::Midlight, QColor(60, 60, 63));
+    p.setColor(QPalette::Mid, QColor(35, 35, 37));
+    p.setColor(QPalette::Dark, QColor(20, 20, 22));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Link, QColor(42, 130, 218));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        std::fputs("Usage: vl6200-guide-shots BIN_DIR DATA.dat OUT_DIR\n", stderr);
-        return 2;
-    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vl6200"));
-    const QString bin = QString::fromLocal8Bit(argv[1]);
-    const QString data = QString::fromLocal8Bit(argv[2]);
-    const QString out = QString::fromLocal8Bit(argv[3]);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    bool all = false;
+    for (int i = int(args.size()) - 1; i >= 0; --i) {
+        const QString a = args[i];
+        if (a == QStringLiteral("--all")) {
+            all = true;
+        } else if (a == QStringLiteral("--dark")) {
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            QApplication::setPalette(DarkPalette());
+        } else if (a.startsWith(QStringLiteral("--font-scale="))) {
+            QFont f = QApplication::font();
+            f.setPointSizeF(f.pointSizeF() * a.mid(13).toDouble());
+            QApplication::setFont(f);
+        } else {
+            continue;
+        }
+        args.removeAt(i);
+    }
+    if (args.size() != 3) {
+        std::fputs("Usage: vl6200-guide-shots [--all] [--dark] [--font-scale=F] BIN_DIR DATA.dat OUT_DIR\n", stderr);
+        return 2;
+    }
+    const QString bin = args[0];
+    const QString data = args[1];
+    const QString out = args[2];
     if (!QDir().mkpath(out)) return 1;
 
     vl::AppState state;
@@ -82,7 +136,8 @@ int main(int argc, char **argv)
     bool ok = true;
     w.execDialog = [&](QDialog &dlg) {
         dlg.show();
-        ok = save(dlg, out + QStringLiteral("/shot-ports.png")) && ok;
+        const QString name = dlg.objectName() == QStringLiteral("FrmComSet") ? QStringLiteral("ports") : dlg.objectName();
+        ok = save(dlg, out + QStringLiteral("/shot-") + name + QStringLiteral(".png")) && ok;
         return int(QDialog::Rejected);
     };
     w.Form_Load();
@@ -115,5 +170,27 @@ int main(int argc, char **argv)
     }
     w.CloseAllChildren();
     w.mnuComm_Click();
+    if (all) {
+        w.mnuToolsCheckPlan_Click();
+        settle();
+        ok = save(w, out + QStringLiteral("/shot-plancheck.png")) && ok;
+        w.CloseAllChildren();
+        FrmBackups backups(state, prompt, nullptr, &w);
+        backups.show();
+        ok = save(backups, out + QStringLiteral("/shot-backups.png")) && ok;
+        w.mnuLanguage_Click();
+        w.mnuHelpAbout_Click();
+        w.mnuFileNewFromPlan_Click();
+        vl::FrmProgress progress(1, state.settings.LanguageIndex);
+        progress.show();
+        ok = save(progress, out + QStringLiteral("/shot-progress.png")) && ok;
+        vl::CheckItem radioSide;
+        radioSide.unit = 0;
+        radioSide.radioChanged = true;
+        radioSide.radioRows = {vl::DiffRow{vl::DiffRow::Kind::Changed, QString(), QStringLiteral("Mic"), "1", "5", {}, false}};
+        vl::WriteReview review({radioSide});
+        review.show();
+        ok = save(review, out + QStringLiteral("/shot-writereview.png")) && ok;
+    }
     return ok ? 0 : 1;
 }

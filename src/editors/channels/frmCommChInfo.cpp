@@ -305,6 +305,7 @@ void frmCommChInfo::ChangShowByLanguage()
     try {
         const int l = lang();
         setWindowTitle(ChCap::WindowCaption(l));
+        MSFlexGrid1->setAccessibleName(windowTitle()); // the frame around it names a group, not the grid
         Label3->setText(ChCap::BandList(l));
         Label1->setText(ChCap::GroupList(l));
         Label6->setText(ChCap::WorkGroup(l));
@@ -366,6 +367,7 @@ void frmCommChInfo::fillDetailLists()
 void frmCommChInfo::placeLabels()
 {
     auto place = [](QLabel *label, QWidget *control) { PlaceLabelLeftOf(label, control); };
+    Label3->setBuddy(Combo2); // above the bank list, not beside it
     place(Label1, Combo6);
     place(Label6, Combo3);
     for (int k = 0; k < Label2.size(); ++k) place(Label2[k], Combo1[k]);

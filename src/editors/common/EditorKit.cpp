@@ -1,22 +1,59 @@
 #include "editors/common/EditorKit.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace vl {
 
-void PlaceLabelLeftOf(QLabel *label, const QWidget *control)
+void PlaceLabelLeftOf(QLabel *label, QWidget *control)
 {
     if (!label || !control) return;
+    // A screen reader names the control by its label, not by the frame around it.
+    if (label->buddy() != control) label->setBuddy(control);
     label->adjustSize();
     label->move(control->x() - label->width() - px(100), control->y() + (control->height() - label->height()) / 2);
+}
+
+namespace {
+AccessibleEventSink &eventSink()
+{
+    static AccessibleEventSink sink;
+    return sink;
+}
+} // namespace
+
+AccessibleEventSink SetAccessibleEventSink(AccessibleEventSink sink)
+{
+    AccessibleEventSink before = std::move(eventSink());
+    eventSink() = std::move(sink);
+    return before;
+}
+
+void SendAccessibleEvent(QAccessibleEvent *event)
+{
+    if (eventSink()) eventSink()(event);
+    else QAccessible::updateAccessibility(event);
+}
+
+void ShowStatus(QStatusBar *bar, const QString &text, int ms)
+{
+    if (!bar) return;
+    bar->showMessage(text, ms);
+    if (text.isEmpty()) return;
+    // The message goes after ms; the name (whose change Qt itself tells)
+    // stays as the last news, and the alert has it read out at once.
+    bar->setAccessibleName(text);
+    QAccessibleEvent alert(bar, QAccessible::Alert);
+    SendAccessibleEvent(&alert);
 }
 
 int KeyAsciiOf(const QKeyEvent *e)

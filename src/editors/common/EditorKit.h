@@ -7,13 +7,17 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <QList>
 #include <QRect>
 #include <QSize>
 
+class QAccessibleEvent;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QStatusBar;
 class QWidget;
 
 namespace vl {
@@ -21,8 +25,9 @@ namespace vl {
 // Design coordinates are in twips.
 constexpr int px(int twips) { return TwipsToPixels(twips); }
 
-// A label ends 100 twips left of the control it names, centred on its height.
-void PlaceLabelLeftOf(QLabel *label, const QWidget *control);
+// A label ends 100 twips left of the control it names, centred on its height,
+// and is the control's buddy: its caption is the control's accessible name.
+void PlaceLabelLeftOf(QLabel *label, QWidget *control);
 
 // The character code of a key press: 13 Enter, 8 Backspace, 3/22/24 for
 // copy, paste and cut, otherwise the first character typed; -1 for keys
@@ -41,6 +46,17 @@ inline bool IsDroppedEverywhere(int keyAscii)
 void SetComboItems(QComboBox *box, const QStringList &items);
 void SelectComboIndex(QComboBox *box, int index);
 QStringList ComboItems(const QComboBox *box);
+
+// A transient status-bar text, also told to a screen reader: the bar takes
+// the text as its accessible name and raises an alert.
+void ShowStatus(QStatusBar *bar, const QString &text, int ms);
+
+// Where the windows' accessible events go: QAccessible::updateAccessibility,
+// or a test's recorder (Qt drops events while no screen reader listens).
+using AccessibleEventSink = std::function<void(QAccessibleEvent *)>;
+// Sets the sink (an empty one restores Qt's); returns the one it replaces.
+AccessibleEventSink SetAccessibleEventSink(AccessibleEventSink sink);
+void SendAccessibleEvent(QAccessibleEvent *event);
 
 // Closes an editor window: its MDI sub-window when it has one, else itself.
 void CloseEditorWindow(QWidget *window);

@@ -31,6 +31,25 @@ public:
     }
 };
 
+// A data cell tells a screen reader where it is, as the eye reads it off the
+// fixed row and column: "CH No. 5, Frequency 28.5000".
+class GridCell : public QTableWidgetItem {
+public:
+    QVariant data(int role) const override
+    {
+        if (role != Qt::AccessibleTextRole || column() < 1) return QTableWidgetItem::data(role);
+        const auto *grid = static_cast<const FlexGrid *>(tableWidget());
+        if (!grid) return QTableWidgetItem::data(role);
+        const int r = row() + 1;
+        QString where = grid->TextMatrix(r, 0);
+        bool number = false;
+        where.toInt(&number);
+        if (number) where = grid->TextMatrix(0, 0) + QLatin1Char(' ') + where;
+        const QString value = text().isEmpty() ? QString() : QLatin1Char(' ') + text();
+        return where + QStringLiteral(", ") + grid->TextMatrix(0, column()) + value;
+    }
+};
+
 } // namespace
 
 FlexGrid::FlexGrid(int cols, QWidget *parent) : QTableWidget(0, cols, parent)
@@ -61,7 +80,7 @@ void FlexGrid::SetRows(int rows)
     const QBrush fixed = palette().brush(QPalette::Button);
     for (int r = oldCount; r < newCount; ++r)
         for (int c = 0; c < columnCount(); ++c) {
-            auto *it = new QTableWidgetItem();
+            auto *it = new GridCell();
             it->setTextAlignment(Qt::AlignCenter);
             if (c == 0) {
                 it->setFlags(Qt::ItemIsEnabled);

@@ -285,6 +285,10 @@ void FrmOptFeatures::ApplyCaptions()
         else if (QCheckBox *box = checkOf(row.id)) box->setText(row.caption(l));
     }
     Label6->setText(QStringLiteral("MHz"));
+    // One caption over five boxes: each box also says which character it holds.
+    for (int i = 0; i < Text1.size(); ++i)
+        Text1[i]->setAccessibleName(QStringLiteral("%1 %2/%3").arg(Label3->text()).arg(i + 1).arg(Text1.size()));
+    Text3->setAccessibleDescription(Label6->text());
     Frame1->setTitle(kPublicFrame(l));
     Frame2->setTitle(QStringLiteral("Mode Enable"));
     FraDWData->setTitle(QStringLiteral("DW Data"));
@@ -524,6 +528,9 @@ bool FrmOptFeatures::eventFilter(QObject *watched, QEvent *event)
         }
         const int typed = StartTextKeyFilter(key);
         if (typed == 0) return true;
+        // A box holds one character: what is typed replaces it, wherever a
+        // click left the cursor.
+        if (typed >= 32) box->selectAll();
         if (typed != key) { // a capital instead of the small letter
             box->insert(QString(QChar(typed)));
             return true;

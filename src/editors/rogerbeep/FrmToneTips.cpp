@@ -192,6 +192,11 @@ void FrmToneTips::SetCaptions()
     PlaceLabelLeftOf(Label1, Combo1);
     PlaceLabelLeftOf(Label2, Combo2);
     for (int k = 0; k < kTones; ++k) PlaceLabelLeftOf(Label5[k], Combo3[k]);
+    // A row's two lists: the tone's name with the column's header, which carries the unit.
+    for (int k = 0; k < kTones; ++k) {
+        Combo3[k]->setAccessibleName(Label5[k]->text() + QStringLiteral(" ") + Label3[0]->text());
+        Combo4[k]->setAccessibleName(Label5[k]->text() + QStringLiteral(" ") + Label4[0]->text());
+    }
     for (int c = 0; c < 2; ++c) {
         const QComboBox *f = Combo3[c * kRowsPerColumn];
         const QComboBox *n = Combo4[c * kRowsPerColumn];
@@ -406,7 +411,7 @@ void FrmToneTips::showAudioFailure(const QString &text)
 {
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
         if (auto *main = qobject_cast<QMainWindow *>(w)) {
-            main->statusBar()->showMessage(text, 10000);
+            ShowStatus(main->statusBar(), text, 10000);
             return;
         }
 }

@@ -170,6 +170,7 @@ void FrmTVCH::ApplyWxCaptions()
 {
     const int l = lang();
     setWindowTitle(WxCap::WindowCaption(l));
+    MSFlexGrid1->setAccessibleName(windowTitle());
     const Caption captions[kWxSettings] = {WxCap::CurrentChannel, WxCap::Alert, WxCap::ScanState,
                                            WxCap::Vfo,            WxCap::Display, WxCap::Sql};
     for (int k = 0; k < kWxSettings; ++k) {
