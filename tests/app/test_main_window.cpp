@@ -159,7 +159,7 @@ private slots:
         for (QAction *a : w->menuBar()->actions()) menus << a->menu()->objectName();
         QCOMPARE(menus, (QStringList{"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuTools", "mnuView", "mnuWindow", "mnuHelp"}));
         QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileNewFromPlan", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFilePrint", "mnuFileBackups", "mnuFileExportCsv", "mnuFileImportCsv", "mnuRecentFiles", "-", "mnuFileExit"}));
-        QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuEditUndo", "mnuEditRedo", "-", "mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
+        QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuEditUndo", "mnuEditRedo", "-", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "mnuEditFind", "-", "mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
         QCOMPARE(layout(w->mnuProgram), (QStringList{"mnuReadFromRadio", "mnuWriteToRadio"}));
         QCOMPARE(layout(w->mnuSet), (QStringList{"mnuComm", "mnuLanguage", "MnuInitial"}));
         QCOMPARE(layout(w->mnuTools), (QStringList{"mnuToolsCheckPlan"}));
