@@ -632,7 +632,8 @@ ChannelRowsRead ReadChannelRowsFor(const RadioDocument &doc, const QByteArray &d
             if (table[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
         return -1;
     };
-    auto addError = [&](const QString &e) { result.errors << e; };
+    int moreErrors = 0;
+    auto addError = [&](const QString &e) { AddCsvError(result.errors, moreErrors, e); };
     QList<CsvRecord> records;
     CsvReader reader(data, separatorOf(data));
     for (CsvRecord rec; reader.next(rec);) records << rec;
@@ -677,6 +678,7 @@ ChannelRowsRead ReadChannelRowsFor(const RadioDocument &doc, const QByteArray &d
         settleRow(row, position[columnOf(QStringLiteral("ToneOn"))] >= 0);
         result.rows << row;
     }
+    result.errors = ListedCsvErrors(result.errors, moreErrors);
     return result;
 }
 

@@ -131,7 +131,7 @@ QByteArray ChannelRowsText(const RadioDocument &doc, const QList<ChannelRow> &ro
 // and channel columns are left aside; the rows' channel numbers are 0.
 struct ChannelRowsRead {
     QList<ChannelRow> rows;   // the rows taken, in text order
-    QStringList errors;       // "line N, column X: reason" of every row refused
+    QStringList errors;       // "line N, column X: reason" of the rows refused, the first ones and "... and N more"
     QStringList warnings;
 };
 ChannelRowsRead ReadChannelRowsFor(const RadioDocument &doc, const QByteArray &data, int bank, int group);

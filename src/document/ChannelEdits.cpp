@@ -269,6 +269,7 @@ PasteOutcome PasteChannels(RadioDocument &doc, int bank, int group, int from, co
 
     int row = from;
     bool groupChanged = false;
+    int unplaced = 0;
     for (const ChannelRow &r : read.rows) {
         ChannelRecord c = r.ch;
         if (haveOwn && r.line >= 2 && r.line - 2 < own.size()) {
@@ -279,7 +280,8 @@ PasteOutcome PasteChannels(RadioDocument &doc, int bank, int group, int from, co
         }
         row = nextFreeRow(doc, bank, group, row, out.skipped);
         if (row == 0 || usedSlots(doc, bank, group) >= kSlots) {
-            out.refused << QStringLiteral("line %1: no free row left in %2").arg(r.line).arg(GroupPlace(bank, group));
+            if (unplaced++ == 0)
+                out.refused << QStringLiteral("line %1: no free row left in %2").arg(r.line).arg(GroupPlace(bank, group));
             continue;
         }
         const int slot = usedSlots(doc, bank, group) + 1;
@@ -290,6 +292,7 @@ PasteOutcome PasteChannels(RadioDocument &doc, int bank, int group, int from, co
         groupChanged = true;
         ++row;
     }
+    if (unplaced > 1) out.refused << QStringLiteral("... and %1 more rows").arg(unplaced - 1);
     if (groupChanged) followReferences(doc, bank, group, referencesOf(doc, bank, group), {}, out);
     return out;
 }

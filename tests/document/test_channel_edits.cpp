@@ -193,6 +193,15 @@ private slots:
         QTest::newRow("no free row left")
             << HAM << "59=28.1" << 59 << QByteArray("28.2\n28.3\n")
             << "59=28.1000 60=28.2000" << QStringList{"line 2: no free row left in HAM A"} << 1;
+        QTest::newRow("no free row left for several")
+            << HAM << "" << 60 << QByteArray("28.2\n28.3\n28.4\n28.5\n")
+            << "60=28.2000" << QStringList{"line 2: no free row left in HAM A", "... and 2 more rows"} << 0;
+        QByteArray wrong;
+        for (int i = 0; i < 150; ++i) wrong += "31.0\n";
+        QStringList first100;
+        for (int i = 1; i <= 100; ++i) first100 << QStringLiteral("line %1, column RxMHz: 31.0 is outside the HAM range 28.0000 - 29.7000 MHz").arg(i);
+        QTest::newRow("a long list of wrong rows is cut")
+            << HAM << "1=28.1" << 1 << wrong << "1=28.1000" << (first100 << "... and 50 more") << 0;
     }
     void paste()
     {
