@@ -424,6 +424,13 @@ ChannelEditOutcome CopyGroup(RadioDocument &doc, int fromBank, int fromGroup, in
         if (out.refused.isEmpty()) out.refused << GroupPlace(fromBank, fromGroup) + QStringLiteral(": no channel to copy");
         return out;
     }
+    // The low channel (1..40) the deletion rule keeps is not taken away by a copy either.
+    const bool low = std::any_of(placed.begin(), placed.end(), [](const ChannelRow &r) { return r.ch.ChannelNo <= kLowChannelMax; });
+    if (!low && CountLowChannels(doc, toBank, toGroup) > 0) {
+        out.changed.clear();
+        out.refused << GroupPlace(toBank, toGroup) + QStringLiteral(": would be left without a channel 1..40; nothing copied");
+        return out;
+    }
     for (int k = 0; k < placed.size(); ++k) doc.Channel(toBank, k + 1, toGroup) = placed[k].ch;
     doc.rec.ChannelCount(toBank, toGroup) = I16(placed.size());
     // The source's references come along where the target has them.

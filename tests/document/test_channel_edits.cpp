@@ -320,6 +320,12 @@ private slots:
         QCOMPARE(references(doc, HAM, 4), (QList<int>{2, 3, 2}));
         QCOMPARE(out.references, QStringList{"Emergency 1 of HAM D: 1 -> 2"});
         QCOMPARE(shown(doc, HF, 2), QStringLiteral("1=24.9000 2=28.5000 3=29.1000"));
+
+        // A copy that would leave the target without a low channel changes nothing.
+        fill(doc, HF, 5, QStringLiteral("41=28.1 50=28.2"));
+        const ChannelEditOutcome none = CopyGroup(doc, HF, 5, HAM, 4);
+        QCOMPARE(none.refused, QStringList{"HAM D: would be left without a channel 1..40; nothing copied"});
+        QCOMPARE(shown(doc, HAM, 4), QStringLiteral("2=28.5000 3=29.1000"));
     }
 
     void findFrequency_data()
