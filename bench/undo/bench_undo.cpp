@@ -1,13 +1,19 @@
 // Reports what the undo history costs: the memory of 1,000 steps on a full
 // document (every group of both banks holding 99 channels), the time to
 // capture after an input event, and the time of one undo and one redo in the
-// main window with a full group shown (the windows shown again included).
+// main window with a full group shown (the windows shown again included);
+// and a details choice for 60 selected channels and a paste of 60 rows in the
+// channel window, each with its undo, and the same two operations on the
+// document alone.
 // Run with QT_QPA_PLATFORM=offscreen on a machine without a display.
 
 #include "app/DocumentUndo.h"
 #include "app/ModMain.h"
 #include "app/frmMain.h"
+#include "document/ChannelEdits.h"
 #include "document/DocumentHistory.h"
+#include "editors/channels/frmCommChInfo.h"
+#include "editors/common/FlexGrid.h"
 #include "document/ModFreFile.h"
 #include "document/ModInitV.h"
 #include "document/ModShowFreFun.h"
@@ -15,6 +21,9 @@
 #include "common/WindowBench.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMimeData>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -183,6 +192,86 @@ int main(int argc, char **argv)
     w.ShowChild(QStringLiteral("frmCommChInfo"));
     w.Undo->Reset();
     measure("the same with the option and weather windows open too");
+
+    // ---- 60 channels at once: a details choice and a paste ---------------------
+    {
+        constexpr int kRuns = 20;
+        constexpr int kRows = 60; // a lettered group's capacity
+        vl::Setup &setup = state.doc.rec.Setup;
+        setup.ModeFM = setup.ModeAM = 1;
+        for (int s = 1; s <= state.doc.ChannelCount(1, 1); ++s) state.doc.Channel(1, s, 1).PublicChannel = 0;
+        state.doc.rec.CurrentGroup(1) = 1;
+        state.doc.rec.ChannelCount(1, 2) = 0;
+        w.CloseAllChildren();
+        w.ShowChild(QStringLiteral("frmCommChInfo"));
+        w.Undo->Reset();
+        auto window = [&] { return qobject_cast<vl::frmCommChInfo *>(w.FindChild(QStringLiteral("frmCommChInfo"))); };
+
+        std::vector<double> bulkMs, bulkUndoMs, pasteMs, pasteUndoMs;
+        for (int run = 0; run < kRuns; ++run) {
+            vl::frmCommChInfo *ch = window();
+            ch->ShowChannel(1, 1, 1);
+            ch->MSFlexGrid1->SelectRows(1, kRows);
+            QComboBox *mode = ch->Combo8[vl::frmCommChInfo::Panel::Mode];
+            QElapsedTimer t;
+            t.start();
+            mode->setCurrentIndex(mode->findText(QStringLiteral("AM")));
+            emit mode->activated(mode->currentIndex());
+            QApplication::processEvents();
+            bulkMs.push_back(t.nsecsElapsed() / 1e6);
+            w.Undo->Commit();
+            t.restart();
+            w.Undo->Undo();
+            QApplication::processEvents();
+            bulkUndoMs.push_back(t.nsecsElapsed() / 1e6);
+
+            ch = window();
+            ch->ShowChannel(1, 1, 1);
+            ch->MSFlexGrid1->SelectRows(1, kRows);
+            ch->CopyRows();
+            ch->ShowChannel(1, 2, 1);
+            t.restart();
+            ch->PasteRows();
+            QApplication::processEvents();
+            pasteMs.push_back(t.nsecsElapsed() / 1e6);
+            w.Undo->Commit();
+            t.restart();
+            w.Undo->Undo();
+            QApplication::processEvents();
+            pasteUndoMs.push_back(t.nsecsElapsed() / 1e6);
+        }
+
+        // The document operations alone.
+        std::vector<double> coreBulkMs, corePasteMs;
+        QList<int> numbers;
+        for (int n = 1; n <= kRows; ++n) numbers << n;
+        const QByteArray text = QGuiApplication::clipboard()->mimeData()->text().toUtf8();
+        for (int run = 0; run < kRuns * 5; ++run) {
+            vl::RadioDocument doc = state.doc;
+            doc.rec.ChannelCount(1, 2) = 0;
+            QElapsedTimer t;
+            t.start();
+            const auto bulk = vl::ApplyChannelChoice(doc, 1, 1, numbers, vl::ChannelChoice::Mode, run % 2 ? 0 : 1);
+            coreBulkMs.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            const auto paste = vl::PasteChannels(doc, 1, 2, 1, {}, text);
+            corePasteMs.push_back(t.nsecsElapsed() / 1e6);
+            if (paste.changed.size() != kRows) out << "  paste placed " << paste.changed.size() << " rows, not " << kRows << "\n";
+            (void)bulk;
+        }
+        auto report = [&out](const char *name, const Stats &s) {
+            out << "  " << name << ": median " << QString::number(s.median, 'f', 2) << " ms (min "
+                << QString::number(s.min, 'f', 2) << ", max " << QString::number(s.max, 'f', 2) << ")\n";
+        };
+        out << "channel window on a 60-channel group, every row selected, " << kRuns << " runs\n";
+        report("mode for 60 channels", stats(bulkMs));
+        report("  its undo", stats(bulkUndoMs));
+        report("paste of 60 rows", stats(pasteMs));
+        report("  its undo", stats(pasteUndoMs));
+        out << "the document alone, " << kRuns * 5 << " runs\n";
+        report("mode for 60 channels", stats(coreBulkMs));
+        report("paste of 60 rows (text read and checked)", stats(corePasteMs));
+    }
     vl::CopyToSavedImage(state.doc);
     return 0;
 }

@@ -162,6 +162,7 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     buildMenus();
     StartupTrace("ctor: menus");
     wireUndo();
+    wireChannelRows();
     wireFiles();
     StartupTrace("ctor: undo");
     buildToolbar();

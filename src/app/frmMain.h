@@ -134,6 +134,8 @@ public:
     QAction *mnuWindowCascade, *mnuCloseAll, *mnuHelpAbout;
     QAction *mnuHelpContents; // "Contents": the user guide, at the section of the window in front (F1)
     QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr; // "Undo <step>", "Redo <step>"
+    // The channel window's row commands, enabled while it is the active window.
+    QAction *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr, *mnuEditFind = nullptr;
     DocumentUndo *Undo = nullptr; // the document's undo history and its menu entries
     QToolBar *tbToolBar;
     QVector<QAction *> tbButtons; // index 1..14 as the toolbar's button indexes; separators included
@@ -205,6 +207,7 @@ private:
     void endTrace(bool success);
     void wireLink();
     void wireUndo(); // frmMainUndo.cpp
+    void wireChannelRows(); // frmMainUndo.cpp
     template <typename F> void guarded(const char *what, F &&f);
 
     AppState &state_;

@@ -20,7 +20,7 @@ namespace vl {
 // ======================================================================
 // RFC 4180
 
-CsvReader::CsvReader(const QByteArray &data) : text_(QString::fromUtf8(data))
+CsvReader::CsvReader(const QByteArray &data, QChar separator) : text_(QString::fromUtf8(data)), separator_(separator)
 {
     if (text_.startsWith(QChar(0xFEFF))) pos_ = 1;
 }
@@ -61,7 +61,7 @@ bool CsvReader::next(CsvRecord &record)
             continue;
         }
         if (rec.fields.isEmpty() && !any) rec.line = line_;
-        if (c == QLatin1Char(',')) {
+        if (c == separator_) {
             any = true;
             endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -439,6 +439,53 @@ QString at(int line, const QString &column, const QString &reason)
     return QStringLiteral("line %1, column %2: %3").arg(line).arg(column, reason);
 }
 
+// Reads the fields of one record into `row` through the column table, from
+// column `first` on (the columns before it are the caller's); false when a
+// field is refused (the reasons went to addError).
+bool readFields(const RadioDocument &doc, const QList<int> &position, int first, const CsvRecord &rec, ChannelRow &row,
+                const std::function<void(const QString &)> &addError, QStringList &warnings)
+{
+    const QList<Column> &table = columns();
+    row.line = rec.line;
+    SetNewChannelDefaults(row.ch);
+    bool placed = true;
+    bool ok = true;
+    for (int c = first; c < table.size(); ++c) {
+        if (position[c] < 0) continue;
+        if (table[c].needsPlace && !placed) continue;
+        if (position[c] >= rec.fields.size()) {
+            addError(at(rec.line, table[c].name, QStringLiteral("missing (the row ends before it)")));
+            ok = false;
+            if (c < 2) placed = false;
+            continue;
+        }
+        QString warning;
+        const QString why = table[c].fromText(doc, row, rec.fields[position[c]], warning);
+        if (!warning.isEmpty() && warnings.size() < kCsvErrorsListed) warnings << at(rec.line, table[c].name, warning);
+        if (!why.isEmpty()) {
+            addError(at(rec.line, table[c].name, why));
+            ok = false;
+            if (c < 2) placed = false; // Bank and Group come first
+        }
+    }
+    return ok;
+}
+
+// A ToneOn column keeps the tone switch as written; without one it follows the codes.
+void settleRow(ChannelRow &row, bool toneOnGiven)
+{
+    const I16 toneOn = row.ch.ToneOn;
+    SettleImportedChannel(row.ch);
+    if (toneOnGiven) row.ch.ToneOn = toneOn;
+}
+
+// Tab-separated text (a spreadsheet's copy) when its first line holds a tab, else CSV.
+QChar separatorOf(const QByteArray &data)
+{
+    const qsizetype end = data.indexOf('\n');
+    return data.left(end < 0 ? data.size() : end).contains('\t') ? QLatin1Char('\t') : QLatin1Char(',');
+}
+
 } // namespace
 
 const QStringList &ChannelCsvColumns()
@@ -466,7 +513,7 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
 {
     CsvImportResult result;
     // Rows are read as they come; a broken quote anywhere is the one error reported, as before any row counts.
-    CsvReader reader(data);
+    CsvReader reader(data, separatorOf(data));
     auto brokenQuote = [&] {
         result = CsvImportResult{};
         result.errors << reader.error();
@@ -521,27 +568,7 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
             continue;
         }
         ChannelRow row;
-        row.line = rec.line;
-        SetNewChannelDefaults(row.ch);
-        bool placed = true;
-        const int before = result.errorCount();
-        for (int c = 0; c < table.size(); ++c) {
-            if (position[c] < 0) continue;
-            if (table[c].needsPlace && !placed) continue;
-            if (position[c] >= rec.fields.size()) {
-                addError(at(rec.line, table[c].name, QStringLiteral("missing (the row ends before it)")));
-                if (c < 2) placed = false;
-                continue;
-            }
-            QString warning;
-            const QString why = table[c].fromText(doc, row, rec.fields[position[c]], warning);
-            if (!warning.isEmpty() && result.warnings.size() < kCsvErrorsListed) result.warnings << at(rec.line, table[c].name, warning);
-            if (!why.isEmpty()) {
-                addError(at(rec.line, table[c].name, why));
-                if (c < 2) placed = false; // Bank and Group come first
-            }
-        }
-        if (result.errorCount() != before) continue;
+        if (!readFields(doc, position, 0, rec, row, addError, result.warnings)) continue;
         const QString key = QStringLiteral("%1/%2/%3").arg(row.bank).arg(row.group).arg(row.ch.ChannelNo);
         if (taken.contains(key)) {
             addError(at(rec.line, QStringLiteral("Channel"),
@@ -552,9 +579,7 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
             continue;
         }
         taken.insert(key, rec.line);
-        const I16 toneOn = row.ch.ToneOn;
-        SettleImportedChannel(row.ch);
-        if (toneOnColumn >= 0) row.ch.ToneOn = toneOn;
+        settleRow(row, toneOnColumn >= 0);
         rows << row;
     }
     if (!reader.error().isEmpty()) return brokenQuote();
@@ -583,6 +608,77 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
     for (const ChannelRow &r : rows) groups.insert(QStringLiteral("%1/%2").arg(r.bank).arg(r.group));
     result.channels = int(rows.size());
     result.groups = int(groups.size());
+    return result;
+}
+
+QByteArray ChannelRowsText(const RadioDocument &doc, const QList<ChannelRow> &rows)
+{
+    // No field of a channel holds a tab or a line break: the texts go as they are.
+    QString out = ChannelCsvColumns().join(QLatin1Char('\t')) + QLatin1String("\r\n");
+    for (const ChannelRow &r : rows) {
+        QStringList row;
+        for (const Column &c : columns()) row << c.toText(doc, r);
+        out += row.join(QLatin1Char('\t')) + QLatin1String("\r\n");
+    }
+    return out.toUtf8();
+}
+
+ChannelRowsRead ReadChannelRowsFor(const RadioDocument &doc, const QByteArray &data, int bank, int group)
+{
+    ChannelRowsRead result;
+    const QList<Column> &table = columns();
+    auto columnOf = [&](const QString &name) {
+        for (int i = 0; i < table.size(); ++i)
+            if (table[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    int moreErrors = 0;
+    auto addError = [&](const QString &e) { AddCsvError(result.errors, moreErrors, e); };
+    QList<CsvRecord> records;
+    CsvReader reader(data, separatorOf(data));
+    for (CsvRecord rec; reader.next(rec);) records << rec;
+    if (!reader.error().isEmpty()) {
+        result.errors << reader.error();
+        return result;
+    }
+    if (records.isEmpty()) return result;
+
+    // The place columns (bank, group, channel) are the destination's, whatever the text says.
+    constexpr int kFirstValue = 3;
+    const int rxColumn = columnOf(QStringLiteral("RxMHz"));
+    QList<int> position(table.size(), -1);
+    const CsvRecord &first = records.front();
+    const bool header = std::any_of(first.fields.begin(), first.fields.end(), [&](const QString &f) { return columnOf(f) >= 0; });
+    if (header) {
+        for (int i = 0; i < first.fields.size(); ++i)
+            if (const int c = columnOf(first.fields[i]); c >= 0 && position[c] < 0) position[c] = i;
+        if (position[columnOf(QStringLiteral("RxMHz"))] < 0) {
+            result.errors << at(first.line, QStringLiteral("RxMHz"), QStringLiteral("required column missing"));
+            return result;
+        }
+        records.removeFirst();
+    } else {
+        // Rows without a header are the own columns in order: from the bank on
+        // when they start with a bank's name, else from the receive frequency on.
+        const int from = !first.fields.isEmpty() && BankOfName(first.fields[0]) >= 0 ? 0 : kFirstValue;
+        for (int c = from; c < table.size(); ++c) position[c] = c - from;
+    }
+    for (const CsvRecord &rec : records) {
+        if (std::all_of(rec.fields.begin(), rec.fields.end(), [](const QString &f) { return f.trimmed().isEmpty(); }))
+            continue;
+        ChannelRow row;
+        row.bank = bank;
+        row.group = group;
+        // A row may end early (a spreadsheet's frequencies only): the columns
+        // it has no field for keep a new channel's settings.
+        QList<int> fields = position;
+        for (int c = 0; c < fields.size(); ++c)
+            if (fields[c] >= rec.fields.size() && c != rxColumn) fields[c] = -1;
+        if (!readFields(doc, fields, kFirstValue, rec, row, addError, result.warnings)) continue;
+        settleRow(row, position[columnOf(QStringLiteral("ToneOn"))] >= 0);
+        result.rows << row;
+    }
+    result.errors = ListedCsvErrors(result.errors, moreErrors);
     return result;
 }
 

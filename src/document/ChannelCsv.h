@@ -28,7 +28,7 @@ struct CsvRecord {
 // are understood, blank lines skipped.
 class CsvReader {
 public:
-    explicit CsvReader(const QByteArray &data);
+    explicit CsvReader(const QByteArray &data, QChar separator = QLatin1Char(','));
     // The next record; false at the end, or at a broken quote (error() then says where).
     bool next(CsvRecord &record);
     // "line N, column K: reason" once a broken quote was met, else empty.
@@ -42,6 +42,7 @@ private:
     int line_ = 1;
     bool done_ = false;
     QString error_;
+    QChar separator_;
 };
 
 // All records at once (for short texts): false with the reader's error for a broken quote.
@@ -119,5 +120,20 @@ struct CsvImportResult {
     int errorCount() const { return int(errors.size()) + moreErrors; }
 };
 CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data);
+
+// Channel rows as tab-separated text with the own header: a spreadsheet
+// takes them as cells, the import above reads them back.
+QByteArray ChannelRowsText(const RadioDocument &doc, const QList<ChannelRow> &rows);
+
+// Rows of pasted text (CSV or tab-separated, with the own header or, without
+// one, the own columns in order) read for one group of one bank: every value
+// is checked for that place as an import checks it. The text's bank, group
+// and channel columns are left aside; the rows' channel numbers are 0.
+struct ChannelRowsRead {
+    QList<ChannelRow> rows;   // the rows taken, in text order
+    QStringList errors;       // "line N, column X: reason" of the rows refused, the first ones and "... and N more"
+    QStringList warnings;
+};
+ChannelRowsRead ReadChannelRowsFor(const RadioDocument &doc, const QByteArray &data, int bank, int group);
 
 } // namespace vl

@@ -19,6 +19,8 @@
 #include "document/ModShowFreFun.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -159,7 +161,7 @@ private slots:
         for (QAction *a : w->menuBar()->actions()) menus << a->menu()->objectName();
         QCOMPARE(menus, (QStringList{"mnuFile", "mnuEdit", "mnuProgram", "mnuSet", "mnuTools", "mnuView", "mnuWindow", "mnuHelp"}));
         QCOMPARE(layout(w->mnuFile), (QStringList{"mnuFileNew", "mnuFileNewFromPlan", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFilePrint", "mnuFileBackups", "mnuFileExportCsv", "mnuFileImportCsv", "mnuRecentFiles", "-", "mnuFileExit"}));
-        QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuEditUndo", "mnuEditRedo", "-", "mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
+        QCOMPARE(layout(w->mnuEdit), (QStringList{"mnuEditUndo", "mnuEditRedo", "-", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "mnuEditFind", "-", "mnuChannelInfo", "-", "mnuTVChannel", "-", "mnuOptFeature", "mnuToneTips"}));
         QCOMPARE(layout(w->mnuProgram), (QStringList{"mnuReadFromRadio", "mnuWriteToRadio"}));
         QCOMPARE(layout(w->mnuSet), (QStringList{"mnuComm", "mnuLanguage", "MnuInitial"}));
         QCOMPARE(layout(w->mnuTools), (QStringList{"mnuToolsCheckPlan"}));
@@ -1187,6 +1189,32 @@ private slots:
         QVERIFY(sub->height() >= sub->minimumSizeHint().height());
         QVERIFY(sub->width() <= area.width() || fresh.frameGeometry().width() == screen.width());
         QVERIFY(sub->height() <= area.height()); // the test screen is tall enough
+    }
+
+    // The Edit menu's channel entries act on the active channel window only.
+    void editMenuRowCommands()
+    {
+        w->setChildFactory(DefaultChildFactory(*state, *prompt, w.get()));
+        w->CloseAllChildren(); // the loading opened stand-ins
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(!w->mnuEditCopy->isEnabled());
+        w->ShowChild(QStringLiteral("FrmOptFeatures"));
+        QVERIFY(!w->mnuEditPaste->isEnabled());
+        w->ShowChild(QStringLiteral("frmCommChInfo"));
+        auto *ch = qobject_cast<frmCommChInfo *>(w->FindChild(QStringLiteral("frmCommChInfo")));
+        QVERIFY(ch);
+        QVERIFY(vl::test::waitFor([&] { return w->mnuEditCopy->isEnabled(); }));
+        const int count = state->doc.ChannelCount(state->doc.rec.ActiveBank, state->doc.rec.CurrentGroup(state->doc.rec.ActiveBank));
+        QVERIFY(count > 0);
+        ch->MSFlexGrid1->SelectRows(1, ch->MSFlexGrid1->Rows() - 1);
+        QGuiApplication::clipboard()->clear();
+        w->mnuEditCopy->trigger();
+        const QString text = QGuiApplication::clipboard()->text();
+        QVERIFY2(text.startsWith(QStringLiteral("Bank\tGroup\tChannel\tRxMHz")), qPrintable(text));
+        QCOMPARE(text.count('\n'), count + 1);
+        w->mnuEditFind->trigger();
+        QVERIFY(ch->TextFind->isVisible());
     }
 
     void applicationIcon()

@@ -9,7 +9,15 @@
 #include "editors/common/CellEditor.h"
 #include "editors/common/EditorKit.h"
 
+#include "document/Places.h"
+
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,6 +34,8 @@ namespace vl {
 namespace {
 
 constexpr int kGridCols = 3;
+// Clipboard format of channel rows with every field, for a paste in this program.
+const QString kChannelMime = QStringLiteral("application/x-vl6200-channels");
 
 using Panel = frmCommChInfo::Panel;
 using GroupSetting = frmCommChInfo::GroupSetting;
@@ -229,7 +239,20 @@ void frmCommChInfo::buildControls()
     // An editor must not float over a cell it no longer covers.
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CommitPendingEdit(); });
 
+    MSFlexGrid1->EnableRowSelection();
+    connect(MSFlexGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!Frame2->isHidden()) ApplyPublicState(Combo8[Panel::Public]->currentIndex());
+    });
+    TextFind = new QLineEdit(this);
+    TextFind->setObjectName(QStringLiteral("TextFind"));
+    TextFind->setGeometry(px(3600), px(480), px(1800), 21);
+    TextFind->setPlaceholderText(QStringLiteral("Find frequency"));
+    TextFind->hide();
+    connect(TextFind, &QLineEdit::returnPressed, this, [this] { FindFrequency(TextFind->text()); });
+    buildRowCommands();
+
     // Entering any other control of the window commits an open editor.
+    TextFind->installEventFilter(this);
     Combo2->installEventFilter(this);
     Combo6->installEventFilter(this);
     Combo3->installEventFilter(this);
@@ -719,7 +742,8 @@ void frmCommChInfo::RefreshModeSelector()
 
 void frmCommChInfo::ApplyPublicState(int p)
 {
-    const bool enabled = p < 1;
+    // With several channels selected each takes the choice it can (refusals are listed).
+    const bool enabled = p < 1 || bulkSelected();
     for (int k : kPublicRows) {
         if (Label5[k]) Label5[k]->setEnabled(enabled);
         Combo8[k]->setEnabled(enabled);
@@ -737,6 +761,10 @@ void frmCommChInfo::Combo8_Click(int k)
         ChannelRecord &c = *cp;
         const int pos = Combo8[k]->currentIndex();
         if (pos < 0) return;
+        if (bulkSelected()) {
+            applyToSelection(k, pos);
+            return;
+        }
         switch (k) {
         case Panel::HiCut: c.HiCut = I16(pos); break;
         case Panel::NbAnl: c.NbAnl = I16(pos); break;
@@ -966,6 +994,226 @@ void frmCommChInfo::groupValidChosen(int b, int g, int v)
     case GroupValidOutcome::Stored: break;
     }
     InitComboWorkGroup();
+}
+
+// ======================================================================
+// channel rows
+
+void frmCommChInfo::buildRowCommands()
+{
+    auto command = [this](QAction *&a, const char *name, const QString &text, QKeySequence key, auto slot) {
+        a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        MSFlexGrid1->addAction(a);
+    };
+    command(actCopy, "actCopy", QStringLiteral("Copy"), QKeySequence::Copy, [this] { CopyRows(); });
+    command(actCut, "actCut", QStringLiteral("Cut"), QKeySequence::Cut, [this] { CutRows(); });
+    command(actPaste, "actPaste", QStringLiteral("Paste"), QKeySequence::Paste, [this] { PasteRows(); });
+    command(actClear, "actClear", QStringLiteral("Delete channels"), QKeySequence(Qt::Key_Delete),
+            [this] { ClearSelectedChannels(); });
+    command(actInsertRow, "actInsertRow", QStringLiteral("Insert row"), QKeySequence(Qt::Key_Insert), [this] { InsertRow(); });
+    command(actDeleteRow, "actDeleteRow", QStringLiteral("Delete row"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+            [this] { DeleteRow(); });
+    command(actMoveUp, "actMoveUp", QStringLiteral("Move up"), QKeySequence(Qt::ALT | Qt::Key_Up), [this] { MoveRow(-1); });
+    command(actMoveDown, "actMoveDown", QStringLiteral("Move down"), QKeySequence(Qt::ALT | Qt::Key_Down), [this] { MoveRow(1); });
+    command(actSort, "actSort", QStringLiteral("Sort group by frequency"), QKeySequence(), [this] { SortByFrequency(); });
+    mnuCopyGroup = new QMenu(QStringLiteral("Copy group to"), this);
+    mnuCopyGroup->setObjectName(QStringLiteral("mnuCopyGroup"));
+    connect(mnuCopyGroup, &QMenu::aboutToShow, this, [this] { fillCopyGroupMenu(); });
+    MSFlexGrid1->addAction(mnuCopyGroup->menuAction());
+    MSFlexGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Finding works from anywhere in the window.
+    command(actFind, "actFind", QStringLiteral("Find frequency"), QKeySequence::Find, [this] {
+        TextFind->show();
+        TextFind->setFocus(Qt::ShortcutFocusReason);
+        TextFind->selectAll();
+    });
+    command(actFindNext, "actFindNext", QStringLiteral("Find next"), QKeySequence::FindNext, [this] { FindNext(); });
+    for (QAction *a : {actFind, actFindNext}) {
+        MSFlexGrid1->removeAction(a);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+}
+
+void frmCommChInfo::fillCopyGroupMenu()
+{
+    mnuCopyGroup->clear();
+    for (int b = 0; b < kBanks; ++b)
+        for (int g = 1; g <= GroupsInBank(b); ++g) {
+            if (b == shownBank() && g == shownGroup()) continue;
+            QAction *a = mnuCopyGroup->addAction(GroupPlace(b, g));
+            a->setObjectName(QStringLiteral("CopyGroupTo_%1_%2").arg(b).arg(g));
+            connect(a, &QAction::triggered, this, [this, b, g] { CopyGroupTo(b, g); });
+        }
+}
+
+QList<int> frmCommChInfo::selectedNumbers() const
+{
+    // A grid row is the channel number it shows.
+    return MSFlexGrid1->SelectedRows();
+}
+
+void frmCommChInfo::applyToSelection(int k, int pos)
+{
+    ChannelChoice choice;
+    int value = pos;
+    switch (k) {
+    case Panel::HiCut: choice = ChannelChoice::HiCut; break;
+    case Panel::NbAnl: choice = ChannelChoice::NbAnl; break;
+    case Panel::Echo: choice = ChannelChoice::Echo; break;
+    case Panel::Plus10k: choice = ChannelChoice::Plus10k; break;
+    case Panel::Busy: choice = ChannelChoice::Busy; break;
+    case Panel::Public: choice = ChannelChoice::Public; break;
+    case Panel::Scan: choice = ChannelChoice::Scan; break;
+    case Panel::Shift: choice = ChannelChoice::Shift; break;
+    case Panel::Roger:
+        choice = ChannelChoice::Roger;
+        value = NumberOr(Combo8[Panel::Roger]->currentText(), 0);
+        break;
+    case Panel::Mode:
+        choice = ChannelChoice::Mode;
+        value = ChannelModeOfText(Combo8[Panel::Mode]->currentText());
+        break;
+    case Panel::RxKind: choice = ChannelChoice::RxKind; break;
+    case Panel::RxQt: choice = ChannelChoice::RxQt; break;
+    case Panel::RxDqt: choice = ChannelChoice::RxDqt; break;
+    case Panel::TxKind: choice = ChannelChoice::TxKind; break;
+    case Panel::TxQt: choice = ChannelChoice::TxQt; break;
+    case Panel::TxDqt: choice = ChannelChoice::TxDqt; break;
+    default: return; // the hidden code lists are the panel's own
+    }
+    const QList<int> numbers = selectedNumbers();
+    const ChannelEditOutcome out = ApplyChannelChoice(state.doc, shownBank(), shownGroup(), numbers, choice, value);
+    ShowChIfoDataOther();
+    if (!out.refused.isEmpty())
+        prompt.tell(QStringLiteral("%1 of the selected channels kept their setting:\n").arg(out.refused.size()) + out.refused.join(QLatin1Char('\n')),
+                    Icon::Warning);
+}
+
+void frmCommChInfo::afterRowCommand(const QString &what, const ChannelEditOutcome &out, const QList<int> &select)
+{
+    InitValidComboList();
+    SetGridData();
+    InitComboWorkGroup();
+    if (!select.isEmpty()) {
+        MSFlexGrid1->SetRow(select.front());
+        QItemSelection rows;
+        for (int n : select)
+            if (n >= 1 && n < MSFlexGrid1->Rows())
+                rows.select(MSFlexGrid1->model()->index(n - 1, 0), MSFlexGrid1->model()->index(n - 1, kGridCols - 1));
+        MSFlexGrid1->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+        ShowChIfoDataOther();
+    }
+    QStringList lines;
+    if (!what.isEmpty()) lines << what;
+    if (!out.refused.isEmpty()) lines << QStringLiteral("Left out:") << out.refused;
+    if (!out.references.isEmpty()) lines << QStringLiteral("References pointed at existing channels:") << out.references;
+    if (!out.refused.isEmpty() || !out.references.isEmpty() || !what.isEmpty())
+        prompt.tell(lines.join(QLatin1Char('\n')), out.refused.isEmpty() ? Icon::Information : Icon::Warning);
+}
+
+void frmCommChInfo::CopyRows()
+{
+    CommitPendingEdit();
+    const QList<ChannelRow> rows = ChannelRowsOf(state.doc, shownBank(), shownGroup(), selectedNumbers());
+    if (rows.isEmpty()) return;
+    auto *mime = new QMimeData;
+    mime->setText(QString::fromUtf8(ChannelRowsText(state.doc, rows)));
+    mime->setData(kChannelMime, ChannelRecordsData(rows));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void frmCommChInfo::CutRows()
+{
+    CopyRows();
+    ClearSelectedChannels();
+}
+
+void frmCommChInfo::PasteRows()
+{
+    CommitPendingEdit();
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || shownGroup() < 1) return;
+    const PasteOutcome out = PasteChannels(state.doc, shownBank(), shownGroup(), std::max(MSFlexGrid1->Row(), 1),
+                                           mime->data(kChannelMime), mime->text().toUtf8());
+    QString what;
+    if (out.skipped > 0 || !out.refused.isEmpty())
+        what = QStringLiteral("%1 channels pasted into free rows only; %2 rows holding a channel were passed over.")
+                   .arg(out.changed.size())
+                   .arg(out.skipped);
+    afterRowCommand(what, out, out.changed);
+}
+
+void frmCommChInfo::ClearSelectedChannels()
+{
+    CommitPendingEdit();
+    afterRowCommand({}, ClearChannels(state.doc, shownBank(), shownGroup(), selectedNumbers()), {});
+}
+
+void frmCommChInfo::InsertRow()
+{
+    CommitPendingEdit();
+    const int row = MSFlexGrid1->Row();
+    afterRowCommand({}, InsertChannelRow(state.doc, shownBank(), shownGroup(), row), {row});
+}
+
+void frmCommChInfo::DeleteRow()
+{
+    CommitPendingEdit();
+    const int row = MSFlexGrid1->Row();
+    afterRowCommand({}, DeleteChannelRow(state.doc, shownBank(), shownGroup(), row), {row});
+}
+
+void frmCommChInfo::MoveRow(int delta)
+{
+    CommitPendingEdit();
+    const int row = MSFlexGrid1->Row();
+    const ChannelEditOutcome out = MoveChannelRow(state.doc, shownBank(), shownGroup(), row, delta);
+    afterRowCommand({}, out, {out.changed.isEmpty() ? row : row + delta});
+}
+
+void frmCommChInfo::SortByFrequency()
+{
+    CommitPendingEdit();
+    afterRowCommand({}, SortGroupByFrequency(state.doc, shownBank(), shownGroup()), {});
+}
+
+void frmCommChInfo::CopyGroupTo(int bank, int group)
+{
+    CommitPendingEdit();
+    const int b = shownBank(), g = shownGroup();
+    if (g < 1 || !IsBank(bank) || group < 1 || group > GroupsInBank(bank) || (bank == b && group == g)) return;
+    const int count = state.doc.ChannelCount(bank, group);
+    if (count > 0
+        && prompt.ask(QStringLiteral("Replace the %1 channels of %2 with those of %3?").arg(count).arg(GroupPlace(bank, group), GroupPlace(b, g)),
+                      Buttons::YesNo, Icon::Question)
+            != Answer::Yes)
+        return;
+    const ChannelEditOutcome out = CopyGroup(state.doc, b, g, bank, group);
+    afterRowCommand(QStringLiteral("%1 channels copied to %2.").arg(out.changed.size()).arg(GroupPlace(bank, group)), out, {});
+}
+
+bool frmCommChInfo::FindFrequency(const QString &text)
+{
+    findText_ = text.trimmed();
+    return FindNext();
+}
+
+bool frmCommChInfo::FindNext()
+{
+    CommitPendingEdit();
+    if (findText_.isEmpty()) return false;
+    const auto hit = vl::FindFrequency(state.doc, findText_, {shownBank(), shownGroup(), MSFlexGrid1->Row()});
+    if (!hit) {
+        prompt.tell(QStringLiteral("No channel has a frequency with %1.").arg(findText_), Icon::Information);
+        return false;
+    }
+    ShowChannel(hit->bank, hit->group, hit->number);
+    return true;
 }
 
 // ======================================================================

@@ -8,13 +8,16 @@
 #include "state/EditorContext.h"
 #include "document/Prompt.h"
 #include "document/ModShowFreFun.h"
+#include "document/ChannelEdits.h"
 #include "editors/common/CellEditor.h"
 #include "editors/common/EditorKit.h"
 
 #include <QVector>
 #include <QWidget>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -54,6 +57,22 @@ public:
     void EnterGridEdit();
     void GridNextLine();
     void GridNextCol();
+
+    // ---- channel rows (the grid's selected rows, or the current one)
+    void CopyRows();   // tab-separated text with the CSV header, and every field for a paste here
+    void CutRows();    // copy, then clear as the Delete key does
+    // Pastes into the current row and the following free rows of the shown
+    // group; rows holding a channel are passed over, never overwritten.
+    void PasteRows();
+    void ClearSelectedChannels(); // the Delete key: as emptying their frequency cells
+    void InsertRow();
+    void DeleteRow();
+    void MoveRow(int delta);
+    void SortByFrequency();
+    void CopyGroupTo(int bank, int group);
+    // Selects the next channel after the current one whose frequency holds `text`, in any group or bank.
+    bool FindFrequency(const QString &text);
+    bool FindNext(); // the last text again
 
     // ---- window state
     bool Ready = false;
@@ -115,6 +134,12 @@ public:
     QVector<QLabel *> Label5;     // [Panel::…]; only the labels of shown rows exist
     QVector<QComboBox *> Combo8;  // [Panel::…]; 1 and 12 are not built
     QPushButton *CommandClose = nullptr;
+    QLineEdit *TextFind = nullptr;  // frequency to find (Ctrl+F shows it, Enter and F3 find)
+    // The row commands; shortcuts of the grid, also in its context menu.
+    QAction *actCopy = nullptr, *actCut = nullptr, *actPaste = nullptr, *actClear = nullptr;
+    QAction *actInsertRow = nullptr, *actDeleteRow = nullptr, *actMoveUp = nullptr, *actMoveDown = nullptr;
+    QAction *actSort = nullptr, *actFind = nullptr, *actFindNext = nullptr;
+    QMenu *mnuCopyGroup = nullptr; // one entry per other group of both banks
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -161,6 +186,15 @@ private:
     void Combo1_Click(int k);
     void groupValidChosen(int bank, int group, int v);
 
+    // channel rows
+    void buildRowCommands();
+    void fillCopyGroupMenu();
+    QList<int> selectedNumbers() const;
+    bool bulkSelected() const { return selectedNumbers().size() > 1; }
+    void applyToSelection(int k, int pos);
+    // Shows the group again after a row command and says what was refused or fixed.
+    void afterRowCommand(const QString &what, const ChannelEditOutcome &out, const QList<int> &select);
+
     // helpers
     int lang() const;
     int shownBank() const;   // bank of Combo2
@@ -176,6 +210,7 @@ private:
     vl::EditorContext state;
     vl::Prompt &prompt;
     bool closing_ = false;
+    QString findText_;
     CellEditorEvents editorEvents; // key and focus events of Text1 and Text2
     GrowingLayout growing_;        // an enlarged window gives its room to the grid
 };

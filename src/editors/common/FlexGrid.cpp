@@ -12,14 +12,17 @@ namespace vl {
 namespace {
 
 // The current cell carries a light dotted rectangle whether or not the grid
-// has the focus; no cell is ever drawn selected.
+// has the focus; a cell is drawn selected only where rows can be selected.
 class LightFocusDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem opt(option);
-        opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+        auto *grid = qobject_cast<const QAbstractItemView *>(opt.widget);
+        const bool selecting = grid && grid->selectionMode() != QAbstractItemView::NoSelection && index.column() > 0;
+        opt.state &= ~QStyle::State_HasFocus;
+        if (!selecting) opt.state &= ~QStyle::State_Selected;
         QStyledItemDelegate::paint(p, opt, index);
         auto *view = qobject_cast<const QAbstractItemView *>(opt.widget);
         if (view && view->currentIndex() == index) {
@@ -102,6 +105,31 @@ void FlexGrid::SetCol(int col)
 {
     if (col < 1 || col >= Cols() || rowCount() == 0) return;
     setCurrentCell(std::max(currentRow(), 0), col);
+}
+
+void FlexGrid::EnableRowSelection()
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+QList<int> FlexGrid::SelectedRows() const
+{
+    QList<int> rows;
+    if (selectionModel())
+        for (const QModelIndex &i : selectionModel()->selectedRows(1)) rows << i.row() + 1;
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && Row() >= 1) rows << Row();
+    return rows;
+}
+
+void FlexGrid::SelectRows(int first, int last)
+{
+    if (first < 1 || last < first || last >= Rows()) return;
+    SetRow(first);
+    if (selectionMode() == QAbstractItemView::NoSelection) return;
+    const QItemSelection range(model()->index(first - 1, 0), model()->index(last - 1, Cols() - 1));
+    selectionModel()->select(range, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QTableWidgetItem *FlexGrid::cell(int row, int col) const
@@ -203,7 +231,19 @@ void FlexGrid::mousePressEvent(QMouseEvent *e)
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (idx.isValid() && idx.column() == 0) { // the fixed column is never current: its row is chosen
         setFocus(Qt::MouseFocusReason);
-        setCurrentCell(idx.row(), std::max(currentColumn(), 1));
+        const int from = currentRow();
+        const Qt::KeyboardModifiers m = e->modifiers();
+        const QModelIndex target = model()->index(idx.row(), std::max(currentColumn(), 1));
+        if (selectionMode() == QAbstractItemView::NoSelection || !(m & (Qt::ShiftModifier | Qt::ControlModifier))) {
+            setCurrentCell(idx.row(), target.column());
+        } else if (m & Qt::ControlModifier) {
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        } else {
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+            const QItemSelection range(model()->index(std::min(from, idx.row()), 0),
+                                       model()->index(std::max(from, idx.row()), Cols() - 1));
+            selectionModel()->select(range, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
         e->accept();
         return;
     }

@@ -25,6 +25,14 @@ public:
     void SetRow(int row);
     void SetCol(int col);
 
+    // Whole rows can be selected as in a desktop list (click, Shift/Ctrl+click,
+    // Shift+arrows, Ctrl+A); a grid without it never shows a selection.
+    void EnableRowSelection();
+    // The selected rows in grid coordinates, ascending; the current row when none is.
+    QList<int> SelectedRows() const;
+    // Selects rows `first`..`last` and makes `first` current.
+    void SelectRows(int first, int last);
+
     QString TextArray(int index) const;
     void SetTextArray(int index, const QString &text);
     QString TextMatrix(int row, int col) const;

@@ -3,6 +3,8 @@
 
 #include "state/AppState.h"
 #include "common/ScriptedPrompt.h"
+#include "document/ChannelCsv.h"
+#include "document/DocumentHistory.h"
 #include "document/DocumentJson.h"
 #include "document/ModFun.h"
 #include "document/ModInitV.h"
@@ -12,7 +14,10 @@
 #include "editors/channels/frmCommChInfo.h"
 
 #include "common/UserActions.h"
+#include <QAction>
 #include <QClipboard>
+#include <QJsonDocument>
+#include <QMimeData>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -92,6 +97,35 @@ class TestChannelWindow : public QObject {
         QTest::keyClicks(e, text);
         w->MSFlexGrid1->setFocus(); // leaving the editor commits it
         return !e->isVisible();
+    }
+
+    // Fills a group with "number=MHz" channels that use their own settings, and shows it.
+    bool openOnGroup(int bank, int group, const QString &channels)
+    {
+        RadioDocument &doc = state->doc;
+        doc.rec.ChannelCount(bank, group) = 0;
+        if (HasGroupSettings(group)) doc.rec.Setup.GroupValid(bank, group) = 1;
+        for (const QString &c : channels.split(' ', Qt::SkipEmptyParts)) {
+            const int s = AppendChannel(doc, c.section('=', 0, 0).toInt(), bank, group, c.section('=', 1));
+            if (s == 0) return false;
+            doc.Channel(bank, s, group).PublicChannel = 0;
+        }
+        doc.rec.ActiveBank = I16(bank);
+        doc.rec.CurrentGroup(bank) = I16(group);
+        return open() && w->Combo6->currentText() == GroupLabel(bank, group);
+    }
+
+    // Clicks the row's channel number, with modifiers as a user holds them.
+    void clickRow(int row, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        const QModelIndex cell = w->MSFlexGrid1->model()->index(row - 1, 1);
+        w->MSFlexGrid1->scrollTo(cell);
+        QTest::mouseClick(w->MSFlexGrid1->viewport(), Qt::LeftButton, m, w->MSFlexGrid1->visualRect(cell).center());
+    }
+
+    QByteArray json() const
+    {
+        return QJsonDocument(DocumentToJson(state->doc.rec, state->doc.channels)).toJson(QJsonDocument::Compact);
     }
 
     ChannelRecord *channel(int bank, int group, int number)
@@ -857,6 +891,188 @@ private slots:
         QCOMPARE(frmCommChInfo::GetCHName(5, 1, 13), QStringLiteral("M45"));
         QCOMPARE(frmCommChInfo::GetCHName(41, 0, 13), QStringLiteral("41"));
         QCOMPARE(frmCommChInfo::GetCHName(5, 2, 1), QString());
+    }
+
+    // Rows are selected as in a desktop list.
+    void rowSelection_data()
+    {
+        QTest::addColumn<QString>("actions"); // "click N", "ctrl N", "shift N", "down", "shift+down", "ctrl+a"
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("click") << "click 3" << QList<int>{3};
+        QTest::newRow("ctrl+click adds") << "click 2,ctrl 5" << QList<int>{2, 5};
+        QTest::newRow("ctrl+click takes away") << "click 2,ctrl 5,ctrl 2" << QList<int>{5};
+        QTest::newRow("shift+click extends") << "click 2,shift 4" << QList<int>{2, 3, 4};
+        QTest::newRow("shift+arrows") << "click 3,shift+down,shift+down" << QList<int>{3, 4, 5};
+        QTest::newRow("arrow alone moves the one row") << "click 3,shift+down,down" << QList<int>{5};
+    }
+    void rowSelection()
+    {
+        QFETCH(QString, actions);
+        QFETCH(QList<int>, selected);
+        QVERIFY(openOnGroup(HAM, 2, QStringLiteral("1=28.1 2=28.2 3=28.3 4=28.4 5=28.5")));
+        w->MSFlexGrid1->setFocus();
+        for (const QString &a : actions.split(',')) {
+            const int n = a.section(' ', 1).toInt();
+            if (a.startsWith("click")) clickRow(n);
+            else if (a.startsWith("ctrl ")) clickRow(n, Qt::ControlModifier);
+            else if (a.startsWith("shift ")) clickRow(n, Qt::ShiftModifier);
+            else if (a == "shift+down") QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down, Qt::ShiftModifier);
+            else if (a == "down") QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down);
+        }
+        QCOMPARE(w->MSFlexGrid1->SelectedRows(), selected);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w->MSFlexGrid1->SelectedRows().size(), 60);
+    }
+
+    // A choice in the details panel reaches every selected channel and only
+    // those, as one step that one undo takes back; a row that cannot take it is listed.
+    void bulkChoiceIsOneStep()
+    {
+        state->doc.rec.Setup.ModeAM = 1;
+        QVERIFY(openOnGroup(HAM, 2, QStringLiteral("1=28.1 2=28.2 3=28.3 4=28.4 5=28.5")));
+        const QByteArray before = json();
+        DocumentHistory history(state->doc);
+        clickRow(2);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(w->MSFlexGrid1->SelectedRows(), (QList<int>{2, 3, 4}));
+        QVERIFY(history.capture() != DocumentHistory::Capture::Step); // moving is no step
+
+        QVERIFY(choose(w->Combo8[frmCommChInfo::Panel::Mode], QStringLiteral("AM")));
+        for (int n = 1; n <= 5; ++n) QCOMPARE(channel(HAM, 2, n)->ChannelMode, I16(n >= 2 && n <= 4 ? 1 : 0));
+        QVERIFY(prompt.asked.isEmpty());
+        QCOMPARE(history.capture(), DocumentHistory::Capture::Step);
+        QVERIFY(history.undo());
+        for (int n = 1; n <= 5; ++n) QCOMPARE(channel(HAM, 2, n)->ChannelMode, I16(0));
+        QCOMPARE(json(), before);
+
+        // Channel 3 uses the public settings: HI-CUT leaves it as it was, and says so.
+        channel(HAM, 2, 3)->PublicChannel = 1;
+        QVERIFY(choose(w->Combo8[frmCommChInfo::Panel::HiCut], QStringLiteral("ON")));
+        QCOMPARE(channel(HAM, 2, 2)->HiCut, I16(1));
+        QCOMPARE(channel(HAM, 2, 3)->HiCut, I16(0));
+        QCOMPARE(channel(HAM, 2, 4)->HiCut, I16(1));
+        QCOMPARE(prompt.asked.size(), 1);
+        QVERIFY(prompt.asked[0].text.contains(QStringLiteral("HAM B channel 3: uses the public settings")));
+    }
+
+    // Copied rows are text the CSV import reads back to the same channels.
+    void copiedRowsImportBack()
+    {
+        QVERIFY(openOnGroup(HAM, 2, QStringLiteral("1=28.100000 2=28.250000 3=29.310000")));
+        channel(HAM, 2, 3)->ScanAdd = 0;
+        clickRow(2);
+        clickRow(3, Qt::ShiftModifier);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime && mime->text().count('\n') == 3);
+        QVERIFY(!mime->data(QStringLiteral("application/x-vl6200-channels")).isEmpty());
+
+        RadioDocument back;
+        back.rec.Setup.GroupValid(HAM, 1) = 1;
+        AppendChannel(back, 1, HAM, 1, QStringLiteral("28.1"));
+        const CsvImportResult r = ImportChannelCsv(back, mime->text().toUtf8());
+        QVERIFY2(r.ok(), qPrintable(r.errors.join('\n')));
+        QCOMPARE(back.ChannelCount(HAM, 2), 2);
+        for (int n : {2, 3}) QVERIFY(back.Channel(HAM, back.FindChannel(HAM, 2, n), 2) == *channel(HAM, 2, n));
+    }
+
+    // Paste into another group of the other bank: the row outside its range is listed.
+    void pasteIntoOtherBankListsRefusedRow()
+    {
+        QVERIFY(openOnGroup(HF, 3, QStringLiteral("1=24.9 2=28.3 3=29.1")));
+        clickRow(1);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_C, Qt::ControlModifier);
+
+        state->doc.rec.ChannelCount(HAM, 3) = 0;
+        AppendChannel(state->doc, 6, HAM, 3, QStringLiteral("28.6"));
+        state->doc.rec.Setup.GroupValid(HAM, 3) = 1;
+        w->ShowChannel(HAM, 3, 5);
+        QCOMPARE(w->Combo6->currentText(), QStringLiteral("C"));
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_V, Qt::ControlModifier);
+        // Row 6 holds a channel: passed over, never overwritten.
+        QCOMPARE(TrimNul(channel(HAM, 3, 5)->RxFreq), QStringLiteral("28300000"));
+        QCOMPARE(TrimNul(channel(HAM, 3, 6)->RxFreq), QStringLiteral("286"));
+        QCOMPARE(TrimNul(channel(HAM, 3, 7)->RxFreq), QStringLiteral("29100000"));
+        QCOMPARE(state->doc.ChannelCount(HAM, 3), 3);
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(7, 1), QStringLiteral("29.1000"));
+        QCOMPARE(prompt.asked.size(), 1);
+        const QString said = prompt.asked[0].text;
+        QVERIFY2(said.contains(QStringLiteral("free rows only")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("line 2, column RxMHz: 24.9000 is outside the HAM range")), qPrintable(said));
+    }
+
+    // Sorting moves the channels; the emergency and work references stay on their frequencies.
+    void sortKeepsReferencesOnTheirFrequencies()
+    {
+        QVERIFY(openOnGroup(HAM, 2, QStringLiteral("1=28.5 2=28.1 3=28.3")));
+        Setup &s = state->doc.rec.Setup;
+        s.EmgChannel(HAM, 2, 0) = 1; // 28.5
+        s.EmgChannel(HAM, 2, 1) = 3; // 28.3
+        s.WorkChannel(HAM, 2) = 2;   // 28.1
+        w->actSort->trigger();
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("28.1000"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(3, 1), QStringLiteral("28.5000"));
+        QCOMPARE(s.EmgChannel(HAM, 2, 0), I16(3));
+        QCOMPARE(s.EmgChannel(HAM, 2, 1), I16(2));
+        QCOMPARE(s.WorkChannel(HAM, 2), I16(1));
+        QCOMPARE(w->Combo1[frmCommChInfo::GroupSetting::Emg1]->currentText(), QStringLiteral("3"));
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
+    // Row keys of the grid, each checked on what the grid then shows.
+    void rowKeys_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QStringList>("column"); // rows 1..5 of the frequency column afterwards
+        QTest::newRow("Delete clears") << 2 << int(Qt::Key_Delete) << 0 << QStringList{"28.1000", "", "28.3000", "", ""};
+        QTest::newRow("Insert shifts down") << 2 << int(Qt::Key_Insert) << 0 << QStringList{"28.1000", "", "28.2000", "28.3000", ""};
+        QTest::newRow("Ctrl+Delete shifts up") << 1 << int(Qt::Key_Delete) << int(Qt::ControlModifier)
+                                               << QStringList{"28.2000", "28.3000", "", "", ""};
+        QTest::newRow("Alt+Down") << 1 << int(Qt::Key_Down) << int(Qt::AltModifier) << QStringList{"28.2000", "28.1000", "28.3000", "", ""};
+        QTest::newRow("Alt+Up") << 3 << int(Qt::Key_Up) << int(Qt::AltModifier) << QStringList{"28.1000", "28.3000", "28.2000", "", ""};
+    }
+    void rowKeys()
+    {
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QStringList, column);
+        QVERIFY(openOnGroup(HAM, 2, QStringLiteral("1=28.1 2=28.2 3=28.3")));
+        clickRow(row);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QStringList shown;
+        for (int r = 1; r <= 5; ++r) shown << w->MSFlexGrid1->TextMatrix(r, 1);
+        QCOMPARE(shown, column);
+        QVERIFY(!w->Text1->isVisible());
+    }
+
+    // Ctrl+F finds a frequency in any group of either bank, F3 the next one.
+    void findAcrossGroupsAndBanks()
+    {
+        state->doc.rec.ChannelCount(HF, 4) = 0;
+        state->doc.rec.Setup.GroupValid(HF, 4) = 1;
+        AppendChannel(state->doc, 9, HF, 4, QStringLiteral("28.4567"));
+        QVERIFY(openOnGroup(HAM, 2, QStringLiteral("1=28.1 2=28.4567")));
+        clickRow(1);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(w->TextFind->hasFocus());
+        QTest::keyClicks(w->TextFind, QStringLiteral("4567"));
+        QTest::keyClick(w->TextFind, Qt::Key_Return);
+        QCOMPARE(w->Combo6->currentText(), QStringLiteral("B"));
+        QCOMPARE(w->MSFlexGrid1->Row(), 2);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_F3);
+        QCOMPARE(w->Combo2->currentIndex(), HF);
+        QCOMPARE(w->Combo6->currentText(), QStringLiteral("D"));
+        QCOMPARE(w->MSFlexGrid1->Row(), 9);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_F3); // round again
+        QCOMPARE(w->Combo6->currentText(), QStringLiteral("B"));
+        QVERIFY(prompt.asked.isEmpty());
+        QVERIFY(!w->FindFrequency(QStringLiteral("27.5")));
+        QCOMPARE(prompt.asked.size(), 1);
     }
 
     // Every accepted edit lands in the document at once, and nothing else changes.
