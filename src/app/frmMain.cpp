@@ -1059,16 +1059,19 @@ void frmMain::mnuCloseAll_Click()
 void frmMain::mnuHelpContents_Click()
 {
     guarded("mnuHelpContents_Click", [&] {
-        const QString guide = UserGuidePath(state_.settings.baseFolder);
-        if (!QFileInfo(guide).isFile()) {
-            prompt_.tell(QStringLiteral("The user guide is not installed."), Icon::Exclamation,
-                         QDir::toNativeSeparators(guide));
-            return;
-        }
         QMdiSubWindow *front = MdiArea->activeSubWindow();
-        const QString form = front && front->widget() ? front->widget()->objectName() : QString();
-        openUrl(UserGuideUrl(state_.settings.baseFolder, form));
+        ShowHelp(front && front->widget() ? front->widget()->objectName() : QString());
     });
+}
+
+void frmMain::ShowHelp(const QString &formName)
+{
+    const QString guide = UserGuidePath(state_.settings.baseFolder);
+    if (!QFileInfo(guide).isFile()) {
+        prompt_.tell(QStringLiteral("The user guide is not installed."), Icon::Exclamation, QDir::toNativeSeparators(guide));
+        return;
+    }
+    openUrl(UserGuideUrl(state_.settings.baseFolder, formName));
 }
 
 void frmMain::mnuHelpAbout_Click()

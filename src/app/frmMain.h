@@ -74,6 +74,7 @@ public:
     QWidget *ShowChild(const QString &formName) override;
     QWidget *FindChild(const QString &formName) const override;
     void CloseChild(const QString &formName) override;
+    void ShowHelp(const QString &formName) override;
     void CloseAllChildren();
     void Cascade();
     // The activation step: applies a LanguageIndex changed from outside.

@@ -665,6 +665,59 @@ private slots:
         QVERIFY(shipped.contains("id=\"" + section.toUtf8() + "\""));
     }
 
+    // Each window's Help button: the guide at that window's section, by a
+    // click and by its access key, which no other control or menu of the
+    // main window shares.
+    void helpButtonOpensTheGuideAtItsWindow_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("channels") << "frmCommChInfo" << "channels";
+        QTest::newRow("options") << "FrmOptFeatures" << "options";
+        QTest::newRow("weather") << "FrmTVCH" << "weather";
+        QTest::newRow("roger beep") << "FrmToneTips" << "rogerbeep";
+        QTest::newRow("plan check") << "FrmPlanCheck" << "checker";
+    }
+    void helpButtonOpensTheGuideAtItsWindow()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, section);
+        w->CloseAllChildren();
+        w->setChildFactory(DefaultChildFactory(*state, *prompt, w.get()));
+        QVERIFY(writeFile(stage->base() + QStringLiteral("/guide/index.html"), "<html></html>"));
+        QList<QUrl> opened;
+        w->openUrl = [&](const QUrl &url) { opened << url; };
+        QWidget *child = w->ShowChild(form);
+        QVERIFY(child);
+        auto *help = child->findChild<QPushButton *>(QStringLiteral("CommandHelp"));
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        // Whole inside its window and clear of every other control there.
+        QVERIFY(child->rect().contains(help->geometry()));
+        for (QWidget *other : child->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (other != help && other->isVisible() && !other->inherits("QLayout"))
+                QVERIFY2(!other->geometry().intersects(help->geometry()), qPrintable(other->objectName()));
+
+        QTest::mouseClick(help, Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].fragment(), section);
+
+        const QKeySequence key = QKeySequence::mnemonic(help->text());
+        QVERIFY(!key.isEmpty());
+        QStringList sharing;
+        for (QAbstractButton *b : child->findChildren<QAbstractButton *>())
+            if (b != help && QKeySequence::mnemonic(b->text()) == key) sharing << b->objectName();
+        for (QAction *a : w->menuBar()->actions())
+            if (QKeySequence::mnemonic(a->text()) == key) sharing << a->text();
+        QVERIFY2(sharing.isEmpty(), qPrintable(sharing.join(QLatin1Char(' '))));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        child->setFocus();
+        QTest::keySequence(w.get(), key);
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(opened[1].fragment(), section);
+    }
+
     // vl6200 FILE: the pair opens in place of the new document, named either way.
     void fileNamedAtStartOpens_data()
     {

@@ -65,6 +65,7 @@ public:
     {
         if (open.erase(name)) ++channelCloses;
     }
+    void ShowHelp(const QString &) override {}
     frmCommChInfo *channels() const { return qobject_cast<frmCommChInfo *>(FindChild(QStringLiteral("frmCommChInfo"))); }
 
 private:
