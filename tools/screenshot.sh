@@ -10,6 +10,9 @@
 # Usage: tools/screenshot.sh --guide [DIR]  (default docs/guide)
 #   the user guide's pictures: each editor window and the port dialog on a
 #   1366x768 screen, drawn off screen with a sample channel list
+# Usage: tools/screenshot.sh --write [DIR]  (default $BUILD_DIR/write-shots)
+#   the windows of a write (base question, write question, review, Backups),
+#   drawn off screen; SCREEN=WxH and SCALE=N as above
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -25,6 +28,18 @@ if [[ "${1:-}" == --guide ]]; then
   HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" \
     QT_QPA_PLATFORM="offscreen:configfile=$root/tests/app/screen-1366x768.json" \
     "$build/tools/vl6200-guide-shots" "$build/stage/bin" "$work/sample.dat" "$out"
+  exit
+fi
+if [[ "${1:-}" == --write ]]; then
+  out="$(realpath -m "${2:-$build/write-shots}")"
+  [[ -x "$build/tools/vl6200-write-shots" ]] || cmake --build "$build" -j2 --target vl6200-write-shots
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  screen="${SCREEN:-1400x1000}"
+  printf '{ "screens": [ { "name": "Shot", "x": 0, "y": 0, "width": %d, "height": %d, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }\n' \
+    "${screen%x*}" "${screen#*x}" >"$work/screen.json"
+  HOME="$work" XDG_CONFIG_HOME="$work" XDG_DATA_HOME="$work" XDG_RUNTIME_DIR="$work" QT_SCALE_FACTOR="${SCALE:-1}" \
+    QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" "$build/tools/vl6200-write-shots" "$out"
   exit
 fi
 out="${1:-$build/screenshot.png}"

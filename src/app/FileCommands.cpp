@@ -120,8 +120,10 @@ void FileCommands::Backups()
             const OpenContext ctx{state_.versions, prompt_, state_.settings.LanguageIndex, state_.settings.baseFolder,
                                   state_.executableName, [](const QString &) { return false; }};
             const bool opened = OpenDataFile(state_.doc, ctx) == OpenResult::Opened;
-            // Never saved back into the backup: the document belongs to no file.
-            state_.doc.DocumentPath = opened ? QStringLiteral("new.dat") : previous;
+            // Never saved back into the backup: the document belongs to no file,
+            // and its name says which backup it came from.
+            state_.doc.DocumentPath =
+                opened ? QStringLiteral("backup %1.dat").arg(QFileInfo(QFileInfo(dataPath).path()).fileName()) : previous;
             if (opened) state_.doc.DocumentState = -1;
             return opened;
         });

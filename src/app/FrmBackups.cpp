@@ -1,5 +1,6 @@
 #include "app/FrmBackups.h"
 
+#include "app/ScreenFit.h"
 #include "app/WriteSafety.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ FrmBackups::FrmBackups(AppState &state, Prompt &prompt, ChildHost *, QWidget *pa
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(List1);
     layout->addLayout(buttons);
-    resize(560, 360);
+    ResizeWithinScreen(*this, QSize(560, 360));
     connect(Command1, &QPushButton::clicked, this, &FrmBackups::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmBackups::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &QDialog::reject);

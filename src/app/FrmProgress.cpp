@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -22,9 +23,12 @@ void reportFailure(QWidget *w, const char *what)
     QMessageBox::warning(w, Cap::kAppTitle, QLatin1String(what));
 }
 constexpr Caption kVerifying{u"Verifying", u"正在校验"};
+constexpr Caption kStopWrite{u"Stop the write? The radio keeps a partial write until it is written again.",
+                             u"停止写入？对讲机将保留部分写入的数据，直到重新写入。"};
 } // namespace
 
-FrmProgress::FrmProgress(int linkOperation, int languageIndex, QWidget *parent) : QDialog(parent)
+FrmProgress::FrmProgress(int linkOperation, int languageIndex, QWidget *parent)
+    : QDialog(parent), linkOperation_(linkOperation)
 {
     try {
         setObjectName(QStringLiteral("FrmProgress"));
@@ -52,7 +56,10 @@ FrmProgress::FrmProgress(int linkOperation, int languageIndex, QWidget *parent) 
         CommandCancel = new QPushButton(this);
         CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
         CommandCancel->setAutoDefault(false);
-        connect(CommandCancel, &QPushButton::clicked, this, [this] { reject(); });
+        connect(CommandCancel, &QPushButton::clicked, this, [this] {
+            if (unloading_) return;
+            userCancel();
+        });
         auto *buttons = new QHBoxLayout;
         buttons->addStretch();
         buttons->addWidget(CommandCancel);
@@ -67,6 +74,7 @@ FrmProgress::FrmProgress(int linkOperation, int languageIndex, QWidget *parent) 
 void FrmProgress::ChangShowByLanguage(int linkOperation, int L)
 {
     try {
+        language_ = L;
         setWindowTitle(linkOperation == 2 ? Cap::ProgressWrite(L) : linkOperation == 1 ? Cap::ProgressRead(L) : QString());
         Label1->setText(Cap::ProgressLabel(L));
         CommandCancel->setText(Cap::ProgressCancel(L));
@@ -120,9 +128,24 @@ void FrmProgress::reject()
         QDialog::reject();
         return;
     }
+    if (!confirmStop()) return;
+    userCancel();
+}
+
+void FrmProgress::userCancel()
+{
     // Closing by hand stops the transfer instead of leaving it to run unseen.
     if (onUserCancel) onUserCancel();
     else QDialog::reject();
+}
+
+bool FrmProgress::confirmStop()
+{
+    if (linkOperation_ != 2 || !prompt) return true;
+    const QPointer<FrmProgress> self(this);
+    const Answer a = prompt->ask({kStopWrite(language_), Buttons::YesNo, Icon::Question, {}, {}});
+    // The write may have ended while the question was open.
+    return self && !unloading_ && a == Answer::Yes;
 }
 
 void FrmProgress::closeEvent(QCloseEvent *e)

@@ -3,6 +3,8 @@
 #include "app/MainCaptions.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QMessageBox>
@@ -48,8 +50,24 @@ void fillBox(QMessageBox &box, const PromptRequest &req)
 
 Answer GuiPrompt::ask(const PromptRequest &req)
 {
+    return run(req, {}, nullptr);
+}
+
+Answer GuiPrompt::askWithCheck(const PromptRequest &req, const QString &check, bool &checked)
+{
+    return run(req, check, &checked);
+}
+
+Answer GuiPrompt::run(const PromptRequest &req, const QString &check, bool *checked)
+{
     QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
     fillBox(box, req);
+    if (checked) {
+        auto *cb = new QCheckBox(check, &box);
+        cb->setChecked(*checked);
+        box.setCheckBox(cb);
+        QObject::connect(cb, &QCheckBox::toggled, [checked](bool on) { *checked = on; });
+    }
     switch (req.buttons) {
     case Buttons::OK: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -76,6 +94,9 @@ int GuiPrompt::choose(const PromptRequest &req, const QStringList &choices)
     for (const QString &c : choices) buttons << box.addButton(c, QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     if (!buttons.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    // One answer a line, each as wide as its text: in a row, long answers
+    // outgrow the width a message box allows itself on a small or scaled screen.
+    if (auto *row = box.findChild<QDialogButtonBox *>()) row->setOrientation(Qt::Vertical);
     box.exec();
     return int(buttons.indexOf(box.clickedButton()));
 }

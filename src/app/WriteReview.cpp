@@ -1,9 +1,11 @@
 #include "app/WriteReview.h"
 
+#include "app/ScreenFit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -35,28 +37,42 @@ QString rowText(const QList<DiffRow> &rows)
 
 } // namespace
 
-WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent) : QDialog(parent), items_(items)
+WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent, bool radioAsBase)
+    : QDialog(parent), items_(items)
 {
     setWindowTitle(QStringLiteral("Write data to radio"));
     auto *layout = new QVBoxLayout(this);
+    noBaseNote = new QLabel(QStringLiteral("This radio was not read before: every difference is shown as "
+                                           "radio → document."),
+                            this);
+    noBaseNote->setWordWrap(true);
+    noBaseNote->setVisible(radioAsBase);
+    layout->addWidget(noBaseNote);
 
-    auto *sectionRow = new QHBoxLayout;
-    sectionRow->addWidget(new QLabel(QStringLiteral("Write:"), this));
+    // Three a line: the five fit a small screen at a large scale.
+    auto *sectionGrid = new QGridLayout;
+    sectionGrid->addWidget(new QLabel(QStringLiteral("Write:"), this), 0, 0);
+    int n = 0;
     for (ImageSection s : AllSections()) {
         auto *box = new QCheckBox(sectionCaption(s), this);
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, this, [this] { sectionBox_Toggled(); });
         sectionBoxes.insert(s, box);
-        sectionRow->addWidget(box);
+        sectionGrid->addWidget(box, n / 3, 1 + n % 3);
+        ++n;
     }
-    sectionRow->addStretch();
-    layout->addLayout(sectionRow);
+    sectionGrid->setColumnStretch(4, 1);
+    layout->addLayout(sectionGrid);
 
-    layout->addWidget(new QLabel(QStringLiteral("changed on the radio since your read"), this));
+    auto *radioCaption = new QLabel(QStringLiteral("changed on the radio since your read"), this);
+    layout->addWidget(radioCaption);
     radioList = new QTreeWidget(this);
     radioList->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Write")});
     radioList->setRootIsDecorated(false);
     layout->addWidget(radioList);
+    // Without an earlier image nothing can have changed on the radio.
+    radioCaption->setVisible(!radioAsBase);
+    radioList->setVisible(!radioAsBase);
     layout->addWidget(new QLabel(QStringLiteral("your changes"), this));
     mineList = new QTreeWidget(this);
     mineList->setHeaderLabels({QStringLiteral("Item")});
@@ -84,7 +100,7 @@ WriteReview::WriteReview(const QList<CheckItem> &items, QWidget *parent) : QDial
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(720, 480);
+    ResizeWithinScreen(*this, QSize(720, 480));
 }
 
 QComboBox *WriteReview::choiceOf(int itemIndex) const { return choices_.value(itemIndex); }

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -20,7 +21,9 @@ namespace vl {
 class WriteReview : public QDialog {
     Q_OBJECT
 public:
-    WriteReview(const QList<CheckItem> &items, QWidget *parent = nullptr);
+    // `radioAsBase`: no earlier image of the radio was known, so every item
+    // compares the radio now with the document.
+    WriteReview(const QList<CheckItem> &items, QWidget *parent = nullptr, bool radioAsBase = false);
 
     // The items of the sections ticked, with the choices made.
     QList<CheckItem> chosenItems() const;
@@ -30,6 +33,7 @@ public:
     QTreeWidget *mineList;   // your changes
     QMap<ImageSection, QCheckBox *> sectionBoxes;
     QDialogButtonBox *buttons;
+    QLabel *noBaseNote; // shown when the radio was never read: how the rows read
     // The choice of each row of radioList, by item index: 0 keep the radio's value, 1 overwrite.
     QComboBox *choiceOf(int itemIndex) const;
 

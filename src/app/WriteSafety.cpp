@@ -4,6 +4,9 @@
 #include "document/PlanCheck.h"
 #include "link/ImageDiff.h"
 
+#include <memory>
+#include <utility>
+
 namespace vl {
 
 QString BackupRootOf(const AppState &state)
@@ -104,6 +107,7 @@ void UseReadAsBase(AppState &state, const MemoryImage &image)
     state.image = image;
     state.referenceImage = image;
     state.referenceName = QStringLiteral("the radio's memory just read");
+    state.radioReadThisRun = true;
 }
 
 PromptRequest VerifyMessage(const VerifyOutcome &outcome)
@@ -127,17 +131,32 @@ PromptRequest WriteResultMessage(const VerifyOutcome &outcome, const AppState &s
 
 void WireWriteSafety(LinkEngine &link, AppState &state, std::function<void(const QString &)> status)
 {
+    // The backup of the write under way, marked when the write does not finish.
+    auto writing = std::make_shared<QString>();
     auto store = [&link, &state, status](BackupKind kind) {
         const BackupResult r = StoreLinkBackup(state, state.image, state.doc, link, kind);
         if (!r.ok && status) status(r.error);
+        return r.folder;
     };
     link.hooks.decorateWriteConfirmation = [&state](PromptRequest &req) {
         DescribeWrite(state, req);
         DescribePlanFindings(state, req);
     };
-    link.hooks.imageAboutToBeWritten = [store] { store(BackupKind::Written); };
+    link.hooks.imageAboutToBeWritten = [store, writing] { *writing = store(BackupKind::Written); };
+    auto finished = link.hooks.finished;
+    link.hooks.finished = [&link, writing, status, finished](bool success) {
+        const QString folder = std::exchange(*writing, QString());
+        QString error;
+        if (!success && !folder.isEmpty()
+            && !MarkBackupOutcome(folder, link.lastCancelled() ? QStringLiteral("cancelled") : QStringLiteral("failed"),
+                                  &error)
+            && status)
+            status(error);
+        if (finished) finished(success);
+    };
     link.hooks.imageRead = [&state, store] {
         store(BackupKind::Read);
+        state.radioReadThisRun = true;
         state.referenceImage = state.image;
         state.referenceName = QStringLiteral("the last read");
     };

@@ -1,6 +1,9 @@
 #include "app/WriteSteps.h"
 
 #include "app/WriteSafety.h"
+#include "link/RadioCheck.h"
+#include "link/ImageDiff.h"
+#include "link/WriteVerify.h"
 
 #include <QTimer>
 
@@ -19,11 +22,24 @@ WriteSteps::WriteSteps(AppState &state, Prompt &prompt, LinkEngine &link, LinkPo
     link.hooks.finished = [this, stored = std::move(ended)](bool success) {
         if (stored) stored(success);
         imageSent_ = false;
+        link_.imageToSend.reset(); // the review's image is for that write only
+    };
+    link.writeCheck = CheckCaption();
+    link.hooks.writeConfirmed = [this] {
+        if (!link_.writeCheckTicked) return true;
+        // The engine is still asking: the check starts once the port is closed.
+        checkPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            checkPending_ = false;
+            checkRadio();
+        });
+        return false;
     };
 }
 
 WriteSteps::~WriteSteps()
 {
+    delete review_;
     if (progress_) progress_->Unload();
     read_.reset();
 }
@@ -37,7 +53,7 @@ void WriteSteps::BeginWrite()
     switch (AskWriteBase(state_, prompt_, newest)) {
     case WriteBase::Known:
     case WriteBase::Anyway:
-        if (startWrite) startWrite();
+        confirmWrite();
         return;
     case WriteBase::NewestBackup: {
         QString error;
@@ -45,7 +61,7 @@ void WriteSteps::BeginWrite()
             prompt_.tell(error, Icon::Warning);
             return;
         }
-        if (startWrite) startWrite();
+        confirmWrite();
         return;
     }
     case WriteBase::ReadFirst:
@@ -59,12 +75,74 @@ void WriteSteps::BeginWrite()
             if (!r.ok && status) status(r.error);
             UseReadAsBase(state_, read_->image());
             read_.reset(); // the port goes back to the main link before the write
-            if (startWrite) startWrite();
+            confirmWrite();
         });
         return;
     case WriteBase::Cancel:
         return;
     }
+}
+
+void WriteSteps::confirmWrite()
+{
+    // On by default while this run has not read the radio: what the document
+    // was edited from may no longer be what the radio holds.
+    link_.writeCheckTicked = !state_.radioReadThisRun;
+    if (startWrite) startWrite();
+}
+
+void WriteSteps::checkRadio()
+{
+    if (running()) return;
+    startRead(false, [this](bool ok) {
+        if (!ok) {
+            prompt_.tell(QStringLiteral("The radio could not be read first; nothing was written."), Icon::Warning);
+            return;
+        }
+        const BackupResult r =
+            StoreLinkBackup(state_, read_->image(), read_->document(), read_->link(), BackupKind::Read);
+        if (!r.ok && status) status(r.error);
+        state_.radioReadThisRun = true;
+        const MemoryImage radio = read_->image();
+        read_.reset(); // the port goes back to the main link before the write
+        showReview(radio);
+    });
+}
+
+void WriteSteps::showReview(const MemoryImage &radio)
+{
+    // No base: the radio is the base, and every item is a change of the document.
+    const bool noBase = state_.referenceName.isEmpty();
+    const MemoryImage base = noBase ? radio : state_.referenceImage;
+    const MemoryImage mine = ImageToWrite(state_.doc, radio);
+    const QList<CheckItem> items = CompareThreeWay(base, radio, mine, state_.doc, AllSections());
+    if (items.isEmpty()) {
+        prompt_.tell(NoChangesText(), Icon::Information);
+        return;
+    }
+    auto *review = new WriteReview(items, window_, noBase);
+    review->setWindowModality(Qt::ApplicationModal);
+    review_ = review;
+    connect(review, &QDialog::finished, this, [this, review, radio, mine](int result) {
+        const QList<CheckItem> chosen = review->chosenItems();
+        review->deleteLater();
+        review_ = nullptr;
+        if (result != QDialog::Accepted) return;
+        const MemoryImage toSend = ImageToSend(radio, mine, chosen);
+        if (SameTransfer(toSend, radio)) {
+            prompt_.tell(NoChangesText(), Icon::Information);
+            return;
+        }
+        // The review was the confirmation; the engine sends this image as it is.
+        link_.imageToSend = toSend;
+        link_.confirmedElsewhere = true;
+        if (startWrite) startWrite();
+        if (!link_.running()) {
+            link_.imageToSend.reset();
+            link_.confirmedElsewhere = false;
+        }
+    });
+    review->open();
 }
 
 void WriteSteps::AfterWrite()
@@ -77,6 +155,7 @@ void WriteSteps::AfterWrite()
         startRead(true, [this, sent, written](bool ok) {
             const VerifyOutcome outcome = ok ? CompareReadBack(sent, read_->image(), written) : ReadBackUnanswered();
             read_.reset();
+            if (ok) state_.radioReadThisRun = true;
             if (outcome.verified()) {
                 state_.referenceImage = sent;
                 state_.referenceName = QStringLiteral("the image just written and verified");

@@ -1,10 +1,12 @@
 #pragma once
 // The steps around a write from the main window: the question of its base
 // when no image of this radio is known (and the read first, when chosen),
-// and the read-back that verifies it. The reads are side reads on the main
-// link's port, each with its own progress window.
+// the check of the radio before writing with its review, and the read-back
+// that verifies it. The reads are side reads on the main link's port, each
+// with its own progress window.
 
 #include "app/FrmProgress.h"
+#include "app/WriteReview.h"
 #include "link/SideRead.h"
 #include "state/AppState.h"
 
@@ -38,11 +40,20 @@ public:
     // A failed write that had started sending: whether it may have left part of the image.
     bool imageSent() const { return imageSent_; }
 
-    bool running() const { return bool(read_); }
+    bool running() const { return bool(read_) || review_ || checkPending_; }
     FrmProgress *progressWindow() const { return progress_; }
+    // The review of a write that checked the radio, while it is open.
+    WriteReview *review() const { return review_; }
+
+    static QString CheckCaption() { return QStringLiteral("Check the radio before writing"); }
 
 private:
     void startRead(bool verifying, std::function<void(bool ok)> then);
+    // The write's own confirmation, with the check box of the radio check.
+    void confirmWrite();
+    // Reads the radio, then shows what would be written against what it holds now.
+    void checkRadio();
+    void showReview(const MemoryImage &radio);
 
     AppState &state_;
     Prompt &prompt_;
@@ -52,7 +63,9 @@ private:
     QWidget *window_;
     std::unique_ptr<SideRead> read_;
     QPointer<FrmProgress> progress_;
+    QPointer<WriteReview> review_;
     bool imageSent_ = false;
+    bool checkPending_ = false; // the confirmation asked for the check; it starts from the event loop
 };
 
 } // namespace vl

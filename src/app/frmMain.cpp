@@ -1218,6 +1218,7 @@ void frmMain::startLinkOperation(LinkOperation op)
     writeCancelledByUser_ = false;
     dlg->setWindowModality(Qt::ApplicationModal);
     dlg->onLoaded = [this] { link_->StartOperation(); };
+    dlg->prompt = &prompt_;
     dlg->onUserCancel = [this, op] {
         writeCancelledByUser_ = op == LinkOperation::Write;
         link_->Cancel();

@@ -31,6 +31,15 @@ public:
     // first the default) or Cancel: the index taken, -1 for Cancel. A prompt
     // that cannot offer them takes none.
     virtual int choose(const PromptRequest &, const QStringList &) { return -1; }
+    // A question with one check box captioned `check`: `checked` is its state
+    // when shown and as the user left it. A prompt that cannot show one leaves
+    // `checked` as it was.
+    virtual Answer askWithCheck(const PromptRequest &req, const QString &check, bool &checked)
+    {
+        (void)check;
+        (void)checked;
+        return ask(req);
+    }
     // The file type chosen in the last file dialog: its position in the
     // filter's list of types, 0 where the dialog cannot tell.
     virtual int lastFilterIndex() const { return 0; }

@@ -122,7 +122,7 @@ BackupResult StoreBackup(const QString &root, const BackupRequest &req, int keep
         }
         const QString folder = dir.absoluteFilePath(name);
         BackupInfo info{req.model, req.firmware, req.when.toString(Qt::ISODate), req.port,
-                        req.kind == BackupKind::Read ? QStringLiteral("read") : QStringLiteral("written")};
+                        req.kind == BackupKind::Read ? QStringLiteral("read") : QStringLiteral("written"), {}};
         QString why;
         // Exactly the bytes that travel over the link: the image's last byte never does.
         bool ok = writeFile(folder + QLatin1Char('/') + kRaw, req.image.transferBytes(), &why)
@@ -160,8 +160,29 @@ QString BackupEntry::label() const
 {
     const QDateTime t = QDateTime::fromString(info.Time, Qt::ISODate);
     const QString when = t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QFileInfo(folder).fileName();
-    return QStringLiteral("%1  %2  %3").arg(when, info.Model.isEmpty() ? QStringLiteral("?") : info.Model,
-                                            info.Kind.isEmpty() ? QStringLiteral("?") : info.Kind);
+    QString text = QStringLiteral("%1  %2  %3").arg(when, info.Model.isEmpty() ? QStringLiteral("?") : info.Model,
+                                                    info.Kind.isEmpty() ? QStringLiteral("?") : info.Kind);
+    if (!info.Outcome.isEmpty()) text += QStringLiteral("  (%1)").arg(info.Outcome);
+    return text;
+}
+
+bool MarkBackupOutcome(const QString &folder, const QString &outcome, QString *error)
+{
+    const QString path = folder + QLatin1Char('/') + kInfo;
+    QFile f(path);
+    if (f.size() > kMaxInfoBytes || !f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    const QJsonDocument jd = QJsonDocument::fromJson(f.readAll());
+    f.close();
+    if (!jd.isObject()) {
+        if (error) *error = QStringLiteral("%1 is damaged").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    BackupInfo info = BackupInfoFromJson(jd.object());
+    info.Outcome = outcome;
+    return writeFile(path, QJsonDocument(BackupInfoToJson(info)).toJson(QJsonDocument::Indented), error);
 }
 
 QList<BackupEntry> ListBackups(const QString &root)

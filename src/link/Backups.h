@@ -26,6 +26,9 @@ struct BackupInfo {
     QString Time; // ISO local date-time
     QString Port;
     QString Kind; // "read" or "written"
+    // A write that did not finish: "cancelled" or "failed"; empty otherwise
+    // (and in backups stored before the mark existed).
+    QString Outcome;
 
     template <class V> void describe(V &v)
     {
@@ -34,6 +37,7 @@ struct BackupInfo {
         v("time", Time);
         v("port", Port);
         v("kind", Kind);
+        v("outcome", Outcome);
     }
 };
 QJsonObject BackupInfoToJson(const BackupInfo &info);
@@ -68,8 +72,11 @@ struct BackupEntry {
     bool usable() const { return problem.isEmpty(); }
     // A backup may serve as a base for writing only when it came from this model.
     bool offerAsBase() const;
-    QString label() const; // "2026-12-12 20:41:07  ZM6200  read"
+    QString label() const; // "2026-12-12 20:41:07  ZM6200  read", "…  written  (cancelled)"
 };
+
+// Marks the backup of a write that did not finish ("cancelled" or "failed").
+bool MarkBackupOutcome(const QString &folder, const QString &outcome, QString *error = nullptr);
 
 // Newest first. Folders that are not backups are left out; damaged ones are
 // listed with their problem.

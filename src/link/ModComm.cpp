@@ -2,6 +2,8 @@
 
 #include "document/ModFun.h"
 
+#include <utility>
+
 namespace vl {
 
 namespace {
@@ -43,11 +45,11 @@ void LinkEngine::note(LinkEvent::Kind kind, std::int16_t state, const QString &t
     if (hooks.event) hooks.event({kind, op_, state, text, value});
 }
 
-Answer LinkEngine::ask(const PromptRequest &req)
+Answer LinkEngine::ask(const PromptRequest &req, bool *checked)
 {
     note(LinkEvent::Kind::Question, state(), req.text, int(req.buttons));
     asking_ = true;
-    const Answer a = ctx_.prompt.ask(req);
+    const Answer a = checked ? ctx_.prompt.askWithCheck(req, writeCheck, *checked) : ctx_.prompt.ask(req);
     asking_ = false;
     note(LinkEvent::Kind::Answer, state(), {}, int(a));
     // A port that failed while the question was open leaves nothing to retry.
@@ -57,6 +59,7 @@ Answer LinkEngine::ask(const PromptRequest &req)
 bool LinkEngine::PrepareOperation(LinkOperation op)
 {
     if (running() || op == LinkOperation::None || op == LinkOperation::Probe) return false;
+    const bool confirmed = std::exchange(confirmedElsewhere, false);
     op_ = op;
     readState_ = 0;
     writeState_ = 0;
@@ -70,7 +73,10 @@ bool LinkEngine::PrepareOperation(LinkOperation op)
     const QString question = op == LinkOperation::Read ? Msg::ReadQuestion(lang) : Msg::WriteQuestion(lang);
     PromptRequest confirmation{question, Buttons::OKCancel, Icon::Question, {}, {}};
     if (op == LinkOperation::Write && hooks.decorateWriteConfirmation) hooks.decorateWriteConfirmation(confirmation);
-    if (!unattended && ask(confirmation) != Answer::OK) {
+    const bool withCheck = op == LinkOperation::Write && !writeCheck.isEmpty();
+    if (!unattended && !confirmed
+        && (ask(confirmation, withCheck ? &writeCheckTicked : nullptr) != Answer::OK
+            || (op == LinkOperation::Write && hooks.writeConfirmed && !hooks.writeConfirmed()))) {
         port_.close();
         op_ = LinkOperation::None;
         portFailure_.clear();
@@ -142,7 +148,10 @@ void LinkEngine::StartOperation()
 
 void LinkEngine::Cancel()
 {
-    if (running()) EndOperation(false);
+    if (!running()) return;
+    cancelling_ = true;
+    EndOperation(false);
+    cancelling_ = false;
 }
 
 void LinkEngine::SendFrame(const QByteArray &bytes, int threshold)
@@ -437,6 +446,7 @@ void LinkEngine::EndOperation(bool success)
     readState_ = 0;
     writeState_ = 0;
     lastSuccess_ = success;
+    lastCancelled_ = cancelling_;
     portFailure_.clear();
     ending_ = false;
     if (hooks.finished) hooks.finished(success);

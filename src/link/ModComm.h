@@ -146,6 +146,9 @@ struct LinkHooks {
     std::function<void()> imageAboutToBeWritten;    // write: the radio passed its check, the packed image goes next
     std::function<void()> imageRead;                // read succeeded: image and document hold what the radio sent
     std::function<void(PromptRequest &)> decorateWriteConfirmation; // write: add what will change to the question
+    // write: the confirmation was answered OK; false hands the write to
+    // another step (the port closes and nothing is sent).
+    std::function<bool()> writeConfirmed;
 };
 
 class LinkEngine {
@@ -169,6 +172,13 @@ public:
     // A write that is read back says its final message once the read-back
     // agrees: the engine does not say it.
     bool holdWriteFinished = false;
+    // A check box shown with the write's confirmation (empty: none); the
+    // answer leaves its state in writeCheckTicked.
+    QString writeCheck;
+    bool writeCheckTicked = false;
+    // The next write was confirmed by another step (its review): it asks
+    // nothing. Used up by the next PrepareOperation.
+    bool confirmedElsewhere = false;
 
     // Menu command / TimerWrite: sets the operation, OpenPort, asks the
     // confirmation, PrefillImage. true: show the progress window, whose load
@@ -178,6 +188,8 @@ public:
     void StartOperation();
     // Ends a running operation as failed (progress window closed by hand).
     void Cancel();
+    // The last finished operation was ended by Cancel().
+    bool lastCancelled() const { return lastCancelled_; }
     // Handshake and identity request, then END: nothing is read or written
     // and nothing is asked. false when the port did not open (*reason says
     // why). Otherwise hooks.finished tells the outcome: true when the radio
@@ -221,7 +233,7 @@ private:
     void sendIdentityRequest();
     void sendCurrentBlock();
     void resendOnceThenAsk(std::int16_t &retries, void (LinkEngine::*resend)());
-    Answer ask(const PromptRequest &req);
+    Answer ask(const PromptRequest &req, bool *checked = nullptr);
     void note(LinkEvent::Kind kind, std::int16_t state = 0, const QString &text = {}, int value = 0);
 
     LinkPort &port_;
@@ -237,6 +249,8 @@ private:
     bool asking_ = false;  // a question is open: events wait
     bool ending_ = false;  // EndOperation in progress
     bool lastSuccess_ = false;
+    bool lastCancelled_ = false;
+    bool cancelling_ = false; // Cancel() is ending the operation
     QString portFailure_;  // set when the port failed during the operation
     QStringList packWarnings_;
 };

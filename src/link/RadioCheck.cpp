@@ -141,6 +141,11 @@ MemoryImage ImageToSend(const MemoryImage &radio, const MemoryImage &mine, const
     return out;
 }
 
+QString NoChangesText()
+{
+    return QStringLiteral("No changes: the radio already holds this document.");
+}
+
 bool SameTransfer(const MemoryImage &a, const MemoryImage &b)
 {
     return std::equal(a.bytes.begin(), a.bytes.begin() + kTransferEnd, b.bytes.begin());

@@ -44,6 +44,9 @@ QList<CheckItem> CompareThreeWay(const MemoryImage &base, const MemoryImage &rad
 // The radio's image with the document's bits in every item that is to be written.
 MemoryImage ImageToSend(const MemoryImage &radio, const MemoryImage &mine, const QList<CheckItem> &items);
 
+// Said when what would be written is what the radio holds: nothing is sent.
+QString NoChangesText();
+
 // true when the two images agree over the transferred range.
 bool SameTransfer(const MemoryImage &a, const MemoryImage &b);
 

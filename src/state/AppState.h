@@ -24,6 +24,7 @@ struct AppState {
     // The image a write is compared with: the last read of this run or a backup chosen as base.
     MemoryImage referenceImage;
     QString referenceName;      // empty: no reference
+    bool radioReadThisRun = false; // the radio was read (for itself, before or after a write) in this run
     QString backupRoot;         // empty: the per-user default
 
     // What an editor window gets of it.

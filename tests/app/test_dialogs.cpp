@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QApplication>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -279,6 +280,31 @@ private slots:
                                    {"Read first", "Use a backup", "Write anyway"});
         QTEST(got, "answer");
         QCOMPARE(shown, (QStringList{"Read first", "Use a backup", "Write anyway"}));
+    }
+
+    // Long answers (a backup's date and model) are shown whole, also on a
+    // small screen at twice the scale.
+    void choiceButtonsFit()
+    {
+        GuiPrompt gui;
+        const QStringList choices{"Read the radio first, then write (recommended)",
+                                  "Use the newest backup (2026-12-12 20:41:07 ZM6200 read)", "Write anyway"};
+        QStringList cut;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            const QRect inside = box->rect();
+            for (QAbstractButton *b : box->buttons()) {
+                const QRect at(b->mapTo(box, QPoint(0, 0)), b->size());
+                if (!inside.contains(at) || b->width() < b->sizeHint().width()) cut << b->text();
+            }
+            QVERIFY(box->screen()->availableGeometry().width() >= box->width());
+            box->button(QMessageBox::Cancel)->click();
+        });
+        QCOMPARE(gui.choose({"This radio has not been read since the program started, and no backup was chosen as the "
+                             "base of the write.", Buttons::OKCancel, Icon::Warning, {}, {}}, choices),
+                 -1);
+        QCOMPARE(cut, QStringList{});
     }
 
     void progressWindow_data()

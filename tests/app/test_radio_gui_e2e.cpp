@@ -183,21 +183,26 @@ private slots:
         QCOMPARE(r.state->image.transferBytes(), before);
     }
 
-    // A write stopped by the user has left part of the image in the radio: it says so.
+    // A write stopped by the user has left part of the image in the radio: it
+    // says so. Escape and closing the window, easily hit by mistake, ask first.
     void cancelledWriteSaysTheRadioMustBeWrittenAgain_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("Cancel button") << "button";
-        QTest::newRow("Escape") << "escape";
-        QTest::newRow("closing the window") << "close";
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("Cancel button") << "button" << false;
+        QTest::newRow("Escape") << "escape" << true;
+        QTest::newRow("closing the window") << "close" << true;
     }
     void cancelledWriteSaysTheRadioMustBeWrittenAgain()
     {
         QFETCH(QString, how);
+        QFETCH(bool, asks);
         RadioSession r;
         QVERIFY(r.startRadio(RadioSession::packed(r.templateDocument()), {"--silent-handshakes", "1000"}));
         frmMain &w = r.open();
         r.prompt.choices = {1}; // no image of this radio: write anyway
+        r.prompt.checks = {false}; // without the check of the radio
+        r.prompt.answers = {Answer::OK, Answer::Yes}; // the confirmation; stop the write
         w.mnuWriteToRadio_Click();
         VL_WAIT_VERIFY(w.progressWindow() && w.link().running(), 5000);
         FrmProgress *progress = w.progressWindow();
@@ -207,13 +212,14 @@ private slots:
         else if (how == "escape") QTest::keyClick(progress, Qt::Key_Escape);
         else progress->close();
         VL_WAIT_VERIFY(r.idle(), 5000);
-        QCOMPARE(r.prompt.texts(), (QStringList{"This radio has not been read since the program started, and no "
-                                                "backup was chosen as the base of the write.",
-                                                "Write data to radio.\r\nDo you wish continue?",
-                                                "The write was cancelled. The radio now holds an incomplete write: "
-                                                "write it again before using it."}));
+        QStringList texts{"This radio has not been read since the program started, and no backup was chosen as the "
+                          "base of the write.",
+                          "Write data to radio.\r\nDo you wish continue?"};
+        if (asks) texts << "Stop the write? The radio keeps a partial write until it is written again.";
+        texts << "The write was cancelled. The radio now holds an incomplete write: write it again before using it.";
+        QCOMPARE(r.prompt.texts(), texts);
         QCOMPARE(r.prompt.offered, (QList<QStringList>{{"Read the radio first, then write (recommended)", "Write anyway"}}));
-        QCOMPARE(r.prompt.asked[2].icon, Icon::Warning);
+        QCOMPARE(r.prompt.asked.last().icon, Icon::Warning);
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Write cancelled"));
         QVERIFY(!w.MSComm1.isOpen());
     }

@@ -1,22 +1,30 @@
 // The steps around a write from the main window against the radio simulator
 // (bound as COM7): the question of the base when no image of the radio is
-// known, reading back after the write, a write that stops half-way, and the
-// Backups… window. Every stage keeps its backups in its own folder.
+// known, the check of the radio and its review, reading back after the write,
+// a write that stops half-way, and the Backups… window. Every stage keeps its
+// backups in its own folder.
 
 #include "AppFixture.h"
 #include "app/FrmBackups.h"
+#include "app/WriteReview.h"
 #include "app/WriteSafety.h"
 #include "link/Backups.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace vl;
 using vl::test::readFile;
 using vl::test::ScriptedPrompt;
+using vl::test::waitFor;
 
 namespace {
 
@@ -26,6 +34,9 @@ const QString kReadFirst = "Read the radio first, then write (recommended)";
 const QString kAnyway = "Write anyway";
 const QString kWriteQuestion = "Write data to radio.\r\nDo you wish continue?";
 const QString kWriteDone = "Write Data Completed.";
+const QString kCheck = "Check the radio before writing";
+const QString kNoChanges = "No changes: the radio already holds this document.";
+const QString kStopQuestion = "Stop the write? The radio keeps a partial write until it is written again.";
 const QDateTime kWhen(QDate(2026, 12, 12), QTime(20, 41, 7));
 
 // Two stretches of memory no packer writes.
@@ -50,6 +61,22 @@ struct ShownTitles : QObject {
         return false;
     }
 };
+
+// The rows of a review list still shown.
+QStringList shownRows(const QTreeWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (!list->topLevelItem(i)->isHidden()) out << list->topLevelItem(i)->text(0);
+    return out;
+}
+
+QStringList backupLabels(const QString &root)
+{
+    QStringList out;
+    for (const BackupEntry &e : ListBackups(root)) out << e.label().section("  ", 1);
+    return out;
+}
 
 BackupResult storeBackup(const QString &root, const MemoryImage &img, const RadioDocument &doc, const QDateTime &when,
                          const QString &model = kAppModelCode, BackupKind kind = BackupKind::Read)
@@ -76,6 +103,44 @@ class TestSafeWriteGui : public QObject {
         }
         QString backups() const { return stage.file("backups"); }
         bool startSim(const QStringList &extra = {}) { return startRadio(radio, extra); }
+    };
+
+    // A radio holding one channel, HF A 1 with receive tone 3, key beep off and
+    // mic gain 7: a channel and two options to change on either side.
+    struct CheckSession : Session {
+        CheckSession()
+        {
+            for (int bank = 0; bank <= 1; ++bank)
+                for (int g = 1; g <= GroupsInBank(bank); ++g) radioDoc.rec.ChannelCount(bank, g) = 0;
+            radioDoc.rec.ChannelCount(0, 1) = 1;
+            ChannelRecord &c = radioDoc.Channel(0, 1, 1);
+            c.ChannelNo = 1;
+            c.ChannelUsed = 1;
+            c.RxFreq = "27185000";
+            c.RxFreqCopy = "27185000";
+            c.TxFreq = "27185000";
+            c.RxTone = 3;
+            radioDoc.rec.Setup.KeyBeep = 0;
+            radioDoc.rec.Setup.MicGain = 7;
+            radio = packed(radioDoc);
+            fillLoose(radio, 0x5A);
+        }
+        // The simulator again, now holding `doc` (its front panel changed).
+        bool restartWith(RadioDocument doc)
+        {
+            sim.stop();
+            MemoryImage changed = radio;
+            DocumentToImage(doc, changed);
+            return startRadio(changed);
+        }
+        // Starts a write and waits for its review.
+        WriteReview *reviewOfWrite()
+        {
+            w->mnuWriteToRadio_Click();
+            return vl::test::waitFor([this] { return w->writeSteps().review() && w->writeSteps().review()->isVisible(); }, 60000)
+                       ? w->writeSteps().review()
+                       : nullptr;
+        }
     };
 
 private slots:
@@ -122,6 +187,7 @@ private slots:
         state.doc.rec.Setup.MicGain = 11;
         prompt.asked.clear();
         prompt.choices = {choice};
+        prompt.checks = {false}; // the write without the check of the radio
         QVERIFY(r.write());
         QCOMPARE(prompt.texts(), texts);
         QCOMPARE(prompt.asked[0].icon, Icon::Warning);
@@ -210,6 +276,168 @@ private slots:
         QCOMPARE(prompt.offered.size(), 1);
     }
 
+    // Checking the radio before a write, after a read of this run: the radio's
+    // key beep was turned on at its front panel since; the document changed the
+    // mic gain and the channel's tone. The review's choices and sections decide
+    // what the radio holds afterwards.
+    void checkRadioBeforeWriting_data()
+    {
+        QTest::addColumn<bool>("overwrite"); // the beep's row set to "Overwrite with the document's"
+        QTest::addColumn<bool>("channels");  // "Channels HF" ticked
+        QTest::addColumn<bool>("options");   // "Options" ticked
+        QTest::addColumn<bool>("accept");    // OK; false: Cancel
+        QTest::addColumn<int>("tone");       // what the radio holds afterwards: HF A 1 entry byte 5
+        QTest::addColumn<int>("beep");       // 0x6509
+        QTest::addColumn<int>("gain");       // 0x650A
+        QTest::newRow("defaults: the radio's beep kept") << false << true << true << true << 5 << 1 << 11;
+        QTest::newRow("overwrite: the document's beep sent") << true << true << true << true << 5 << 0 << 11;
+        QTest::newRow("options unticked: options as the radio holds them") << true << true << false << true << 5 << 1 << 7;
+        QTest::newRow("channels unticked") << false << false << true << true << 3 << 1 << 11;
+        QTest::newRow("cancel writes nothing") << true << true << true << false << 3 << 1 << 7;
+    }
+    void checkRadioBeforeWriting()
+    {
+        QFETCH(bool, overwrite);
+        QFETCH(bool, channels);
+        QFETCH(bool, options);
+        QFETCH(bool, accept);
+        QFETCH(int, tone);
+        QFETCH(int, beep);
+        QFETCH(int, gain);
+        CheckSession r;
+        QVERIFY(r.startSim());
+        r.open();
+        ScriptedPrompt &prompt = r.prompt;
+        QVERIFY(r.read());
+        RadioDocument panel = r.radioDoc;
+        panel.rec.Setup.KeyBeep = 1;
+        QVERIFY(r.restartWith(panel));
+        AppState &state = *r.state;
+        state.doc.rec.Setup.MicGain = 11;
+        state.doc.Channel(0, 1, 1).RxTone = 5;
+
+        prompt.asked.clear();
+        prompt.checks = {true};
+        WriteReview *review = r.reviewOfWrite();
+        QVERIFY(review);
+        // Read in this run: the check is offered unticked.
+        QCOMPARE(prompt.checkShown, (QList<QPair<QString, bool>>{{kCheck, false}}));
+        QCOMPARE(prompt.texts(), QStringList{kWriteQuestion});
+        QCOMPARE(shownRows(review->radioList), QStringList{"Beep: Off → On"});
+        QCOMPARE(shownRows(review->mineList),
+                 (QStringList{"HF A channel 1, RXCDT: C_003(74.4Hz) → C_005(79.7Hz)", "Mic: 7 → 11"}));
+        QVERIFY(review->noBaseNote->isHidden());
+        auto *choice = review->radioList->itemWidget(review->radioList->topLevelItem(0), 1);
+        QVERIFY(qobject_cast<QComboBox *>(choice));
+        QCOMPARE(qobject_cast<QComboBox *>(choice)->currentText(), QStringLiteral("Keep the radio's value"));
+        if (overwrite) qobject_cast<QComboBox *>(choice)->setCurrentIndex(1);
+        review->sectionBoxes[ImageSection::ChannelsHF]->setChecked(channels);
+        review->sectionBoxes[ImageSection::Options]->setChecked(options);
+        if (accept) review->buttons->button(QDialogButtonBox::Ok)->click();
+        else review->buttons->button(QDialogButtonBox::Cancel)->click();
+        QVERIFY(waitFor([&] { return r.idle(); }, 60000));
+
+        // The review was the confirmation: nothing more is asked.
+        QCOMPARE(prompt.texts(), accept ? (QStringList{kWriteQuestion, kWriteDone}) : QStringList{kWriteQuestion});
+        const QByteArray held = r.radioHolds();
+        QCOMPARE(int(std::uint8_t(held[0x0005])), tone);
+        QCOMPARE(int(std::uint8_t(held[0x6509])), beep);
+        QCOMPARE(int(std::uint8_t(held[0x650A])), gain);
+        QCOMPARE(looseBytes(held), looseBytes(r.radio.transferBytes()));
+        // The check is a read like any: a backup; the write has one of its own.
+        QCOMPARE(backupLabels(r.backups()), accept ? (QStringList{"ZM6200  written", "ZM6200  read", "ZM6200  read"})
+                                                   : (QStringList{"ZM6200  read", "ZM6200  read"}));
+        // The next write sends the document again, not the reviewed image.
+        QVERIFY(!r.w->link().imageToSend);
+    }
+
+    // A radio never read in this run and without a chosen base: the check is
+    // offered ticked, and every difference reads radio → document. What no
+    // field covers stays as the radio holds it.
+    void checkOfARadioNeverRead_data()
+    {
+        QTest::addColumn<int>("gain");        // the document's
+        QTest::addColumn<QStringList>("rows"); // the review's "your changes"; empty: no review
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("one option differs") << 11 << QStringList{"Mic: 7 → 11"} << QStringList{kQuestion, kWriteQuestion, kWriteDone};
+        QTest::newRow("nothing differs") << 7 << QStringList{} << QStringList{kQuestion, kWriteQuestion, kNoChanges};
+    }
+    void checkOfARadioNeverRead()
+    {
+        QFETCH(int, gain);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, texts);
+        CheckSession r;
+        QVERIFY(r.startSim());
+        r.open();
+        ScriptedPrompt &prompt = r.prompt;
+        r.state->doc = r.radioDoc;
+        r.state->doc.rec.Setup.MicGain = I16(gain);
+        prompt.asked.clear();
+        prompt.choices = {1}; // write anyway
+        if (rows.isEmpty()) {
+            QVERIFY(r.write());
+        } else {
+            WriteReview *review = r.reviewOfWrite();
+            QVERIFY(review);
+            QVERIFY(!review->noBaseNote->isHidden());
+            QCOMPARE(review->noBaseNote->text(), QStringLiteral("This radio was not read before: every difference is shown as radio → document."));
+            QVERIFY(review->radioList->isHidden()); // nothing can have changed on the radio since a read never made
+            QCOMPARE(shownRows(review->mineList), rows);
+            review->buttons->button(QDialogButtonBox::Ok)->click();
+            QVERIFY(waitFor([&] { return r.idle(); }, 60000));
+        }
+        QCOMPARE(prompt.checkShown, (QList<QPair<QString, bool>>{{kCheck, true}}));
+        QCOMPARE(prompt.texts(), texts);
+        const QByteArray held = r.radioHolds();
+        QCOMPARE(int(std::uint8_t(held[0x650A])), gain);
+        QCOMPARE(looseBytes(held), looseBytes(r.radio.transferBytes()));
+        QCOMPARE(backupLabels(r.backups()), rows.isEmpty() ? QStringList{"ZM6200  read"}
+                                                           : (QStringList{"ZM6200  written", "ZM6200  read"}));
+    }
+
+    // Escape (or closing the progress window) during a write asks first: No
+    // lets the write finish, Yes stops it and marks its backup.
+    void escapeDuringAWriteAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("last");   // the last message
+        QTest::addColumn<QString>("backup"); // the write's backup in the list
+        QTest::addColumn<bool>("byClose");   // the window's close button instead of Escape
+        QTest::newRow("no: the write goes on") << int(Answer::No) << kWriteDone << "ZM6200  written" << false;
+        QTest::newRow("yes: stopped, its backup marked")
+            << int(Answer::Yes)
+            << "The write was cancelled. The radio now holds an incomplete write: write it again before using it."
+            << "ZM6200  written  (cancelled)" << false;
+        QTest::newRow("closing asks as well") << int(Answer::No) << kWriteDone << "ZM6200  written" << true;
+    }
+    void escapeDuringAWriteAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, last);
+        QFETCH(QString, backup);
+        QFETCH(bool, byClose);
+        Session r;
+        QVERIFY(r.startSim());
+        frmMain &w = r.open();
+        ScriptedPrompt &prompt = r.prompt;
+        r.state->doc.rec.Setup.MicGain = 11;
+        prompt.asked.clear();
+        prompt.choices = {1};   // write anyway
+        prompt.checks = {false}; // no check of the radio
+        prompt.answers = {Answer::OK, Answer(answer)};
+        w.mnuWriteToRadio_Click();
+        VL_WAIT_VERIFY(w.link().WriteState() == 4 && w.progressWindow(), 60000);
+        // Same thread: the write is still sending when the key arrives.
+        if (byClose) w.progressWindow()->close();
+        else QTest::keyClick(w.progressWindow(), Qt::Key_Escape);
+        QVERIFY(waitFor([&] { return r.idle(); }, 60000));
+        QCOMPARE(prompt.texts().mid(0, 3), (QStringList{kQuestion, kWriteQuestion, kStopQuestion}));
+        QCOMPARE(prompt.asked[2].buttons, Buttons::YesNo);
+        QCOMPARE(prompt.texts().last(), last);
+        QCOMPARE(backupLabels(r.backups()), QStringList{backup});
+    }
+
     // With "Verify after write" on, the radio is read back after the write and
     // one final message says the outcome: "Write Data Completed." only once the
     // read-back agrees.
@@ -239,6 +467,7 @@ private slots:
         r.state->doc.rec.Setup.MicGain = 11;
         prompt.asked.clear();
         prompt.choices = {1}; // write anyway
+        prompt.checks = {false}; // the write without the check of the radio
         // The progress windows shown, by title: the read-back's says what it does.
         ShownTitles progress;
         qApp->installEventFilter(&progress);
@@ -266,6 +495,7 @@ private slots:
         r.state->settings.VerifyAfterWrite = true;
         r.state->doc.rec.Setup.MicGain = 11;
         prompt.choices = {1}; // write anyway
+        prompt.checks = {false}; // the write without the check of the radio
         prompt.answers = {Answer::OK, Answer::OK};
         QVERIFY(r.write());
         VL_WAIT_COMPARE(prompt.texts().last(), kWriteDone, 30000);
@@ -287,12 +517,15 @@ private slots:
         ScriptedPrompt &prompt = r.prompt;
         prompt.asked.clear();
         prompt.choices = {1};
+        prompt.checks = {false}; // the write without the check of the radio
         prompt.answers = {Answer::OK, Answer::Cancel}; // confirmation; "Check Connection": cancel
         QVERIFY(r.write());
         QCOMPARE(prompt.texts(), (QStringList{kQuestion, kWriteQuestion, "Check Connection. Retry or Cancel?",
                                               "The write did not finish. The radio may hold a partial write: write it "
                                               "again before using it."}));
         QCOMPARE(prompt.asked.last().icon, Icon::Warning);
+        // Its backup says so in the Backups list.
+        QCOMPARE(backupLabels(r.backups()), QStringList{"ZM6200  written  (failed)"});
     }
 
     // The Backups… window: the list, opening one as the document, choosing one as
@@ -355,7 +588,10 @@ private slots:
             dlg.Command1_Click();
         });
         QCOMPARE(state.doc.rec.Setup.MicGain, I16(3));
-        QCOMPARE(state.doc.DocumentPath, QStringLiteral("new.dat"));
+        // Belonging to no file, named after the backup in the title.
+        QCOMPARE(state.doc.DocumentState, -1);
+        QCOMPARE(state.doc.DocumentPath, QStringLiteral("backup 2026-12-12_20-41-07_ZM6200.dat"));
+        QVERIFY2(w.windowTitle().contains(":backup 2026-12-12_20-41-07_ZM6200.dat]"), qPrintable(w.windowTitle()));
         QVERIFY(state.referenceName.isEmpty()); // opening is not choosing a base
 
         // The newest usable one as the base: the write asks nothing about zeros
@@ -368,6 +604,7 @@ private slots:
                                                        "ZM6200 written."));
         state.doc.rec.Setup.MicGain = 12;
         prompt.asked.clear();
+        prompt.checks = {false}; // the write without the check of the radio
         QVERIFY(r.write());
         QCOMPARE(prompt.texts(), (QStringList{kWriteQuestion, kWriteDone}));
         QVERIFY(prompt.offered.isEmpty());

@@ -1,11 +1,18 @@
 // The review of a write that checked the radio: the two lists, the choice
 // per item the radio changed, and the section check boxes.
 
+#include "app/FrmBackups.h"
 #include "app/WriteReview.h"
+#include "common/ScriptedPrompt.h"
+#include "link/Backups.h"
 #include "link/ImageDiff.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -45,6 +52,7 @@ class TestWriteReview : public QObject {
 private slots:
     void choicesAndSections_data();
     void choicesAndSections();
+    void windowsFitTheScreen();
 };
 
 // The radio's key beep went 0 -> 1 on its front panel; the document changed
@@ -94,6 +102,39 @@ void TestWriteReview::choicesAndSections()
     const MemoryImage sent = ImageToSend(radio, mine, review.chosenItems());
     QCOMPARE(int(sent.bytes[0x0005]), sentTone);
     QCOMPARE(int(sent.bytes[0x6509]), sentBeep);
+}
+
+// The review and the Backups window on the screen they show on, however
+// small and scaled: within it, and every check box and button whole.
+void TestWriteReview::windowsFitTheScreen()
+{
+    const MemoryImage radio = ImageToWrite(document(3, 1), MemoryImage());
+    const RadioDocument doc = document(5, 0);
+    WriteReview review(CompareThreeWay(ImageToWrite(document(3, 0), MemoryImage()), radio, ImageToWrite(doc, radio), doc,
+                                       AllSections()));
+    QTemporaryDir backups;
+    AppState state;
+    state.backupRoot = backups.path();
+    QVERIFY(StoreBackup(backups.path(), {radio, doc, kAppModelCode, "V200", "port 1", BackupKind::Written,
+                                         QDateTime(QDate(2026, 12, 12), QTime(20, 41, 7))})
+                .ok);
+    test::ScriptedPrompt prompt;
+    FrmBackups list(state, prompt, nullptr);
+    for (QWidget *w : std::initializer_list<QWidget *>{&review, &list}) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QSize room = w->screen()->availableGeometry().size();
+        QVERIFY2(w->width() <= room.width() && w->height() <= room.height(),
+                 qPrintable(QStringLiteral("%1: %2x%3 on %4x%5").arg(w->metaObject()->className()).arg(w->width())
+                                .arg(w->height()).arg(room.width()).arg(room.height())));
+        QStringList cut;
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            if (!b->isVisible()) continue;
+            const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
+            if (!w->rect().contains(at) || b->width() < b->sizeHint().width()) cut << b->text();
+        }
+        QCOMPARE(cut, QStringList{});
+    }
 }
 
 QTEST_MAIN(TestWriteReview)

@@ -5,6 +5,7 @@
 #include "document/Prompt.h"
 
 #include <QList>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 
@@ -20,6 +21,8 @@ public:
     QList<QStringList> offered;  // the choices of every choose(), in order
     int filterIndex = 0;              // the file type the dialogs report as chosen
     std::function<void(const PromptRequest &)> onAsk; // acts at a question (the radio going away)
+    QList<QPair<QString, bool>> checkShown; // the check box of every askWithCheck() as shown: caption, ticked
+    QList<bool> checks;          // how the user leaves those check boxes, front to back; when empty, as shown
 
     Answer ask(const PromptRequest &req) override
     {
@@ -41,6 +44,12 @@ public:
         asked.append(req);
         offered.append(offer);
         return choices.isEmpty() ? -1 : choices.takeFirst();
+    }
+    Answer askWithCheck(const PromptRequest &req, const QString &check, bool &checked) override
+    {
+        checkShown.append({check, checked});
+        if (!checks.isEmpty()) checked = checks.takeFirst();
+        return ask(req);
     }
     int lastFilterIndex() const override { return filterIndex; }
     QStringList texts() const

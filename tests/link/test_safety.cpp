@@ -56,6 +56,8 @@ class TestSafety : public QObject {
     Q_OBJECT
 private slots:
     void backupHoldsImagePairAndInfo();
+    void writeOutcomeMark_data();
+    void writeOutcomeMark();
     void oldestBackupsBeyondTheLimitGo();
     void damagedAndForeignBackupsAreListedNotOffered();
     void unwritableFolderFailsWithAMessage();
@@ -112,6 +114,45 @@ void TestSafety::backupHoldsImagePairAndInfo()
     const BackupResult again = store(dir.path(), img, kStart);
     QCOMPARE(QFileInfo(again.folder).fileName(), QStringLiteral("2026-12-12_20-41-07_ZM6200-2"));
     QCOMPARE(ListBackups(dir.path()).first().folder, again.folder);
+}
+
+// The backup of a write that did not finish carries a mark; info files from
+// before the mark existed load as they did.
+void TestSafety::writeOutcomeMark_data()
+{
+    QTest::addColumn<QByteArray>("info"); // info.json as stored; empty: as StoreBackup writes it
+    QTest::addColumn<QString>("mark");    // given to MarkBackupOutcome; empty: none
+    QTest::addColumn<QString>("label");
+    const QByteArray old = R"({"model": "ZM6200", "firmware": "V200", "time": "2026-12-12T20:41:07", )"
+                           R"("port": "port 5", "kind": "written"})";
+    QTest::newRow("older info file") << old << "" << "2026-12-12 20:41:07  ZM6200  written";
+    QTest::newRow("older info file, marked") << old << "failed" << "2026-12-12 20:41:07  ZM6200  written  (failed)";
+    QTest::newRow("new, finished") << QByteArray() << "" << "2026-12-12 20:41:07  ZM6200  written";
+    QTest::newRow("new, cancelled") << QByteArray() << "cancelled" << "2026-12-12 20:41:07  ZM6200  written  (cancelled)";
+}
+
+void TestSafety::writeOutcomeMark()
+{
+    QFETCH(QByteArray, info);
+    QFETCH(QString, mark);
+    QFETCH(QString, label);
+    QTemporaryDir dir;
+    static const RadioDocument doc;
+    const BackupResult r = StoreBackup(dir.path(), {MemoryImage(), doc, kAppModelCode, "V200", "port 5", BackupKind::Written, kStart});
+    QVERIFY(r.ok);
+    if (!info.isEmpty()) {
+        QFile f(r.folder + "/info.json");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(info);
+    }
+    QString error;
+    if (!mark.isEmpty()) QVERIFY2(MarkBackupOutcome(r.folder, mark, &error), qPrintable(error));
+    const QList<BackupEntry> list = ListBackups(dir.path());
+    QCOMPARE(list.size(), 1);
+    QVERIFY(list[0].usable());
+    QCOMPARE(list[0].info.Port, QStringLiteral("port 5"));
+    QCOMPARE(list[0].info.Outcome, mark);
+    QCOMPARE(list[0].label(), label);
 }
 
 void TestSafety::oldestBackupsBeyondTheLimitGo()

@@ -386,7 +386,7 @@ int transfer(const QStringList &argList, Mode mode)
         }
         toSend = vl::ImageToSend(radio, mine, items);
         if (vl::SameTransfer(*toSend, radio)) {
-            std::puts("No changes: the radio already holds this document.");
+            std::puts(qPrintable(vl::NoChangesText()));
             return 0;
         }
         rowsWritten = vl::DiffImages(radio, *toSend, doc);
