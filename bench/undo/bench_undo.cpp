@@ -192,6 +192,20 @@ int main(int argc, char **argv)
     w.ShowChild(QStringLiteral("frmCommChInfo"));
     w.Undo->Reset();
     measure("the same with the option and weather windows open too");
+    w.ShowChild(QStringLiteral("FrmToneTips"));
+    w.ShowChild(QStringLiteral("FrmPlanCheck"));
+    w.ShowChild(QStringLiteral("frmCommChInfo"));
+    w.Undo->Reset();
+    measure("every editor window open (channels, options, weather, roger beep, plan check)");
+    // The windows closed and opened again after each step, as undo once showed them.
+    const auto inPlace = w.Undo->documentRestored;
+    w.Undo->documentRestored = [&w] {
+        vl::ReopenChildren(*w.MdiArea, w);
+        w.RebuildCaption();
+    };
+    w.Undo->Reset();
+    measure("every editor window open, each closed and opened again");
+    w.Undo->documentRestored = inPlace;
 
     // ---- 60 channels at once: a details choice and a paste ---------------------
     {

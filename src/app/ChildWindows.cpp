@@ -13,7 +13,7 @@ namespace vl {
 ChildFactory DefaultChildFactory(AppState &state, Prompt &prompt, ChildHost *host)
 {
     return [&state, &prompt, host](const QString &formName, QWidget *parent) -> QWidget * {
-        if (formName == Form::Channels) return new frmCommChInfo(state, prompt, parent);
+        if (formName == Form::Channels) return new frmCommChInfo(state, prompt, host, parent);
         if (formName == Form::Weather) return new FrmTVCH(state, prompt, host, parent);
         if (formName == Form::Options) return new FrmOptFeatures(state, prompt, host, parent);
         if (formName == Form::RogerBeep) return new FrmToneTips(state, prompt, host, parent);

@@ -137,7 +137,10 @@ void DocumentUndo::updateActions()
     show(redo_, Cap::mnuEditRedo, languageIndex_, history_.redoText());
 }
 
-void ReopenChildren(QMdiArea &area, ChildHost &host)
+namespace {
+
+// inPlace: the window has shown the document itself and stays open.
+void reopenChildren(QMdiArea &area, ChildHost &host, const std::function<bool(QWidget *)> &inPlace)
 {
     struct Open {
         QString name;
@@ -148,9 +151,11 @@ void ReopenChildren(QMdiArea &area, ChildHost &host)
     QString active;
     for (QMdiSubWindow *sub : area.subWindowList(QMdiArea::CreationOrder)) {
         if (!sub->widget()) continue;
+        if (sub == area.activeSubWindow()) active = sub->widget()->objectName();
+        if (inPlace && inPlace(sub->widget())) continue;
         open.append({sub->widget()->objectName(), sub->geometry(), sub->windowState()});
-        if (sub == area.activeSubWindow()) active = open.last().name;
     }
+    if (open.isEmpty()) return;
     for (const Open &o : open) host.CloseChild(o.name);
     for (const Open &o : open) host.ShowChild(o.name);
     for (const Open &o : open) {
@@ -161,6 +166,21 @@ void ReopenChildren(QMdiArea &area, ChildHost &host)
         }
     }
     if (!active.isEmpty()) host.ShowChild(active);
+}
+
+} // namespace
+
+void ReopenChildren(QMdiArea &area, ChildHost &host)
+{
+    reopenChildren(area, host, {});
+}
+
+void ReshowChildren(QMdiArea &area, ChildHost &host)
+{
+    reopenChildren(area, host, [](QWidget *w) {
+        EditorWindow *editor = AsEditor(w);
+        return editor && editor->ReloadFromDocument();
+    });
 }
 
 } // namespace vl

@@ -70,5 +70,8 @@ private:
 // Closes the open child windows and opens them again on the document as it
 // now is, each at its place, the active one active again.
 void ReopenChildren(QMdiArea &area, ChildHost &host);
+// Shows the document again in the open child windows: each editor in place,
+// keeping what it shows; a window that cannot is opened again.
+void ReshowChildren(QMdiArea &area, ChildHost &host);
 
 } // namespace vl

@@ -1,6 +1,7 @@
 #include "app/FrmPlanCheck.h"
 
 #include "app/DocumentUndo.h"
+#include "document/ModMsg.h"
 #include "state/ChildHost.h"
 #include "editors/channels/frmCommChInfo.h"
 
@@ -45,6 +46,8 @@ FrmPlanCheck::FrmPlanCheck(AppState &state, Prompt &prompt, ChildHost *host, QWi
     Label1->setObjectName(QStringLiteral("Label1"));
     CommandPlans = new QPushButton(QStringLiteral("Plans…"), this);
     CommandPlans->setObjectName(QStringLiteral("CommandPlans"));
+    CommandHelp = new QPushButton(Msg::HelpButton(state_.settings.LanguageIndex), this);
+    CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
     Grid1 = new QTreeWidget(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setRootIsDecorated(false);
@@ -60,11 +63,15 @@ FrmPlanCheck::FrmPlanCheck(AppState &state, Prompt &prompt, ChildHost *host, QWi
     auto *top = new QHBoxLayout;
     top->addWidget(Label1, 1);
     top->addWidget(CommandPlans);
+    top->addWidget(CommandHelp);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(Grid1, 1);
 
     connect(CommandPlans, &QPushButton::clicked, this, [this] { CommandPlans_Click(); });
+    connect(CommandHelp, &QPushButton::clicked, this, [this] {
+        if (host_) host_->ShowHelp(objectName());
+    });
     connect(Grid1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { Grid1_DblClick(item); });
 
     lib_ = ProgramPlans(state_.settings.baseFolder);
@@ -77,7 +84,15 @@ FrmPlanCheck::FrmPlanCheck(AppState &state, Prompt &prompt, ChildHost *host, QWi
 
 void FrmPlanCheck::watch(DocumentUndo *undo)
 {
-    if (undo) connect(undo, &DocumentUndo::documentChanged, this, &FrmPlanCheck::Refresh, Qt::UniqueConnection);
+    if (!undo) return;
+    connect(undo, &DocumentUndo::documentChanged, this, &FrmPlanCheck::Refresh, Qt::UniqueConnection);
+    watched_ = true;
+}
+
+bool FrmPlanCheck::ReloadFromDocument()
+{
+    if (!watched_) Refresh();
+    return true;
 }
 
 void FrmPlanCheck::Refresh()

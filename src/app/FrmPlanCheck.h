@@ -22,7 +22,7 @@ namespace vl {
 
 class DocumentUndo;
 
-class FrmPlanCheck : public QWidget {
+class FrmPlanCheck : public QWidget, public EditorWindow {
     Q_OBJECT
 public:
     FrmPlanCheck(AppState &state, Prompt &prompt, ChildHost *host, QWidget *parent = nullptr);
@@ -30,6 +30,8 @@ public:
     // Checks again at every change of the document.
     void watch(DocumentUndo *undo);
     void Refresh();
+    // A watched window has its refresh from the change itself.
+    bool ReloadFromDocument() override;
     // Shows a modal dialog; tests replace it so that nothing blocks.
     std::function<int(QDialog &)> execDialog = [](QDialog &d) { return d.exec(); };
 
@@ -38,6 +40,7 @@ public:
 
     QLabel *Label1;          // the count of warnings and information, and the plans
     QPushButton *CommandPlans; // "Plans…": the plan choice
+    QPushButton *CommandHelp;  // the user guide at this window's section
     QTreeWidget *Grid1;      // one row per finding, sortable by every column
 
     const QList<PlanFinding> &findings() const { return findings_; }
@@ -46,6 +49,7 @@ private:
     AppState &state_;
     Prompt &prompt_;
     ChildHost *host_;
+    bool watched_ = false;
     PlanLibrary lib_;
     QList<PlanFinding> findings_;
 };

@@ -464,16 +464,14 @@ void frmMain::keepFrameOnScreen()
 
 void frmMain::makeRoomForChildren()
 {
+    // Room for each child maximised, without the frame and title bar: a child
+    // that does not fit with them opens so (maximiseWhatDoesNotFit). The window
+    // then fits a 768-line screen below a panel with the largest editor whole.
     QSize need;
     for (const QMdiSubWindow *sub : MdiArea->subWindowList())
-        need = need.expandedTo(sub->minimumSizeHint().expandedTo(sub->minimumSize()));
-    if (!sizeStored_) {
-        // The largest editor with a sub-window's frame and title bar, as Cascade sizes it.
-        const QMdiSubWindow probe;
-        const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &probe);
-        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &probe);
-        need = need.expandedTo(LargestEditorSize() + QSize(2 * frame, title + frame));
-    }
+        if (const QWidget *content = sub->widget())
+            need = need.expandedTo(content->minimumSizeHint().expandedTo(content->minimumSize()));
+    if (!sizeStored_) need = need.expandedTo(LargestEditorSize());
     const QSize area = MdiArea->viewport()->size();
     if (!need.isValid() || (need.width() <= area.width() && need.height() <= area.height())) return;
     const QList<QRect> screens = AvailableScreens();
@@ -484,12 +482,21 @@ void frmMain::makeRoomForChildren()
         return FitOnScreens(QRect(framePos, client + (wanted - area).expandedTo(QSize(0, 0))), screens, margins);
     };
     QRect r = fit(need);
-    // A direction that still does not fit gets a scroll bar, which takes room from the other.
-    const QSize reached = area + (r.size() - client);
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MdiArea);
-    if (reached.width() < need.width()) need.rheight() += bar;
-    if (reached.height() < need.height()) need.rwidth() += bar;
-    r = fit(need);
+    QSize reached = area + (r.size() - client);
+    if (reached.width() < need.width() || reached.height() < need.height()) {
+        // Too large to show maximised on this screen: it stays framed, as Cascade sizes it.
+        const QMdiSubWindow probe;
+        const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &probe);
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &probe);
+        need += QSize(2 * frame, title + frame);
+        r = fit(need);
+        reached = area + (r.size() - client);
+        // A direction that still does not fit gets a scroll bar, which takes room from the other.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MdiArea);
+        if (reached.width() < need.width()) need.rheight() += bar;
+        if (reached.height() < need.height()) need.rwidth() += bar;
+        r = fit(need);
+    }
     move(r.topLeft());
     resize(r.size());
     Cascade();
@@ -502,6 +509,7 @@ void frmMain::showEvent(QShowEvent *e)
     shownOnce_ = true;
     // The stored or default size may be too small for the channel window that opens with it.
     makeRoomForChildren();
+    maximiseWhatDoesNotFit();
     // The window manager frames the window a moment after it is shown.
     QTimer::singleShot(300, this, [this] { keepFrameOnScreen(); });
 }
@@ -705,11 +713,19 @@ QWidget *frmMain::ShowChild(const QString &formName)
     QWidget *w = childFactory_ ? childFactory_(formName, nullptr) : nullptr;
     if (!w) return nullptr;
     if (w->objectName().isEmpty()) w->setObjectName(formName);
+    // Among maximised windows a new one is maximised too, as the area does on activation.
+    const QMdiSubWindow *front = MdiArea->activeSubWindow();
+    const bool maximised = front && front->isMaximized();
     QMdiSubWindow *sub = MdiArea->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this); // its close commits the pending edit, whoever closes it
+    if (maximised && fitsMaximised(*sub)) {
+        sub->showMaximized();
+        return w;
+    }
     sub->show();
     Cascade();
+    maximiseWhatDoesNotFit();
     return w;
 }
 
@@ -763,6 +779,24 @@ void frmMain::Cascade()
         sub->raise();
         offset += step;
     }
+}
+
+void frmMain::maximiseWhatDoesNotFit()
+{
+    if (!MdiArea->isVisible()) return; // the area has no real size yet
+    // The one in front; the area maximises whichever is activated after it.
+    QMdiSubWindow *sub = MdiArea->activeSubWindow();
+    if (!sub || sub->isMaximized() || sub->isMinimized()) return;
+    if (!MdiArea->viewport()->rect().contains(sub->geometry()) && fitsMaximised(*sub)) sub->showMaximized();
+}
+
+bool frmMain::fitsMaximised(const QMdiSubWindow &sub) const
+{
+    const QWidget *content = sub.widget();
+    if (!content) return false;
+    const QSize smallest = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const QSize whole = MdiArea->contentsRect().size(); // the room of scroll bars included: maximised needs none
+    return smallest.width() <= whole.width() && smallest.height() <= whole.height();
 }
 
 void frmMain::LoadNewDoc()
@@ -1064,16 +1098,19 @@ void frmMain::mnuCloseAll_Click()
 void frmMain::mnuHelpContents_Click()
 {
     guarded("mnuHelpContents_Click", [&] {
-        const QString guide = UserGuidePath(state_.settings.baseFolder);
-        if (!QFileInfo(guide).isFile()) {
-            prompt_.tell(QStringLiteral("The user guide is not installed."), Icon::Exclamation,
-                         QDir::toNativeSeparators(guide));
-            return;
-        }
         QMdiSubWindow *front = MdiArea->activeSubWindow();
-        const QString form = front && front->widget() ? front->widget()->objectName() : QString();
-        openUrl(UserGuideUrl(state_.settings.baseFolder, form));
+        ShowHelp(front && front->widget() ? front->widget()->objectName() : QString());
     });
+}
+
+void frmMain::ShowHelp(const QString &formName)
+{
+    const QString guide = UserGuidePath(state_.settings.baseFolder);
+    if (!QFileInfo(guide).isFile()) {
+        prompt_.tell(QStringLiteral("The user guide is not installed."), Icon::Exclamation, QDir::toNativeSeparators(guide));
+        return;
+    }
+    openUrl(UserGuideUrl(state_.settings.baseFolder, formName));
 }
 
 void frmMain::mnuHelpAbout_Click()

@@ -24,6 +24,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -74,6 +75,7 @@ public:
     QWidget *ShowChild(const QString &formName) override;
     QWidget *FindChild(const QString &formName) const override;
     void CloseChild(const QString &formName) override;
+    void ShowHelp(const QString &formName) override;
     void CloseAllChildren();
     void Cascade();
     // The activation step: applies a LanguageIndex changed from outside.
@@ -170,9 +172,15 @@ private:
     void buildPane();
     void applyLanguageTexts();
     void restorePosition();
-    // Grows the window until its children fit in the area, as far as the screen allows;
-    // on a first start (no stored size) also the largest editor, whichever opens later.
+    // Grows the window until its children fit in the area maximised, as far as the screen
+    // allows; on a first start (no stored size) also the largest editor, whichever opens later.
     void makeRoomForChildren();
+    // The child in front, when it does not fit the area with its frame and
+    // title bar, shows maximised (its title in the menu bar); the area
+    // scrolls only what still does not fit.
+    void maximiseWhatDoesNotFit();
+    // Maximised, the child would show whole (a larger one would be cut off, where framed the area scrolls to it).
+    bool fitsMaximised(const QMdiSubWindow &sub) const;
     // The frame around the client area; a typical one while the window manager has not framed it yet.
     QMargins frameMarginsOrGuess() const;
     // Once framed: the whole frame back on the screen (a title bar above it cannot be dragged).

@@ -23,7 +23,7 @@ void frmMain::wireUndo()
     mnuEdit->insertSeparator(mnuChannelInfo);
     Undo->commitEditors = [this] { commitPendingEdits(); };
     Undo->documentRestored = [this] {
-        ReopenChildren(*MdiArea, *this);
+        ReshowChildren(*MdiArea, *this);
         RebuildCaption();
     };
     // The editors write into the document directly; every change they make

@@ -40,7 +40,8 @@ inline constexpr Caption OutOfRange{u"Frequency is out of range.", u"频率超�
 inline constexpr Caption OkButton{u"&OK", u"确定(&O)"};
 inline constexpr Caption CancelButton{u"&Cancel", u"取消(&C)"};
 inline constexpr Caption CloseButton{u"&Close", u"关闭(&C)"};
-inline constexpr Caption HelpButton{u"&Help", u"帮助(&H)"};
+// Alt+H opens the main window's Help menu, which is in every editor's window too.
+inline constexpr Caption HelpButton{u"He&lp", u"帮助(&L)"};
 inline constexpr Caption LanguageSetupCaption{u"Language Setup", u"语言设置"};
 inline constexpr Caption LanguageModeLabel{u"Language Mode", u"语言模式"};
 } // namespace Msg

@@ -28,6 +28,10 @@ public:
     virtual void ShowRB() {}
     // The enabled modes changed: the mode selector is rebuilt.
     virtual void RefreshModeSelector() {}
+    // The document was put back (undo, redo): every control shows it again
+    // while the window keeps its place (group, tab, current cell).
+    // false: the window cannot, and is opened again instead.
+    virtual bool ReloadFromDocument() { return false; }
 };
 
 inline EditorWindow *AsEditor(QWidget *w) { return dynamic_cast<EditorWindow *>(w); }
@@ -41,6 +45,8 @@ public:
     virtual QWidget *ShowChild(const QString &formName) = 0;
     // Closes the child window of that form when it is open.
     virtual void CloseChild(const QString &formName) = 0;
+    // Opens the user guide at the section of that form.
+    virtual void ShowHelp(const QString &formName) = 0;
     // The open editor window of that form, or nullptr.
     EditorWindow *FindEditor(const QString &formName) const { return AsEditor(FindChild(formName)); }
 };

@@ -667,6 +667,59 @@ private slots:
         QVERIFY(shipped.contains("id=\"" + section.toUtf8() + "\""));
     }
 
+    // Each window's Help button: the guide at that window's section, by a
+    // click and by its access key, which no other control or menu of the
+    // main window shares.
+    void helpButtonOpensTheGuideAtItsWindow_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("channels") << "frmCommChInfo" << "channels";
+        QTest::newRow("options") << "FrmOptFeatures" << "options";
+        QTest::newRow("weather") << "FrmTVCH" << "weather";
+        QTest::newRow("roger beep") << "FrmToneTips" << "rogerbeep";
+        QTest::newRow("plan check") << "FrmPlanCheck" << "checker";
+    }
+    void helpButtonOpensTheGuideAtItsWindow()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, section);
+        w->CloseAllChildren();
+        w->setChildFactory(DefaultChildFactory(*state, *prompt, w.get()));
+        QVERIFY(writeFile(stage->base() + QStringLiteral("/guide/index.html"), "<html></html>"));
+        QList<QUrl> opened;
+        w->openUrl = [&](const QUrl &url) { opened << url; };
+        QWidget *child = w->ShowChild(form);
+        QVERIFY(child);
+        auto *help = child->findChild<QPushButton *>(QStringLiteral("CommandHelp"));
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        // Whole inside its window and clear of every other control there.
+        QVERIFY(child->rect().contains(help->geometry()));
+        for (QWidget *other : child->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (other != help && other->isVisible() && !other->inherits("QLayout"))
+                QVERIFY2(!other->geometry().intersects(help->geometry()), qPrintable(other->objectName()));
+
+        QTest::mouseClick(help, Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].fragment(), section);
+
+        const QKeySequence key = QKeySequence::mnemonic(help->text());
+        QVERIFY(!key.isEmpty());
+        QStringList sharing;
+        for (QAbstractButton *b : child->findChildren<QAbstractButton *>())
+            if (b != help && QKeySequence::mnemonic(b->text()) == key) sharing << b->objectName();
+        for (QAction *a : w->menuBar()->actions())
+            if (QKeySequence::mnemonic(a->text()) == key) sharing << a->text();
+        QVERIFY2(sharing.isEmpty(), qPrintable(sharing.join(QLatin1Char(' '))));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        child->setFocus();
+        QTest::keySequence(w.get(), key);
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(opened[1].fragment(), section);
+    }
+
     // vl6200 FILE: the pair opens in place of the new document, named either way.
     void fileNamedAtStartOpens_data()
     {
@@ -1087,11 +1140,26 @@ private slots:
         if (qEnvironmentVariableIsSet("VL_SCREENSHOT_DIR"))
             fresh.grab().save(qEnvironmentVariable("VL_SCREENSHOT_DIR") + QStringLiteral("/%1-%2x%3.png")
                                   .arg(editor).arg(screen.width()).arg(screen.height()));
-        if (screen.width() < 1366 || screen.height() < 768) QSKIP("the whole editor needs a 1366 x 768 screen");
-        const QString sizes = QStringLiteral("window %1x%2, editor %3x%4").arg(fresh.width()).arg(fresh.height())
-                                  .arg(sub->width()).arg(sub->height());
-        QVERIFY2(fresh.width() + 8 <= 1366, qPrintable(sizes));
-        QVERIFY2(fresh.height() + 28 + 2 * 4 <= 768, qPrintable(sizes));
+        const QString sizes = QStringLiteral("window %1x%2, editor %3x%4%5").arg(fresh.width()).arg(fresh.height())
+                                  .arg(sub->width()).arg(sub->height()).arg(sub->isMaximized() ? " maximised" : "");
+        // Every part of the editor within reach: what the area cannot show, it scrolls to.
+        QWidget *viewport = fresh.MdiArea->viewport();
+        const auto range = [](const QScrollBar *bar) { return bar->isVisible() ? bar->maximum() : 0; };
+        QRect shown, reach;
+        const auto reachable = [&] {
+            shown = QRect(child->mapTo(viewport, QPoint(0, 0)), child->size());
+            reach = QRect(QPoint(-fresh.MdiArea->horizontalScrollBar()->value(), -fresh.MdiArea->verticalScrollBar()->value()),
+                          viewport->size() + QSize(range(fresh.MdiArea->horizontalScrollBar()), range(fresh.MdiArea->verticalScrollBar())));
+            return reach.contains(shown);
+        };
+        (void)vl::test::waitFor(reachable, 2000);
+        QVERIFY2(reachable(), qPrintable(sizes + QStringLiteral(", shown %1,%2 %3x%4 of %5x%6 in reach").arg(shown.x()).arg(shown.y())
+            .arg(shown.width()).arg(shown.height()).arg(reach.width()).arg(reach.height())));
+        QVERIFY(child->width() >= child->minimumWidth() && child->height() >= child->minimumHeight());
+        // Below a 32 px panel the screen leaves 1366 x 736 for windows.
+        if (screen.width() < 1366 || screen.height() < 736) QSKIP("the whole editor needs a 1366 x 768 screen");
+        QVERIFY2(fresh.width() + 8 <= screen.width(), qPrintable(sizes));
+        QVERIFY2(fresh.height() + 28 + 2 * 4 <= screen.height(), qPrintable(sizes));
         QVERIFY2(fresh.MdiArea->viewport()->rect().contains(sub->geometry()),
                  qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height())
                                 .arg(fresh.MdiArea->viewport()->width()).arg(fresh.MdiArea->viewport()->height())));

@@ -14,6 +14,7 @@
 #include "editors/channels/frmCommChInfo.h"
 #include "editors/common/FlexGrid.h"
 #include "editors/options/FrmOptFeatures.h"
+#include "editors/rogerbeep/FrmToneTips.h"
 #include "editors/weather/FrmTVCH.h"
 #include "link/Backups.h"
 
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QListWidget>
 #include <QSettings>
 #include <QStandardPaths>
@@ -292,6 +294,113 @@ private slots:
         const QByteArray replaced = json();
         w->Undo->Undo();
         QCOMPARE(json(), replaced);
+    }
+
+    // Undo and redo show the document again in the channel window as it is:
+    // the same window, on the bank, group and cell the user had in front,
+    // whether the step was made there or in another window.
+    void undoKeepsTheChannelWindowInPlace_data()
+    {
+        QTest::addColumn<int>("bank");       // Combo2 index: 0 HF, 1 HAM
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("cellEdit");  // a frequency typed in that row, or an option elsewhere
+        QTest::newRow("HAM B, its cell") << HAM << "B" << 7 << true;
+        QTest::newRow("HAM C, its cell") << HAM << "C" << 12 << true;
+        QTest::newRow("HAM B, an option") << HAM << "B" << 4 << false;
+        QTest::newRow("HF C, an option") << 0 << "C" << 5 << false;
+        QTest::newRow("HAM MEM, an option") << HAM << "MEM" << 73 << false;
+        QTest::newRow("HAM VFO, an option") << HAM << "VFO" << 1 << false;
+    }
+    void undoKeepsTheChannelWindowInPlace()
+    {
+        QFETCH(int, bank);
+        QFETCH(QString, group);
+        QFETCH(int, row);
+        QFETCH(bool, cellEdit);
+        const QPointer<frmCommChInfo> ch = channels();
+        QVERIFY(choose(ch->Combo2, ch->Combo2->itemText(bank)));
+        QVERIFY(choose(ch->Combo6, group));
+        const int gain = state->doc.rec.Setup.MicGain;
+        if (cellEdit) {
+            QVERIFY(typeInto(row, 1, QStringLiteral("28.5")));
+        } else {
+            ch->MSFlexGrid1->setCurrentCell(row - 1, 1);
+            state->doc.rec.Setup.MicGain = I16(gain == 3 ? 4 : 3);
+        }
+        w->Undo->Commit();
+        QCOMPARE(history().count(), 1);
+        const QString after = ch->MSFlexGrid1->TextMatrix(row, 1);
+        const auto inPlace = [&] {
+            if (!ch || channels() != ch) return false; // opened again
+            const QString shown = QStringLiteral("%1 %2 row %3").arg(ch->Combo2->currentIndex()).arg(ch->Combo6->currentText())
+                                      .arg(ch->MSFlexGrid1->Row());
+            const QString expected = QStringLiteral("%1 %2 row %3").arg(bank).arg(group).arg(row);
+            if (shown != expected) qWarning("shows %s, %s expected", qPrintable(shown), qPrintable(expected));
+            return shown == expected && state->doc.rec.ActiveBank == bank;
+        };
+
+        w->mnuEditUndo->trigger();
+        QVERIFY(inPlace());
+        QCOMPARE(state->doc.rec.Setup.MicGain, I16(gain));
+        if (cellEdit) QCOMPARE(ch->MSFlexGrid1->TextMatrix(row, 1), QString());
+        w->mnuEditRedo->trigger();
+        QVERIFY(inPlace());
+        QCOMPARE(ch->MSFlexGrid1->TextMatrix(row, 1), after);
+        // Showing again is no step.
+        w->Undo->Commit();
+        QCOMPARE(history().count(), 1);
+        QVERIFY(history().canUndo());
+    }
+
+    // The other editors stay open at their place too: the roger-beep window on
+    // its tab, the weather window on its cell, the option window on its control.
+    void undoKeepsTheOtherWindowsInPlace_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("place"); // tab index, or grid row
+        QTest::newRow("roger beep, tab 3") << "FrmToneTips" << 2;
+        QTest::newRow("roger beep, tab 8") << "FrmToneTips" << 7;
+        QTest::newRow("weather, row 12") << "FrmTVCH" << 12;
+        QTest::newRow("options") << "FrmOptFeatures" << 0;
+    }
+    void undoKeepsTheOtherWindowsInPlace()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, place);
+        const QPointer<QWidget> window = w->ShowChild(form);
+        QVERIFY(window);
+        QComboBox *edited = nullptr;
+        std::function<bool()> atPlace;
+        if (auto *rb = qobject_cast<FrmToneTips *>(window.data())) {
+            rb->TabStrip1->setCurrentIndex(place);
+            edited = rb->Combo1;
+            atPlace = [rb, place] { return rb->TabStrip1->currentIndex() == place && rb->CurrentPattern == place + 1; };
+        } else if (auto *wx = qobject_cast<FrmTVCH *>(window.data())) {
+            wx->MSFlexGrid1->setCurrentCell(place - 1, 3);
+            edited = wx->Combo1[1];
+            atPlace = [wx, place] { return wx->MSFlexGrid1->Row() == place && wx->MSFlexGrid1->Col() == 3; };
+        } else if (auto *opt = qobject_cast<FrmOptFeatures *>(window.data())) {
+            edited = opt->Combo1.value(3);
+            edited->setFocus();
+            atPlace = [opt, edited] { return opt->focusWidget() == edited; };
+        }
+        QVERIFY(edited);
+        const int before = edited->currentIndex();
+        QVERIFY(choose(edited, edited->itemText((before + 1) % edited->count())));
+        w->Undo->Commit();
+        QCOMPARE(history().count(), 1);
+        const int after = edited->currentIndex();
+
+        w->mnuEditUndo->trigger();
+        QVERIFY2(window && w->FindChild(form) == window, "opened again");
+        QVERIFY(atPlace());
+        QCOMPARE(edited->currentIndex(), before);
+        w->mnuEditRedo->trigger();
+        QVERIFY2(window && w->FindChild(form) == window, "opened again");
+        QVERIFY(atPlace());
+        QCOMPARE(edited->currentIndex(), after);
+        QCOMPARE(openChildren().size(), 2);
     }
 
     // Moving through the grid and the groups makes no step of its own.

@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(text("Command2"), QString::fromUtf16(u"取消(&C)"));
         CaptionEditorButtons(window, 1);
         QCOMPARE(text("CommandClose"), QStringLiteral("&Close"));
-        QCOMPARE(text("CommandHelp"), QStringLiteral("&Help"));
+        QCOMPARE(text("CommandHelp"), QStringLiteral("He&lp"));
         CaptionEditorButtons(window, 0); // slot 0 of every table is empty
         QCOMPARE(text("CommandClose"), QString());
         QObject bare;

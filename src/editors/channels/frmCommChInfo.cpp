@@ -104,8 +104,8 @@ int slotCount(const RadioDocument &doc, int bank, int group)
 // ======================================================================
 // construction, loading, captions
 
-frmCommChInfo::frmCommChInfo(vl::EditorContext st, vl::Prompt &pr, QWidget *parent)
-    : QWidget(parent), state(st), prompt(pr)
+frmCommChInfo::frmCommChInfo(vl::EditorContext st, vl::Prompt &pr, vl::ChildHost *h, QWidget *parent)
+    : QWidget(parent), state(st), prompt(pr), host(h)
 {
     setObjectName(vl::Form::Channels);
     buildControls();
@@ -116,6 +116,7 @@ frmCommChInfo::frmCommChInfo(vl::EditorContext st, vl::Prompt &pr, QWidget *pare
     growing_.add(MSFlexGrid1, GrowingLayout::Stretch);
     growing_.add(Frame2, GrowingLayout::FollowRight);
     growing_.add(CommandClose, GrowingLayout::FollowRight | GrowingLayout::FollowBottom);
+    growing_.add(CommandHelp, GrowingLayout::FollowRight | GrowingLayout::FollowBottom);
 }
 
 void frmCommChInfo::resizeEvent(QResizeEvent *e)
@@ -215,9 +216,15 @@ void frmCommChInfo::buildControls()
     CommandClose = new QPushButton(this);
     CommandClose->setObjectName(QStringLiteral("CommandClose"));
     CommandClose->setGeometry(px(8400), px(8640), px(1095), px(375));
+    CommandHelp = new QPushButton(this);
+    CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
+    CommandHelp->setGeometry(px(9615), px(8640), px(1095), px(375));
 
     // ---- events
     connect(CommandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
+    connect(CommandHelp, &QPushButton::clicked, this, [this] {
+        if (host) host->ShowHelp(objectName());
+    });
     connect(Combo2, &QComboBox::activated, this, [this] {
         CommitPendingEdit();
         Combo2_Click();
@@ -355,7 +362,7 @@ void frmCommChInfo::ChangShowByLanguage()
 
         fillDetailLists();
         placeLabels();
-        CommandClose->setText(Msg::CloseButton(l));
+        CaptionEditorButtons(*this, l);
     } catch (const std::exception &) {
         fail("frmCommChInfo_ChangShowByLanguage");
     }
@@ -507,6 +514,36 @@ void frmCommChInfo::reShowGrid(int row)
         Text2->clear();
     } catch (const std::exception &) {
         fail("frmCommChInfo_reShowGrid");
+    }
+}
+
+bool frmCommChInfo::ReloadFromDocument()
+{
+    try {
+        // What an open editor held is in the document already.
+        Text1->hide();
+        Text2->hide();
+        const int b = shownBank();
+        const int g = shownGroup();
+        const int row = MSFlexGrid1->Row();
+        const int col = MSFlexGrid1->Col();
+        if (g < 1) return false;
+        const NotReady guard(Ready);
+        RadioDocument &doc = state.doc;
+        doc.rec.ActiveBank = I16(b);
+        doc.rec.CurrentGroup(b) = I16(g);
+        doc.SetBandRangeFromActiveBank();
+        InitComboWorkGroup();
+        Combo6_Click();
+        if (row >= 1 && row < MSFlexGrid1->Rows()) {
+            MSFlexGrid1->SetRow(row);
+            MSFlexGrid1->SetCol(std::max(col, 1));
+            EditRow = row;
+            ShowChIfoDataOther();
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
     }
 }
 

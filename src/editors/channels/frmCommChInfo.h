@@ -32,7 +32,8 @@ class frmCommChInfo : public QWidget, public vl::EditorWindow {
 public:
     // The form's size: the smallest the window becomes.
     static constexpr QSize kDesignSize{px(11745), px(9255)};
-    frmCommChInfo(vl::EditorContext state, vl::Prompt &prompt, QWidget *parent = nullptr);
+    // host may be null (the Help button then opens nothing).
+    frmCommChInfo(vl::EditorContext state, vl::Prompt &prompt, vl::ChildHost *host = nullptr, QWidget *parent = nullptr);
 
     // ---- operations other windows call
     void reShowGrid(int row);
@@ -50,6 +51,8 @@ public:
     // The enabled modes changed: rebuild the mode selector of the shown
     // channel and store the valid mode it then shows.
     void RefreshModeSelector() override;
+    // Stays on the shown bank, group and cell; the document's position follows the window.
+    bool ReloadFromDocument() override;
 
     // Brings a channel into view as the user would: its bank, its group, its row.
     void ShowChannel(int bank, int group, int number);
@@ -134,6 +137,7 @@ public:
     QVector<QLabel *> Label5;     // [Panel::…]; only the labels of shown rows exist
     QVector<QComboBox *> Combo8;  // [Panel::…]; 1 and 12 are not built
     QPushButton *CommandClose = nullptr;
+    QPushButton *CommandHelp = nullptr; // the user guide at this window's section
     QLineEdit *TextFind = nullptr;  // frequency to find (Ctrl+F shows it, Enter and F3 find)
     // The row commands; shortcuts of the grid, also in its context menu.
     QAction *actCopy = nullptr, *actCut = nullptr, *actPaste = nullptr, *actClear = nullptr;
@@ -209,6 +213,7 @@ private:
 
     vl::EditorContext state;
     vl::Prompt &prompt;
+    vl::ChildHost *host;
     bool closing_ = false;
     QString findText_;
     CellEditorEvents editorEvents; // key and focus events of Text1 and Text2

@@ -227,7 +227,13 @@ void FrmOptFeatures::buildControls()
             CommandClose->setObjectName(QStringLiteral("CommandClose"));
             CommandClose->setGeometry(px(5520), px(8400), px(1095), px(375));
             connect(CommandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
-            tabChain << CommandClose;
+            CommandHelp = new QPushButton(this);
+            CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
+            CommandHelp->setGeometry(px(6735), px(8400), px(1095), px(375));
+            connect(CommandHelp, &QPushButton::clicked, this, [this] {
+                if (host) host->ShowHelp(objectName());
+            });
+            tabChain << CommandClose << CommandHelp;
         }
     }
     for (int i = 1; i < tabChain.size(); ++i) setTabOrder(tabChain[i - 1], tabChain[i]);
@@ -349,6 +355,18 @@ void FrmOptFeatures::ReShowData()
         FillLists();
         ShowData();
     } catch (const std::exception &) {
+    }
+}
+
+bool FrmOptFeatures::ReloadFromDocument()
+{
+    const QScopedValueRollback filling(Loaded, false);
+    try {
+        FillLists();
+        ShowData();
+        return true;
+    } catch (const std::exception &) {
+        return false;
     }
 }
 

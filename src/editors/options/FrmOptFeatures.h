@@ -42,6 +42,8 @@ public:
     void SaveOptFeat(int id);
     // Runs the leave rule of the number box that has the focus.
     void CommitPendingEdit() override;
+    // Fills and shows again as on opening; focus and places stay.
+    bool ReloadFromDocument() override;
 
     // ---- window state
     bool Loaded = false; // false while the window fills its controls
@@ -64,6 +66,7 @@ public:
     QGroupBox *Frame2 = nullptr;  // "Mode Enable"
     QGroupBox *FraDWData = nullptr; // "DW Data": the dual-watch pair
     QPushButton *CommandClose = nullptr;
+    QPushButton *CommandHelp = nullptr; // the user guide at this window's section
 
 protected:
     void closeEvent(QCloseEvent *e) override;

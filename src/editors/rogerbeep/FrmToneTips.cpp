@@ -151,6 +151,9 @@ void FrmToneTips::buildControls()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(CommandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
+    connect(CommandHelp, &QPushButton::clicked, this, [this] {
+        if (host) host->ShowHelp(objectName());
+    });
     connect(PlayTimer, &QTimer::timeout, this, [this] { PlayNextStep(); });
 }
 
@@ -246,6 +249,16 @@ void FrmToneTips::ShowPattern()
         selectIndex(Combo4[k], t.ToneLength);
     }
     Picture1->update();
+}
+
+bool FrmToneTips::ReloadFromDocument()
+{
+    try {
+        ShowPattern();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void FrmToneTips::TabStrip1_Click()

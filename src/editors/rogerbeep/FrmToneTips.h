@@ -72,8 +72,11 @@ public:
     QPushButton *Command1 = nullptr;     // Play
     QPushButton *Command2 = nullptr;     // Stop
     QPushButton *CommandClose = nullptr; // closes the window
-    QPushButton *CommandHelp = nullptr;  // no action
+    QPushButton *CommandHelp = nullptr;  // the user guide at this window's section
     QTimer *PlayTimer = nullptr;         // times each step of the preview
+
+    // Shows the pattern of the tab in front again.
+    bool ReloadFromDocument() override;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -37,6 +37,7 @@ FrmTVCH::FrmTVCH(vl::EditorContext st, vl::Prompt &pr, vl::ChildHost *h, QWidget
     growing_.setDesignSize(minimumSize());
     growing_.add(MSFlexGrid1, GrowingLayout::Stretch);
     growing_.add(CommandClose, GrowingLayout::FollowRight | GrowingLayout::FollowBottom);
+    growing_.add(CommandHelp, GrowingLayout::FollowRight | GrowingLayout::FollowBottom);
 }
 
 void FrmTVCH::resizeEvent(QResizeEvent *e)
@@ -86,6 +87,9 @@ void FrmTVCH::buildControls()
     CommandClose = new QPushButton(this);
     CommandClose->setObjectName(QStringLiteral("CommandClose"));
     CommandClose->setGeometry(px(3720), px(7320), px(1095), px(375));
+    CommandHelp = new QPushButton(this);
+    CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
+    CommandHelp->setGeometry(px(2505), px(7320), px(1095), px(375));
 
     // ---- events
     editorEvents.keyPress = [this](QWidget *editor, int &keyAscii) { return Editor_KeyPress(editor, keyAscii); };
@@ -93,6 +97,9 @@ void FrmTVCH::buildControls()
     for (QWidget *e : std::initializer_list<QWidget *>{Text1, Combo2, Combo3, Combo4}) editorEvents.watch(e);
 
     connect(CommandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
+    connect(CommandHelp, &QPushButton::clicked, this, [this] {
+        if (host) host->ShowHelp(objectName());
+    });
     for (int k = 0; k < kWxSettings; ++k)
         connect(Combo1[k], &QComboBox::activated, this, [this, k] { Combo1_Click(k); });
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
@@ -120,6 +127,21 @@ void FrmTVCH::Form_Load()
     } catch (const std::exception &) {
         Ready = true;
         fail("FrmTVCH_Form_Load");
+    }
+}
+
+bool FrmTVCH::ReloadFromDocument()
+{
+    try {
+        hideEditors(); // what it held is in the document already
+        Ready = false;
+        FillCurrentChannelList();
+        ShowWxData();
+        Ready = true;
+        return true;
+    } catch (const std::exception &) {
+        Ready = true;
+        return false;
     }
 }
 

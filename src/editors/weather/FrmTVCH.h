@@ -33,6 +33,8 @@ public:
     void Save_TVChannel();
     // The main window's name for the same, called before save, open, close and write.
     void CommitPendingEdit() override { Save_TVChannel(); }
+    // Shows the document again on the same row and column.
+    bool ReloadFromDocument() override;
 
     // ---- window state
     bool Ready = false; // loaded: false while the window fills its own controls
@@ -48,6 +50,7 @@ public:
     QComboBox *Combo3 = nullptr;     // bandwidth editor of column 3, Narrow/Wide
     QComboBox *Combo4 = nullptr;     // scan editor of column 4, Del/Add
     QPushButton *CommandClose = nullptr;
+    QPushButton *CommandHelp = nullptr; // the user guide at this window's section
 
 protected:
     void closeEvent(QCloseEvent *e) override;

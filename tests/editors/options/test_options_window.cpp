@@ -65,6 +65,7 @@ public:
     {
         if (open.erase(name)) ++channelCloses;
     }
+    void ShowHelp(const QString &) override {}
     frmCommChInfo *channels() const { return qobject_cast<frmCommChInfo *>(FindChild(QStringLiteral("frmCommChInfo"))); }
 
 private:
@@ -605,7 +606,8 @@ private slots:
         QCOMPARE(after("Combo1_60"), QStringLiteral("Combo2_0"));
         QCOMPARE(after("Combo1_18"), QStringLiteral("Check1_5"));
         QCOMPARE(after("Check1_10"), QStringLiteral("CommandClose"));
-        QCOMPARE(after("CommandClose"), QStringLiteral("Combo1_40"));
+        QCOMPARE(after("CommandClose"), QStringLiteral("CommandHelp"));
+        QCOMPARE(after("CommandHelp"), QStringLiteral("Combo1_40"));
         QCOMPARE(after("Combo1_58"), QStringLiteral("Combo1_51"));
         QCOMPARE(chain.last(), QStringLiteral("Combo1_56"));
 

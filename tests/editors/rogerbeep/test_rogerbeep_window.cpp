@@ -58,6 +58,7 @@ public:
     QWidget *FindChild(const QString &name) const override { return children.value(name); }
     QWidget *ShowChild(const QString &name) override { return children.value(name); }
     void CloseChild(const QString &) override {}
+    void ShowHelp(const QString &) override {}
 };
 
 } // namespace
