@@ -353,6 +353,45 @@ private slots:
         QVERIFY(history().canUndo());
     }
 
+    // One undo takes back a choice made for several rows, and those rows stay selected.
+    void undoOfABulkChoiceKeepsTheRows()
+    {
+        state->doc.rec.Setup.ModeAM = 1;
+        const QPointer<frmCommChInfo> ch = channels();
+        QVERIFY(choose(ch->Combo2, ch->Combo2->itemText(HAM)));
+        QVERIFY(choose(ch->Combo6, QStringLiteral("B")));
+        for (int n = 1; n <= 5; ++n) {
+            QVERIFY(typeInto(n, 1, QStringLiteral("28.%1").arg(n)));
+            state->doc.Channel(HAM, state->doc.FindChannel(HAM, 2, n), 2).PublicChannel = 0; // a mode of its own
+        }
+        AsEditor(ch)->RefreshModeSelector();
+        w->Undo->Reset();
+        const QByteArray before = json();
+        const auto modes = [&] {
+            QList<int> m;
+            for (int n = 1; n <= 5; ++n) m << state->doc.Channel(HAM, state->doc.FindChannel(HAM, 2, n), 2).ChannelMode;
+            return m;
+        };
+        ch->MSFlexGrid1->setFocus();
+        ch->MSFlexGrid1->setCurrentCell(1, 1);
+        QTest::keyClick(ch->MSFlexGrid1, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(ch->MSFlexGrid1, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(ch->MSFlexGrid1->SelectedRows(), (QList<int>{2, 3, 4}));
+        QVERIFY(choose(ch->Combo8[frmCommChInfo::Panel::Mode], QStringLiteral("AM")));
+        w->Undo->Commit();
+        QCOMPARE(history().count(), 1);
+        QCOMPARE(modes(), (QList<int>{0, 1, 1, 1, 0}));
+
+        w->mnuEditUndo->trigger();
+        QCOMPARE(json(), before);
+        QCOMPARE(channels(), ch.data());
+        QCOMPARE(ch->Combo6->currentText(), QStringLiteral("B"));
+        QCOMPARE(ch->MSFlexGrid1->SelectedRows(), (QList<int>{2, 3, 4}));
+        w->mnuEditRedo->trigger();
+        QCOMPARE(modes(), (QList<int>{0, 1, 1, 1, 0}));
+        QCOMPARE(ch->MSFlexGrid1->SelectedRows(), (QList<int>{2, 3, 4}));
+    }
+
     // The other editors stay open at their place too: the roger-beep window on
     // its tab, the weather window on its cell, the option window on its control.
     void undoKeepsTheOtherWindowsInPlace_data()

@@ -527,6 +527,7 @@ bool frmCommChInfo::ReloadFromDocument()
         const int g = shownGroup();
         const int row = MSFlexGrid1->Row();
         const int col = MSFlexGrid1->Col();
+        const QList<int> selected = MSFlexGrid1->SelectedRows();
         if (g < 1) return false;
         const NotReady guard(Ready);
         RadioDocument &doc = state.doc;
@@ -541,6 +542,8 @@ bool frmCommChInfo::ReloadFromDocument()
             EditRow = row;
             ShowChIfoDataOther();
         }
+        // The rows a bulk step changed stay selected for the next step.
+        if (selected.size() > 1) MSFlexGrid1->SelectRowList(selected);
         return true;
     } catch (const std::exception &) {
         return false;

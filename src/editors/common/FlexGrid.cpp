@@ -132,6 +132,15 @@ void FlexGrid::SelectRows(int first, int last)
     selectionModel()->select(range, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void FlexGrid::SelectRowList(const QList<int> &rows)
+{
+    if (selectionMode() == QAbstractItemView::NoSelection) return;
+    QItemSelection selection;
+    for (int r : rows)
+        if (r >= 1 && r < Rows()) selection.select(model()->index(r - 1, 0), model()->index(r - 1, Cols() - 1));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 QTableWidgetItem *FlexGrid::cell(int row, int col) const
 {
     if (col < 0 || col >= Cols() || row < 0 || row >= Rows()) return nullptr;

@@ -32,6 +32,8 @@ public:
     QList<int> SelectedRows() const;
     // Selects rows `first`..`last` and makes `first` current.
     void SelectRows(int first, int last);
+    // Selects exactly those rows (rows outside the grid are passed over); the current cell stays.
+    void SelectRowList(const QList<int> &rows);
 
     QString TextArray(int index) const;
     void SetTextArray(int index, const QString &text);
