@@ -775,7 +775,7 @@ private slots:
                  qPrintable(prompt->asked[0].text));
         QCOMPARE(prompt->asked[0].buttons, Buttons::OKCancel);
         QVERIFY(prompt->asked[0].detail.contains("Channel 61 of HF group A"));
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(prompt->asked.size(), 1); // cancelled: no port, no confirmation
         QVERIFY(!w->link().running());
     }

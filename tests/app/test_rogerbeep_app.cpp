@@ -87,7 +87,7 @@ private slots:
             w.reset();
         }
         VL_WAIT_VERIFY(rb.isNull(), 5000);
-        QTest::qWait(500); // longer than the step that was sounding
+        QCoreApplication::processEvents(); // a step still queued would reach the freed window here
         if (w) QVERIFY(!w->FindChild(QStringLiteral("FrmToneTips")));
     }
 

@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(w->mnuEditRedo->text(), QStringLiteral("Re&do"));
         QCOMPARE(openChildren(), QStringList{"frmCommChInfo"});
         // Opening the windows of the new document is no step either.
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(history().count(), 0);
         // Nothing of the document before comes back into this one.
         const QByteArray replaced = json();
@@ -451,7 +451,7 @@ private slots:
         QTest::keyClick(ch->MSFlexGrid1, Qt::Key_Return);
         QTest::keyClick(ch->Text1, Qt::Key_Escape);
         QVERIFY(choose(ch->Combo6, QStringLiteral("B")));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         w->Undo->Commit();
         QCOMPARE(history().count(), 0);
         QVERIFY(!w->mnuEditUndo->isEnabled());

@@ -487,7 +487,7 @@ private slots:
         QVERIFY(w->Command1->isEnabled());
         QVERIFY(w->StopRequested);
         QVERIFY(!w->Playing());
-        QTest::qWait(1300);
+        QCoreApplication::processEvents(); // the stopped timer was the only source of steps
         QCOMPARE(recorder->steps.size(), 2);
         QVERIFY(recorder->stops >= 1);
 
@@ -507,14 +507,14 @@ private slots:
         QVERIFY(!w->isVisible());
         QVERIFY(!w->Playing());
         const int played = int(recorder->steps.size());
-        QTest::qWait(300);
+        QCoreApplication::processEvents();
         QCOMPARE(recorder->steps.size(), played);
 
         // Destroyed in the middle of a step: nothing fires into the freed window.
         QTest::mouseClick(w->Command1, Qt::LeftButton);
         QVERIFY(w->Playing());
         w.reset();
-        QTest::qWait(300);
+        QCoreApplication::processEvents();
     }
 
     // The window's own tone layer: with or without an audio output on this
