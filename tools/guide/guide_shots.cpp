@@ -7,6 +7,8 @@
 // Usage: vl6200-guide-shots [--all] [--dark] [--font-scale=F] BIN_DIR DATA.dat OUT_DIR
 //   BIN_DIR  the staged bin/ folder (language files and pictures beside it)
 
+#include "ShotFile.h"
+
 #include "app/FrmBackups.h"
 #include "app/FrmProgress.h"
 #include "app/ModMain.h"
@@ -50,22 +52,8 @@ public:
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
 };
 
-void settle()
-{
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool save(QWidget &w, const QString &file)
-{
-    settle();
-    const QImage image = w.grab().toImage();
-    if (image.isNull() || !image.save(file, "PNG", 9)) {
-        std::fprintf(stderr, "vl6200-guide-shots: could not write %s\n", file.toLocal8Bit().constData());
-        return false;
-    }
-    std::printf("%s\n", file.toLocal8Bit().constData());
-    return true;
-}
+void settle() { vl::shots::settle(); }
+bool save(QWidget &w, const QString &file) { return vl::shots::save(w, file, "vl6200-guide-shots"); }
 
 // A dark desktop palette, as a dark theme hands it to the program.
 QPalette DarkPalette()

@@ -5,6 +5,8 @@
 //
 // Usage: vl6200-write-shots OUT_DIR
 
+#include "ShotFile.h"
+
 #include "app/FrmBackups.h"
 #include "app/GuiPrompt.h"
 #include "app/WriteReview.h"
@@ -26,22 +28,8 @@
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool save(QWidget &w, const QString &file)
-{
-    settle();
-    const QImage image = w.grab().toImage();
-    if (image.isNull() || !image.save(file, "PNG", 9)) {
-        std::fprintf(stderr, "vl6200-write-shots: could not write %s\n", file.toLocal8Bit().constData());
-        return false;
-    }
-    std::printf("%s  %dx%d\n", file.toLocal8Bit().constData(), w.width(), w.height());
-    return true;
-}
+void settle() { vl::shots::settle(); }
+bool save(QWidget &w, const QString &file) { return vl::shots::save(w, file, "vl6200-write-shots"); }
 
 // Saves the modal window the next question shows, then closes it.
 void shootNextModal(const QString &file, bool &ok)
