@@ -17,8 +17,9 @@ constexpr std::pair<int, Caption> kCaptions[] = {
     {29003, {u"Inter Time[ms]", u"间隔时间[ms]"}},
     {29004, {u"Frequency[Hz]", u"频率[Hz]"}},
     {29005, {u"Tone Long[ms]", u"音长[ms]"}},
-    {29006, {u"&Play", u"播放(&P)"}},
-    {29007, {u"&Stop", u"停止(&S)"}},
+    // Not P and S: the window sits inside the main window, whose Program and Setup menus own them.
+    {29006, {u"Pl&ay", u"播放(&A)"}},
+    {29007, {u"St&op", u"停止(&O)"}},
     {29100, {u"First Tone", u"第一个音"}},
     {29101, {u"Second Tone", u"第二个音"}},
     {29102, {u"Third Tone", u"第三个音"}},

@@ -122,6 +122,10 @@ QStringList duplicateAccessKeys(QWidget *window)
         else if (auto *bar = qobject_cast<QMenuBar *>(w))
             for (QAction *a : bar->actions()) note(a->text(), a->text());
     }
+    // An editor lives inside the main window: Alt with a key of the main menu bar opens that menu.
+    if (QWidget *top = window->window(); top != window)
+        if (auto *bar = top->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
+            for (QAction *a : bar->actions()) note(a->text(), QStringLiteral("main menu ") + a->text());
     QStringList out;
     // Each menu of the bar is a window of its own: its entries' keys are checked among themselves.
     for (QMenuBar *bar : window->findChildren<QMenuBar *>())

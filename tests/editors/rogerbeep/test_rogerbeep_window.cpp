@@ -156,8 +156,8 @@ private slots:
         QTest::addColumn<QString>("none");
         QTest::addColumn<QString>("play");
         QTest::addColumn<QString>("close");
-        QTest::newRow("English") << 1 << "RB Tone 8" << "Off" << "None" << "&Play" << "&Close";
-        QTest::newRow("Chinese") << 2 << "RB音 8" << "关" << "无" << "播放(&P)" << "关闭(&C)";
+        QTest::newRow("English") << 1 << "RB Tone 8" << "Off" << "None" << "Pl&ay" << "&Close";
+        QTest::newRow("Chinese") << 2 << "RB音 8" << "关" << "无" << "播放(&A)" << "关闭(&C)";
     }
     void captionsListsAndLayout()
     {
