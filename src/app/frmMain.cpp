@@ -55,6 +55,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -628,6 +629,18 @@ void frmMain::BuildTree()
         n->setData(0, Qt::UserRole, QLatin1String(key));
     }
     root->setExpanded(true);
+    // A large desktop font must not cut the captions off: the pane widens to hold them.
+    const QFontMetrics fm(TreeView1->font());
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        int depth = TreeView1->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent()) ++depth;
+        widest = std::max(widest, depth * TreeView1->indentation() + fm.horizontalAdvance((*it)->text(0)));
+    }
+    const QMargins m = Frame1->contentsMargins();
+    const int textMargins = 2 * (TreeView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, TreeView1) + 1);
+    const int needed = widest + textMargins + 2 * TreeView1->frameWidth() + m.left() + m.right() + 2;
+    if (Picture1->minimumWidth() < needed) Picture1->setFixedWidth(needed);
 }
 
 void frmMain::LoadBKPic()

@@ -41,6 +41,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -128,6 +129,35 @@ private slots:
         w->Form_Load();
         w->show();
         QVERIFY(prompt->asked.isEmpty());
+    }
+
+    // The tree's captions stay whole with a large desktop font.
+    void treeCaptionsFitALargeFont_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("desktop font") << 1.0;
+        QTest::newRow("1.5 times") << 1.5;
+        QTest::newRow("twice") << 2.0;
+    }
+    void treeCaptionsFitALargeFont()
+    {
+        QFETCH(double, scale);
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPointSizeF(before.pointSizeF() * scale);
+        QApplication::setFont(large);
+        QCoreApplication::processEvents();
+        w->BuildTree();
+        QCoreApplication::processEvents();
+        QTreeWidget *tree = w->TreeView1;
+        QStringList cut;
+        const QFontMetrics fm(tree->font());
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QRect r = tree->visualItemRect(*it);
+            if (r.left() + fm.horizontalAdvance((*it)->text(0)) > tree->viewport()->width()) cut << (*it)->text(0);
+        }
+        QApplication::setFont(before);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 
     void cleanup()
