@@ -639,7 +639,9 @@ void frmMain::BuildTree()
     }
     const QMargins m = Frame1->contentsMargins();
     const int textMargins = 2 * (TreeView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, TreeView1) + 1);
-    const int needed = widest + textMargins + 2 * TreeView1->frameWidth() + m.left() + m.right() + 2;
+    // The frames around the tree, and a character's width for the style's own padding.
+    const int frames = 2 * (TreeView1->frameWidth() + Frame1->frameWidth() + Picture1->frameWidth());
+    const int needed = widest + textMargins + frames + m.left() + m.right() + fm.averageCharWidth();
     if (Picture1->minimumWidth() < needed) Picture1->setFixedWidth(needed);
 }
 

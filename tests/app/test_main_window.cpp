@@ -40,6 +40,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <QToolBar>
@@ -152,9 +153,11 @@ private slots:
         QTreeWidget *tree = w->TreeView1;
         QStringList cut;
         const QFontMetrics fm(tree->font());
+        // The item view elides a text that does not fit between its margins.
+        const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             const QRect r = tree->visualItemRect(*it);
-            if (r.left() + fm.horizontalAdvance((*it)->text(0)) > tree->viewport()->width()) cut << (*it)->text(0);
+            if (r.left() + fm.horizontalAdvance((*it)->text(0)) + margins > tree->viewport()->width()) cut << (*it)->text(0);
         }
         QApplication::setFont(before);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
