@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDialog>
 #include <QTest>
 
 using namespace vl;
@@ -272,6 +273,25 @@ private slots:
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Name), name);
         QCOMPARE(table->text(QAccessible::Name), win->windowTitle());
+    }
+
+    void escapeLeavesEveryDialog_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *n : {"port", "backups", "language", "about", "about 2", "new from plan", "plan choice", "write review"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+    // Escape leaves a dialog without doing anything, wherever the focus is in it.
+    void escapeLeavesEveryDialog()
+    {
+        QFETCH(QString, window);
+        auto *dlg = qobject_cast<QDialog *>(openWindow(window));
+        QVERIFY(dlg);
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        QWidget *focus = dlg->focusWidget() ? dlg->focusWidget() : dlg;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY2(!dlg->isVisible(), qPrintable(QStringLiteral("still open, focus on ") + focus->objectName()));
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
     }
 
     void accessKeysAreUnique_data() { everyControlIsNamed_data(); }
