@@ -117,7 +117,9 @@ void setOptional(int input, I16 &flag, I16 &value)
     value = I16(v);
 }
 
-void apply(ChannelRecord &c, ChannelChoice choice, int value)
+} // namespace
+
+void ApplyChoiceTo(ChannelRecord &c, ChannelChoice choice, int value)
 {
     switch (choice) {
     case ChannelChoice::Mode: c.ChannelMode = I16(value); break;
@@ -138,6 +140,8 @@ void apply(ChannelRecord &c, ChannelChoice choice, int value)
     case ChannelChoice::Public: c.PublicChannel = I16(value != 0); break;
     }
 }
+
+namespace {
 
 QString shownFrequency(const Text<8> &t)
 {
@@ -181,7 +185,7 @@ ChannelEditOutcome ApplyChannelChoice(RadioDocument &doc, int bank, int group, c
             continue;
         }
         const ChannelRecord before = c;
-        apply(c, choice, value);
+        ApplyChoiceTo(c, choice, value);
         if (!(c == before)) out.changed << n;
     }
     return out;

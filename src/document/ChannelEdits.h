@@ -44,6 +44,9 @@ enum class ChannelChoice {
     Plus10k,
     Public,
 };
+// Applies one choice to one channel, as it stands (no public or enabled-mode rule).
+void ApplyChoiceTo(ChannelRecord &c, ChannelChoice choice, int value);
+
 // Applies one choice to the channels numbered `numbers` of a group. A channel
 // that uses the public settings keeps its own HI-CUT, NB/ANL, ECHO, +10KHz,
 // roger and mode; a mode the group does not offer and a roger pattern switched

@@ -84,15 +84,6 @@ private:
     bool old_;
 };
 
-// SplitOptional into a flag and a value field of a record.
-void splitOptional(int input, I16 &flag, I16 &value)
-{
-    int f = flag, v = value;
-    SplitOptional(input, f, v);
-    flag = I16(f);
-    value = I16(v);
-}
-
 int slotCount(const RadioDocument &doc, int bank, int group)
 {
     if (!ChannelTable::inRange(bank, 1, group)) return 0;
@@ -805,35 +796,15 @@ void frmCommChInfo::Combo8_Click(int k)
             applyToSelection(k, pos);
             return;
         }
-        switch (k) {
-        case Panel::HiCut: c.HiCut = I16(pos); break;
-        case Panel::NbAnl: c.NbAnl = I16(pos); break;
-        case Panel::Echo: c.Echo = I16(pos); break;
-        case Panel::Plus10k: c.Plus10k = I16(pos); break;
-        case Panel::Busy: c.BusyLock = I16(pos); break;
-        case Panel::Public:
-            c.PublicChannel = I16(pos);
-            ApplyPublicState(pos);
-            break;
-        case Panel::Scan: c.ScanAdd = I16(pos); break;
-        case Panel::Shift: splitOptional(pos, c.ShiftOn, c.ShiftDirection); break;
-        case Panel::Roger: splitOptional(NumberOr(Combo8[Panel::Roger]->currentText(), 0), c.RogerOn, c.RogerPattern); break;
-        case Panel::Mode: {
-            c.ChannelMode = I16(ChannelModeOfText(Combo8[Panel::Mode]->currentText()));
-            // An entry without a channel mode of its own (CW) shows what was stored.
+        ChannelChoice choice;
+        int value = pos;
+        if (panelChoice(k, choice, value)) ApplyChoiceTo(c, choice, value);
+        else if (k == Panel::RxCode) ChooseChannelTone(c, true, ToneList::Code, pos);
+        else if (k == Panel::TxCode) ChooseChannelTone(c, false, ToneList::Code, pos);
+        if (k == Panel::Public) ApplyPublicState(pos);
+        // An entry without a channel mode of its own (CW) shows what was stored.
+        if (k == Panel::Mode)
             SelectComboIndex(Combo8[Panel::Mode], SelectText(ComboItems(Combo8[Panel::Mode]), ChannelModeName(c.ChannelMode)));
-            break;
-        }
-        case Panel::RxKind: ChooseChannelTone(c, true, ToneList::Kind, pos); break;
-        case Panel::TxKind: ChooseChannelTone(c, false, ToneList::Kind, pos); break;
-        case Panel::RxQt: ChooseChannelTone(c, true, ToneList::Qt, pos); break;
-        case Panel::RxDqt: ChooseChannelTone(c, true, ToneList::Dqt, pos); break;
-        case Panel::TxQt: ChooseChannelTone(c, false, ToneList::Qt, pos); break;
-        case Panel::TxDqt: ChooseChannelTone(c, false, ToneList::Dqt, pos); break;
-        case Panel::RxCode: ChooseChannelTone(c, true, ToneList::Code, pos); break;
-        case Panel::TxCode: ChooseChannelTone(c, false, ToneList::Code, pos); break;
-        default: break;
-        }
         // A tone change may touch the other side too: both rows show the channel.
         if (k == Panel::RxCode || k == Panel::TxKind || (k >= Panel::TxCode && k <= Panel::TxDqt)) showToneRows(c);
     } catch (const std::exception &) {
@@ -1097,10 +1068,8 @@ QList<int> frmCommChInfo::selectedNumbers() const
     return MSFlexGrid1->SelectedRows();
 }
 
-void frmCommChInfo::applyToSelection(int k, int pos)
+bool frmCommChInfo::panelChoice(int k, ChannelChoice &choice, int &value) const
 {
-    ChannelChoice choice;
-    int value = pos;
     switch (k) {
     case Panel::HiCut: choice = ChannelChoice::HiCut; break;
     case Panel::NbAnl: choice = ChannelChoice::NbAnl; break;
@@ -1124,8 +1093,16 @@ void frmCommChInfo::applyToSelection(int k, int pos)
     case Panel::TxKind: choice = ChannelChoice::TxKind; break;
     case Panel::TxQt: choice = ChannelChoice::TxQt; break;
     case Panel::TxDqt: choice = ChannelChoice::TxDqt; break;
-    default: return; // the hidden code lists are the panel's own
+    default: return false; // the hidden code lists are the panel's own
     }
+    return true;
+}
+
+void frmCommChInfo::applyToSelection(int k, int pos)
+{
+    ChannelChoice choice;
+    int value = pos;
+    if (!panelChoice(k, choice, value)) return;
     const QList<int> numbers = selectedNumbers();
     const ChannelEditOutcome out = ApplyChannelChoice(state.doc, shownBank(), shownGroup(), numbers, choice, value);
     ShowChIfoDataOther();

@@ -196,6 +196,8 @@ private:
     QList<int> selectedNumbers() const;
     bool bulkSelected() const { return selectedNumbers().size() > 1; }
     void applyToSelection(int k, int pos);
+    // The core's choice of a panel list (false for the code lists, which only this panel has).
+    bool panelChoice(int k, vl::ChannelChoice &choice, int &value) const;
     // Shows the group again after a row command and says what was refused or fixed.
     void afterRowCommand(const QString &what, const ChannelEditOutcome &out, const QList<int> &select);
 
