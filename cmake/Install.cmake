@@ -4,6 +4,13 @@
 #   share/applications, share/mime/packages, share/icons/hicolor, share/metainfo, share/man/man1, share/doc/vl6200
 include(GNUInstallDirs)
 
+# Folders made by the install (and so by the package) are 0755 whatever the
+# umask of the one building: Debian 13 gives users 0002, which would put
+# group-writable folders into the package.
+set(VL_DIR_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${VL_DIR_PERMISSIONS})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${VL_DIR_PERMISSIONS})
+
 set(VL_MAINTAINER "VL_6200 Programmer developers <vl6200@example.org>")
 set(VL_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/vl6200)
 set(VL_RES ${CMAKE_SOURCE_DIR}/resources)
@@ -32,7 +39,19 @@ install(FILES ${VL_RES}/vl6200.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hi
         RENAME application-x-vl6200-data.svg)
 install(FILES ${VL_RES}/vl6200.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
         RENAME application-x-vl6200-channels.svg)
-install(FILES ${VL_RES}/org.vl6200.programmer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Software centres link the homepage; the project states its public address
+# at configure time (-DVL_HOMEPAGE=https://…) rather than shipping a made-up one.
+set(VL_HOMEPAGE "" CACHE STRING "The project's public web address, for the metainfo file")
+if(VL_HOMEPAGE)
+  if(NOT VL_HOMEPAGE MATCHES "^https?://[^ <>&\"]+$")
+    message(FATAL_ERROR "VL_HOMEPAGE must be an http(s) address without spaces or markup: ${VL_HOMEPAGE}")
+  endif()
+  set(VL_HOMEPAGE_LINE "  <url type=\"homepage\">${VL_HOMEPAGE}</url>\n")
+else()
+  set(VL_HOMEPAGE_LINE "")
+endif()
+configure_file(${VL_RES}/org.vl6200.programmer.metainfo.xml.in ${CMAKE_BINARY_DIR}/org.vl6200.programmer.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/org.vl6200.programmer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${VL_RES}/vl6200.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${VL_RES}/vl6200.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 foreach(size 16 32 48 64 128)

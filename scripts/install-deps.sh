@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages one purpose needs (as root, or through sudo):
+# Installs the Debian packages one purpose needs (as root, or through sudo):
 #   install-deps.sh app [PKG...]      building and running the programs
 #   install-deps.sh tests [PKG...]    that, and the tools the tests drive
 #   install-deps.sh package [PKG...]  that, and what builds and checks the .deb
@@ -32,33 +32,54 @@ for p in "${pkgs[@]}"; do
 done
 ((${#missing[@]})) || exit 0
 
+# The line to run by hand, whoever runs it: the same packages, no extras.
+by_hand="apt-get install --no-install-recommends ${missing[*]}"
 has_terminal() { { : >/dev/tty; } 2>/dev/null; }
 if [[ $(id -u) == 0 ]]; then
   as_root=()
 elif ! command -v sudo >/dev/null; then
-  echo "$me: missing packages (${missing[*]}); installing them needs root or sudo, and sudo is not installed: run it as root" >&2
+  echo "$me: missing packages (${missing[*]}); installing them needs root, and sudo is not installed: ask an administrator to run, as root:" >&2
+  echo "  $by_hand" >&2
   exit 1
 elif ! sudo -n true 2>/dev/null && ! has_terminal; then
-  echo "$me: missing packages (${missing[*]}); sudo needs a terminal to ask for your password: run this once in a terminal, or install them with: sudo apt-get install ${missing[*]}" >&2
+  echo "$me: missing packages (${missing[*]}); sudo needs a terminal to ask for your password: run the same command in a terminal, or ask an administrator to run:" >&2
+  echo "  sudo $by_hand" >&2
   exit 1
 elif sudo -v; then
   as_root=(sudo)
   echo "$me: installing through sudo what $why needs: ${missing[*]}"
 else
-  echo "$me: missing packages (${missing[*]}); sudo refused: run it as root, or ask for sudo rights" >&2
+  echo "$me: missing packages (${missing[*]}); sudo refused: ask an administrator to run:" >&2
+  echo "  sudo $by_hand" >&2
   exit 1
 fi
-# apt's and dpkg's chatter goes to a log, shown only when a step fails.
+# apt's and dpkg's chatter goes to a log, shown only when a step fails;
+# apt's status lines become a progress line at every tenth of the way.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+progress() {
+  awk -v me="$me" -v logfile="$log" '
+    { print >> logfile }
+    /^(dl|pm)status:/ {
+      split($0, f, ":")
+      phase = f[1] == "dlstatus" ? "downloading" : "installing"
+      tenth = int(f[3] / 10)
+      if (phase != last || tenth > shown) {
+        if (phase != last) shown = -1
+        if (tenth > shown) { printf "%s: %s %d%%\n", me, phase, tenth * 10; fflush(); shown = tenth }
+        last = phase
+      }
+    }'
+}
 step() {
   echo "$me: $1"
   shift
-  if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" >"$log" 2>&1; then
+  if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" 2>&1 | progress; then
     tail -n 20 "$log" >&2
     echo "$me: failed: $*" >&2
     exit 1
   fi
 }
 step "updating the package lists" apt-get update -q
-step "installing ${missing[*]}" apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}"
+step "installing ${missing[*]} (${#missing[@]} packages and what they need; a few minutes on a new system)" \
+  apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 -o APT::Status-Fd=1 "${missing[@]}"

@@ -9,7 +9,8 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}
   echo "run-app.sh: no graphical session (DISPLAY/WAYLAND_DISPLAY unset); run it in a desktop session or under a virtual display: xvfb-run -a $0 (xvfb-run is in the package xvfb)" >&2
   exit 2
 fi
-"$root/scripts/install-deps.sh" app
+# It says itself why it stopped.
+"$root/scripts/install-deps.sh" app || exit $?
 run_as_caller "$build" "$@"
 check_build_owner "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null

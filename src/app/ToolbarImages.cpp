@@ -45,7 +45,6 @@ public:
         p->restore();
     }
 
-    // QIcon asks for device pixels (and sets the pixmap's ratio itself).
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
         QPixmap pm(size);
@@ -55,9 +54,19 @@ public:
         return pm;
     }
 
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
+    // Up to Qt 6.7 QIcon asks in device pixels; from 6.8 on in logical
+    // pixels with the scale beside them. Either way the lines are drawn at
+    // the screen's own resolution, so they stay sharp on a scaled desktop.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        return pixmap(size, mode, state);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const QSize device = (QSizeF(size) * std::max<qreal>(scale, 1)).toSize();
+#else
+        const QSize device = size;
+#endif
+        QPixmap pm = pixmap(device, mode, state);
+        pm.setDevicePixelRatio(std::max<qreal>(scale, 1));
+        return pm;
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "app/StartOptions.h"
 #include "app/StartupMark.h"
 #include "app/frmMain.h"
+#include "document/Utf8Locale.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 int main(int argc, char **argv)
 {
     vl::StartupTrace("main");
+    vl::ChooseUtf8LocaleWhenUnset();
     {
         QStringList args;
         for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

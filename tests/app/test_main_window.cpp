@@ -14,6 +14,7 @@
 #include "app/frmMain.h"
 #include "app/ModMain.h"
 #include "app/StartOptions.h"
+#include "app/UserGuide.h"
 #include "document/DocumentJson.h"
 #include "document/ModFreFile.h"
 #include "document/ModShowFreFun.h"
@@ -306,7 +307,9 @@ private slots:
         for (QAction *a : actions) {
             if (a->isSeparator() || !a->isVisible() || a->icon().isNull()) continue;
             for (const qreal scale : {1.0, 2.0}) {
-                const QImage img = a->icon().pixmap(QSize(24, 24), scale).toImage();
+                const QPixmap pm = a->icon().pixmap(QSize(24, 24), scale);
+                QCOMPARE(pm.devicePixelRatio(), scale);
+                const QImage img = pm.toImage();
                 QCOMPARE(img.size(), QSize(24, 24) * scale);
                 int ink = 0;
                 for (int y = 0; y < img.height(); ++y)
@@ -698,6 +701,22 @@ private slots:
         // The section is in the guide the program installs.
         const QByteArray shipped = readFile(qEnvironmentVariable("VL_SOURCE_DIR") + "/docs/guide/index.html");
         QVERIFY(shipped.contains("id=\"" + section.toUtf8() + "\""));
+    }
+
+    // The staged build (what run-app.sh starts) has the guide Help opens, with its pictures.
+    void stagedBuildHasTheGuide()
+    {
+        const QString base = qEnvironmentVariable("VL_STAGE_DIR");
+        const QUrl url = vl::UserGuideUrl(base, QStringLiteral("frmCommChInfo"));
+        QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toLocalFile()));
+        const QString html = QString::fromUtf8(readFile(url.toLocalFile()));
+        const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+        int pictures = 0;
+        for (auto it = img.globalMatch(html); it.hasNext(); ++pictures) {
+            const QString name = it.next().captured(1);
+            QVERIFY2(QFileInfo(base + "/guide/" + name).isFile(), qPrintable(name));
+        }
+        QVERIFY(pictures > 0);
     }
 
     // Each window's Help button: the guide at that window's section, by a

@@ -365,6 +365,35 @@ private slots:
         QCOMPARE(QDir(at).entryList({"p.*"}, QDir::Files), (QStringList{"p.dat", "p.fre"}));
     }
 
+    // Started with no locale (a minimal system, a container, a cron job), the
+    // programs say nothing on stderr: Qt 6.8 would warn about the C locale.
+    void quietWithoutALocale_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("locale"); // VAR=value pairs; none: nothing set
+        const QString stage = qEnvironmentVariable("VL_STAGE_DIR") + "/bin/";
+        QTest::newRow("cli, nothing set") << stage + "vl6200-cli" << QStringList{"new", "@/a.dat"} << QStringList{};
+        QTest::newRow("cli, LANG=C") << stage + "vl6200-cli" << QStringList{"new", "@/b.dat"} << QStringList{"LANG=C"};
+        QTest::newRow("cli, LC_ALL=POSIX") << stage + "vl6200-cli" << QStringList{"show", "@/a.dat"}
+                                           << QStringList{"LC_ALL=POSIX", "LANG=de_DE.UTF-8"};
+        QTest::newRow("simulator") << stage + "vl6200-radio-sim" << QStringList{"--help"} << QStringList{};
+        QTest::newRow("application") << stage + "vl6200" << QStringList{"--version"} << QStringList{};
+    }
+    void quietWithoutALocale()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, locale);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"LC_ALL", "LC_CTYPE", "LANG", "LANGUAGE"}) env.remove(v);
+        for (const QString &pair : locale) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        for (QString &a : args) a.replace("@", dir.path());
+        const Run r = vl::test::run(program, args, env);
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(r.err, QByteArray());
+    }
+
     // A pipe where a backup's info file belongs is listed as damaged at once.
     void backupsListingNeverBlocks()
     {

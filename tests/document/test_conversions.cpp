@@ -6,6 +6,7 @@
 #include "document/ModPubFun.h"
 #include "document/ModShowFreFun.h"
 #include "document/Twips.h"
+#include "document/Utf8Locale.h"
 
 #include <QtTest>
 
@@ -364,6 +365,40 @@ private slots:
     }
 
     // One rounding wherever twips become pixels: to the nearest, halves away from zero.
+    // The locale a program starts with when the environment names none.
+    void utf8Locale_data()
+    {
+        QTest::addColumn<QStringList>("given"); // LC_ALL, LC_CTYPE, LANG ("" unset)
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("nothing set") << QStringList{"", "", ""} << QStringList{"", "C.UTF-8", ""};
+        QTest::newRow("LANG=C") << QStringList{"", "", "C"} << QStringList{"", "C.UTF-8", "C"};
+        QTest::newRow("LC_ALL=POSIX") << QStringList{"POSIX", "", "de_DE.UTF-8"} << QStringList{"C.UTF-8", "", "de_DE.UTF-8"};
+        QTest::newRow("LANG named") << QStringList{"", "", "pl_PL.UTF-8"} << QStringList{"", "", "pl_PL.UTF-8"};
+        QTest::newRow("LC_CTYPE named") << QStringList{"", "en_GB.UTF-8", "C"} << QStringList{"", "en_GB.UTF-8", "C"};
+        QTest::newRow("LC_ALL named") << QStringList{"fr_FR.ISO-8859-1", "", ""} << QStringList{"fr_FR.ISO-8859-1", "", ""};
+    }
+    void utf8Locale()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, after);
+        const char *names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+        QByteArray saved[3];
+        for (int i = 0; i < 3; ++i) {
+            saved[i] = qgetenv(names[i]);
+            if (given[i].isEmpty()) qunsetenv(names[i]);
+            else qputenv(names[i], given[i].toLatin1());
+        }
+        const bool changed = ChooseUtf8LocaleWhenUnset();
+        QStringList now;
+        for (const char *n : names) now << qEnvironmentVariable(n);
+        for (int i = 0; i < 3; ++i) {
+            if (saved[i].isEmpty()) qunsetenv(names[i]);
+            else qputenv(names[i], saved[i]);
+        }
+        QCOMPARE(now, after);
+        QCOMPARE(changed, now != given);
+    }
+
     void twipsToPixels_data()
     {
         QTest::addColumn<int>("twips");

@@ -40,8 +40,16 @@ extra=$(cd "$root/bin" && ls | grep -vxE 'vl6200|vl6200-cli|vl6200-radio-sim' ||
 if readelf -d "$root/bin/vl6200-cli" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
   fail "the installed vl6200-cli still looks for libraries in the build tree"
 fi
-appstreamcli validate --no-net "$root/share/metainfo/org.vl6200.programmer.metainfo.xml" >/dev/null \
-  || fail "appstreamcli rejects the metainfo file"
+# Clean on AppStream 0.16 and 1.0 alike; the one thing allowed is the missing
+# homepage of a build configured without VL_HOMEPAGE.
+metainfo=$root/share/metainfo/org.vl6200.programmer.metainfo.xml
+verdict=$(appstreamcli validate --no-net "$metainfo" 2>&1) && ok=1 || ok=0
+if grep -q '<url type="homepage">' "$metainfo"; then
+  ((ok)) || fail "appstreamcli rejects the metainfo file: $verdict"
+else
+  rest=$(grep -E '^[EW]: ' <<<"$verdict" | grep -v 'url-homepage-missing' || true)
+  [[ -z $rest ]] || fail "appstreamcli rejects the metainfo file: $verdict"
+fi
 desktop-file-validate "$root/share/applications/vl6200.desktop" || fail "desktop-file-validate rejects the desktop file"
 grep -qx 'Exec=vl6200 %f' "$root/share/applications/vl6200.desktop" || fail "the desktop entry passes no file to the program"
 

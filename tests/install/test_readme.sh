@@ -44,4 +44,10 @@ done < <(awk '/<!-- test_readme runs this block -->/ {want = 1; next}
 grep -q "^MimeType=" "$scratch/home/.local/share/applications/vl6200.desktop" || fail "the desktop entry lost its types"
 grep -q "^Exec=$repo/build/stage/bin/vl6200 %f$" "$scratch/home/.local/share/applications/vl6200.desktop" \
   || fail "the desktop entry does not start the staged program with its file"
+# What the blocks leave in a clone stays out of the user's commits.
+if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+  while IFS= read -r -d '' f; do
+    git -C "$src" check-ignore -q --no-index "${f#./}" || fail "README block output ${f#./} is not in .gitignore"
+  done < <(cd "$repo" && find . -mindepth 1 -maxdepth 1 ! -name resources ! -name build -print0)
+fi
 echo "README blocks: $n ran"

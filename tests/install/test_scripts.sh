@@ -45,6 +45,7 @@ echo "100% tests passed, 0 tests failed out of 1"
 FAKE
 cat >"$fake/cpack" <<'FAKE'
 #!/bin/sh
+echo "CPackDeb: - Generating dependency list" >&2
 : >vl6200_0.0.0_amd64.deb
 FAKE
 cat >"$fake/lintian" <<'FAKE'
@@ -113,6 +114,7 @@ expect 2 "(xvfb-run is in the package xvfb)"
 script=package.sh; run package.sh
 expect 0 "package.sh: $clone/build/vl6200_0.0.0_amd64.deb"
 grep -q -- "lintian --display-info" "$scratch/log" || fail "package.sh did not show lintian's information tags"
+[[ ! -s $err ]] || fail "package.sh wrote on stderr: $(cat "$err")"
 
 # A failed step is named.
 script=build.sh; run build.sh FAKE_FAIL_BUILD=1
@@ -121,6 +123,9 @@ expect 4 'build.sh: stopped: "cmake --build'
 # Missing packages: no terminal for sudo's password, or no sudo at all.
 script=run-tests.sh; run run-tests.sh FAKE_MISSING=sox PATH="$fake:$sudo_dir:/usr/bin:/bin"
 expect 1 "sudo needs a terminal to ask for your password"
+# Said once, with a line an administrator can run as it stands.
+grep -qxF "  sudo apt-get install --no-install-recommends sox" "$err" || fail "no line to run by hand: $(cat "$err")"
+! grep -q "stopped:" "$err" || fail "the stop was reported twice: $(cat "$err")"
 if ! command -v sudo >/dev/null; then
   script=run-app.sh; run run-app.sh FAKE_MISSING="qt6-base-dev" QT_QPA_PLATFORM=offscreen
   expect 1 "installing them needs root or sudo"

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "document/Utf8Locale.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -7,6 +8,7 @@
 
 int main(int argc, char **argv)
 {
+    vl::ChooseUtf8LocaleWhenUnset();
     // The sheet lays text out with QtGui; every other command runs on QtCore alone.
     if (argc > 1 && std::strcmp(argv[1], "sheet") == 0) return vlcli::runSheet(argc, argv);
     QCoreApplication app(argc, argv);

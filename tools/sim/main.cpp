@@ -2,6 +2,7 @@
 // for tests, benchmarks and trying the application without a radio.
 
 #include "document/FileAccess.h"
+#include "document/Utf8Locale.h"
 #include "link/Frames.h"
 #include "link/TraceReplay.h"
 
@@ -312,6 +313,7 @@ int parseAddress(const QString &s, bool *ok) { return s.toInt(ok, 0); }
 
 int main(int argc, char **argv)
 {
+    vl::ChooseUtf8LocaleWhenUnset();
     QCoreApplication app(argc, argv);
     Sim sim;
     Options &o = sim.opt;
