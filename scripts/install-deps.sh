@@ -58,18 +58,22 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 progress() {
-  awk -v me="$me" -v logfile="$log" '
-    { print >> logfile }
-    /^(dl|pm)status:/ {
-      split($0, f, ":")
-      phase = f[1] == "dlstatus" ? "downloading" : "installing"
-      tenth = int(f[3] / 10)
-      if (phase != last || tenth > shown) {
-        if (phase != last) shown = -1
-        if (tenth > shown) { printf "%s: %s %d%%\n", me, phase, tenth * 10; fflush(); shown = tenth }
-        last = phase
-      }
-    }'
+  local line kind pct phase last="" tenth shown=-1
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    [[ $line == dlstatus:* || $line == pmstatus:* ]] || continue
+    IFS=: read -r kind _ pct _ <<<"$line"
+    [[ $pct =~ ^[0-9]+ ]] || continue
+    phase=installing
+    [[ $kind == dlstatus ]] && phase=downloading
+    [[ $phase == "$last" ]] || shown=-1
+    last=$phase
+    tenth=$((10#${BASH_REMATCH[0]} / 10))
+    if ((tenth > shown)); then
+      echo "$me: $phase $((tenth * 10))%"
+      shown=$tenth
+    fi
+  done
 }
 step() {
   echo "$me: $1"
