@@ -55,8 +55,7 @@ else
 fi
 # apt's and dpkg's chatter goes to a log, shown only when a step fails;
 # apt's status lines become a progress line at every tenth of the way.
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+log=$(mktemp --suffix=.log)
 progress() {
   local line kind pct phase last="" tenth shown=-1
   while IFS= read -r line; do
@@ -79,11 +78,15 @@ step() {
   echo "$me: $1"
   shift
   if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" 2>&1 | progress; then
+    # The first error names the package that failed; the end, what apt gave up on.
+    grep -m 5 -E '^(E: |dpkg: error)|failed' "$log" >&2 || true
     tail -n 20 "$log" >&2
     echo "$me: failed: $*" >&2
+    echo "$me: apt's whole output is kept in $log" >&2
     exit 1
   fi
 }
 step "updating the package lists" apt-get update -q
 step "installing ${missing[*]} (${#missing[@]} packages and what they need; a few minutes on a new system)" \
   apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 -o APT::Status-Fd=1 "${missing[@]}"
+rm -f "$log"
