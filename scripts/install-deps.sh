@@ -54,12 +54,14 @@ else
   exit 1
 fi
 # apt's and dpkg's chatter goes to a log, shown only when a step fails;
-# apt's status lines become a progress line at every tenth of the way.
+# apt's status lines in it become a progress line at every tenth of the way.
+# apt writes to the file itself, never to a pipe: under sudo's pseudo-terminal
+# a maintainer script's echo into a pipe can fail with an I/O error and leave
+# the package unconfigured.
 log=$(mktemp --suffix=.log)
 progress() {
   local line kind pct phase last="" tenth shown=-1
   while IFS= read -r line; do
-    printf '%s\n' "$line" >>"$log"
     [[ $line == dlstatus:* || $line == pmstatus:* ]] || continue
     IFS=: read -r kind _ pct _ <<<"$line"
     [[ $pct =~ ^[0-9]+ ]] || continue
@@ -77,7 +79,11 @@ progress() {
 step() {
   echo "$me: $1"
   shift
-  if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" 2>&1 | progress; then
+  : >"$log"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" >>"$log" 2>&1 </dev/null &
+  local pid=$!
+  tail -n +1 -s 0.5 -f --pid="$pid" "$log" 2>/dev/null | progress
+  if ! wait "$pid"; then
     # The first error names the package that failed; the end, what apt gave up on.
     grep -m 5 -E '^(E: |dpkg: error)|failed' "$log" >&2 || true
     tail -n 20 "$log" >&2
