@@ -53,23 +53,25 @@ else
   echo "  sudo $by_hand" >&2
   exit 1
 fi
-# apt's and dpkg's chatter goes to a log, shown only when a step fails;
-# apt's status lines in it become a progress line at every tenth of the way.
-# apt writes to the file itself, never to a pipe: under sudo's pseudo-terminal
-# a maintainer script's echo into a pipe can fail with an I/O error and leave
-# the package unconfigured.
+# apt's and dpkg's chatter goes to a log, shown only when a step fails; its
+# "Get:", "Unpacking" and "Setting up" lines become a progress line at every
+# tenth of the way. (apt's status descriptor is no help here: with it, apt
+# sends dpkg's output past the log, and a maintainer script's echo failed
+# with an I/O error that left the package unconfigured.)
 log=$(mktemp --suffix=.log)
 progress() {
-  local line kind pct phase last="" tenth shown=-1
+  local line total=0 got=0 steps=0 phase="" last="" pct tenth shown=-1
   while IFS= read -r line; do
-    [[ $line == dlstatus:* || $line == pmstatus:* ]] || continue
-    IFS=: read -r kind _ pct _ <<<"$line"
-    [[ $pct =~ ^[0-9]+ ]] || continue
-    phase=installing
-    [[ $kind == dlstatus ]] && phase=downloading
+    case $line in
+      *" newly installed,"*) [[ $line =~ ([0-9]+)\ newly\ installed ]] && total=${BASH_REMATCH[1]}; continue ;;
+      Get:*) phase=downloading; got=$((got + 1)); pct=$((total ? 100 * got / total : 0)) ;;
+      "Unpacking "* | "Setting up "*) phase=installing; steps=$((steps + 1)); pct=$((total ? 50 * steps / total : 0)) ;;
+      *) continue ;;
+    esac
+    ((total)) || continue
     [[ $phase == "$last" ]] || shown=-1
     last=$phase
-    tenth=$((10#${BASH_REMATCH[0]} / 10))
+    tenth=$((pct > 100 ? 10 : pct / 10))
     if ((tenth > shown)); then
       echo "$me: $phase $((tenth * 10))%"
       shown=$tenth
@@ -94,5 +96,5 @@ step() {
 }
 step "updating the package lists" apt-get update -q
 step "installing ${missing[*]} (${#missing[@]} packages and what they need; a few minutes on a new system)" \
-  apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 -o APT::Status-Fd=1 "${missing[@]}"
+  apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}"
 rm -f "$log"
