@@ -21,5 +21,6 @@ set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu/cmake 
 # pkg-config (Qt's dependencies ask it) reads the arm64 .pc files.
 set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for arm64")
 
-# dpkg-shlibdeps (CPack's Depends) looks up the arm64 libraries.
+# The package's Architecture and file name; CPack would take the build
+# machine's from dpkg.
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
