@@ -20,7 +20,7 @@ package=(dpkg-dev file lintian)  # dpkg-shlibdeps computes the package's Depends
 # The arm64 compilers and Qt beside the amd64 Qt tools (moc, rcc run on the
 # build machine); qemu runs the arm64 programs in scripts/test-arm64.sh.
 cross_arm64=(crossbuild-essential-arm64 qt6-base-dev:arm64 qt6-serialport-dev:arm64
-             qt6-multimedia-dev:arm64 libgl-dev:arm64 qt6-qpa-plugins:arm64 qemu-user-static)
+             qt6-multimedia-dev:arm64 libgl-dev:arm64 qemu-user-static)
 
 purpose=${1:-}
 case $purpose in
