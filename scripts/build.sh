@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into ./build (or $BUILD_DIR). Extra arguments go to cmake.
+# BUILD_TARGETS (space-separated) builds only those targets.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -7,4 +8,4 @@ build="${BUILD_DIR:-$root/build}"
 run_as_caller "$build" "$@"
 check_build_owner "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-cmake --build "$build" -j2
+cmake --build "$build" -j2 ${BUILD_TARGETS:+--target $BUILD_TARGETS}

@@ -3,6 +3,7 @@
 #   install-deps.sh app [PKG...]      building and running the programs
 #   install-deps.sh tests [PKG...]    that, and the tools the tests drive
 #   install-deps.sh package [PKG...]  that, and what builds and checks the .deb
+#   install-deps.sh cross-arm64 [PKG...]  that, and what cross-builds and runs the arm64 .deb
 # Extra arguments are more packages to install.
 set -euo pipefail
 me=$(basename "$0")
@@ -16,13 +17,18 @@ tests=(sox               # measures the roger-beep WAV
        libreoffice-calc-nogui   # saves an exported channel list through a real spreadsheet program
        desktop-file-utils appstream shared-mime-info libglib2.0-bin)  # check the installed desktop files
 package=(dpkg-dev file lintian)  # dpkg-shlibdeps computes the package's Depends; lintian checks it
+# The arm64 compilers and Qt beside the amd64 Qt tools (moc, rcc run on the
+# build machine); qemu runs the arm64 programs in scripts/test-arm64.sh.
+cross_arm64=(crossbuild-essential-arm64 qt6-base-dev:arm64 qt6-serialport-dev:arm64
+             qt6-multimedia-dev:arm64 libgl-dev:arm64 qemu-user-static)
 
 purpose=${1:-}
 case $purpose in
   app) pkgs=("${app[@]}"); why="building and running the programmer" ;;
   tests) pkgs=("${app[@]}" "${tests[@]}"); why="building and testing the programmer" ;;
   package) pkgs=("${app[@]}" "${package[@]}"); why="building and checking the programmer's package" ;;
-  *) echo "usage: $me app|tests|package [PACKAGE...]" >&2; exit 2 ;;
+  cross-arm64) pkgs=("${app[@]}" "${package[@]}" "${cross_arm64[@]}"); why="building the programmer's arm64 package" ;;
+  *) echo "usage: $me app|tests|package|cross-arm64 [PACKAGE...]" >&2; exit 2 ;;
 esac
 shift
 pkgs+=("$@")
@@ -94,6 +100,11 @@ step() {
     exit 1
   fi
 }
+# The :arm64 packages come from the arm64 lists, which apt reads only once
+# dpkg knows the architecture.
+if [[ $purpose == cross-arm64 ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  step "adding the arm64 architecture" dpkg --add-architecture arm64
+fi
 step "updating the package lists" apt-get update -q
 step "installing ${missing[*]} (${#missing[@]} packages and what they need; a few minutes on a new system)" \
   apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}"

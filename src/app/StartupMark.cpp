@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QPixmap>
 #include <QWidget>
 #include <QWindow>
 
@@ -83,6 +84,8 @@ void InstallStartupMark(QWidget &mainWindow)
             QFile in(QStringLiteral("/proc/self/smaps")), out(QString::fromLocal8Bit(to));
             if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) out.write(in.readAll());
         }
+        // The frame as drawn, also where no screen can be photographed (offscreen, under an emulator).
+        if (const QByteArray shot = qgetenv("VL_STARTUP_SHOT"); !shot.isEmpty()) mainWindow.grab().save(QString::fromLocal8Bit(shot));
         std::printf("startup-mark ms=%.2f rss_kb=%ld size=%dx%d\n", MsSinceLaunch(), ResidentKb(),
                     mainWindow.width(), mainWindow.height());
         std::fflush(stdout);
