@@ -28,7 +28,7 @@ build="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh" "$deps" || exit $?
 run_as_caller "$build" ${args[@]+"${args[@]}"}
 check_build_owner "$build"
-"$root/scripts/build.sh" ${cross[@]+"${cross[@]}"} "$@"
+"$root/scripts/build.sh" ${cross[@]+"${cross[@]}"} "$@" || exit $?  # it names the failed step itself
 cd "$build"
 # CPack's progress goes to a log, shown only when it fails.
 log=$(mktemp)

@@ -9,7 +9,7 @@ build="${BUILD_DIR:-$root/build}"
 run_as_caller "$build" "$@"
 check_build_owner "$build"
 # Warnings fail this build; extra arguments go to cmake.
-"$root/scripts/build.sh" -DVL_WERROR=ON "$@"
+"$root/scripts/build.sh" -DVL_WERROR=ON "$@" || exit $?  # it names the failed step itself
 export QT_QPA_PLATFORM=offscreen
 # A minimal system names no locale; the test programs run in UTF-8 as the
 # product's programs choose for themselves (a test checks those without one).

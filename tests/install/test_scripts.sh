@@ -109,7 +109,7 @@ script=run-app.sh; run run-app.sh QT_QPA_PLATFORM=offscreen
 expect 0 "vl6200 started"
 
 script=run-app.sh; run run-app.sh
-expect 2 "(xvfb-run is in the package xvfb)"
+expect 2 "(xvfb-run is in the package xvfb: sudo apt-get install --no-install-recommends xvfb xauth)"
 
 script=package.sh; run package.sh
 expect 0 "package.sh: $clone/build/vl6200_0.0.0_amd64.deb"
@@ -119,6 +119,9 @@ grep -q -- "lintian --display-info" "$scratch/log" || fail "package.sh did not s
 # A failed step is named.
 script=build.sh; run build.sh FAKE_FAIL_BUILD=1
 expect 4 'build.sh: stopped: "cmake --build'
+script=run-tests.sh; run run-tests.sh FAKE_FAIL_BUILD=1
+expect 4 'build.sh: stopped: "cmake --build'
+[[ $(grep -c "stopped:" "$err") == 1 ]] || fail "the failed build was reported more than once: $(cat "$err")"
 
 # Missing packages: no terminal for sudo's password, or no sudo at all.
 script=run-tests.sh; run run-tests.sh FAKE_MISSING=sox PATH="$fake:$sudo_dir:/usr/bin:/bin"
@@ -128,7 +131,8 @@ grep -qxF "  sudo apt-get install --no-install-recommends sox" "$err" || fail "n
 ! grep -q "stopped:" "$err" || fail "the stop was reported twice: $(cat "$err")"
 if ! command -v sudo >/dev/null; then
   script=run-app.sh; run run-app.sh FAKE_MISSING="qt6-base-dev" QT_QPA_PLATFORM=offscreen
-  expect 1 "installing them needs root or sudo"
+  expect 1 "sudo is not installed: ask an administrator to run, as root:"
+  grep -qxF "  apt-get install --no-install-recommends qt6-base-dev" "$err" || fail "no line for the administrator: $(cat "$err")"
 fi
 # Only the application's packages for run-app.sh.
 script=run-app.sh; run run-app.sh FAKE_MISSING="sox libreoffice-calc-nogui poppler-utils" QT_QPA_PLATFORM=offscreen
