@@ -1,10 +1,13 @@
 #include "app/FrmPlanCheck.h"
 
 #include "app/DocumentUndo.h"
+#include "document/ModInitV.h"
 #include "document/ModMsg.h"
+#include "editors/common/EditorKit.h"
 #include "state/ChildHost.h"
 #include "editors/channels/frmCommChInfo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vl {
 
@@ -20,7 +24,8 @@ namespace {
 
 enum Column { ColSeverity, ColPlace, ColRule, ColMessage, ColPlan, ColSegment, ColSource, ColCount };
 constexpr int kPlaceKey = Qt::UserRole;     // bank, group, channel as one sortable number
-constexpr int kFindingIndex = Qt::UserRole + 1;
+constexpr int kFindingIndex = Qt::UserRole + 1; // -1 on a group's row
+constexpr int kMessageWidth = 520;          // wider messages wrap
 
 // Places sort by bank, group and channel, not as text ("HF A 12" after "HF A 2").
 class FindingItem : public QTreeWidgetItem {
@@ -48,9 +53,19 @@ FrmPlanCheck::FrmPlanCheck(AppState &state, Prompt &prompt, ChildHost *host, QWi
     CommandPlans->setObjectName(QStringLiteral("CommandPlans"));
     CommandHelp = new QPushButton(Msg::HelpButton(state_.settings.LanguageIndex), this);
     CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
+    CommandClose = new QPushButton(QStringLiteral("Close"), this);
+    CommandClose->setObjectName(QStringLiteral("CommandClose"));
+    Check1 = new QCheckBox(QStringLiteral("List the factory channels too"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setToolTip(QStringLiteral("Channels as a new document has them, untouched since"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
     Grid1 = new QTreeWidget(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setRootIsDecorated(false);
+    Grid1->setRootIsDecorated(true);
+    Grid1->setWordWrap(true);
+    Grid1->setUniformRowHeights(false);
     Grid1->setColumnCount(ColCount);
     Grid1->setHeaderLabels({QStringLiteral("Severity"), QStringLiteral("Channel"), QStringLiteral("Rule"),
                             QStringLiteral("Message"), QStringLiteral("Plan"), QStringLiteral("Segment"),
@@ -64,22 +79,31 @@ FrmPlanCheck::FrmPlanCheck(AppState &state, Prompt &prompt, ChildHost *host, QWi
     top->addWidget(Label1, 1);
     top->addWidget(CommandPlans);
     top->addWidget(CommandHelp);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Label2, 1);
+    bottom->addWidget(Check1);
+    bottom->addWidget(CommandClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(Grid1, 1);
+    layout->addLayout(bottom);
 
     connect(CommandPlans, &QPushButton::clicked, this, [this] { CommandPlans_Click(); });
     connect(CommandHelp, &QPushButton::clicked, this, [this] {
         if (host_) host_->ShowHelp(objectName());
     });
+    connect(CommandClose, &QPushButton::clicked, this, [this] { CloseEditorWindow(this); });
+    connect(Check1, &QCheckBox::toggled, this, [this] { Refresh(); });
     connect(Grid1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { Grid1_DblClick(item); });
 
     lib_ = ProgramPlans(state_.settings.baseFolder);
+    BuildNewDocument(defaults_, TemplatePath(state_.executableFolder));
     Refresh();
     Grid1->resizeColumnToContents(ColSeverity);
     Grid1->resizeColumnToContents(ColPlace);
     Grid1->resizeColumnToContents(ColRule);
-    Grid1->setColumnWidth(ColMessage, 360);
+    Grid1->setColumnWidth(ColMessage, kMessageWidth);
+    resize(std::max(width(), 980), height());
 }
 
 void FrmPlanCheck::watch(DocumentUndo *undo)
@@ -100,27 +124,42 @@ void FrmPlanCheck::Refresh()
     QStringList missing;
     const QStringList names = state_.settings.CheckPlans;
     findings_ = CheckChannelPlans(state_.doc, ChoosePlans(lib_, names, &missing));
-    const int warnings = CountWarnings(findings_);
+    MarkUnchangedFindings(findings_, state_.doc, defaults_);
+    const PlanSummary summary = SummarisePlanFindings(findings_);
+    const bool all = Check1->isChecked();
+    const int warnings = summary.warnings + (all ? summary.factoryWarnings : 0);
+    const int information = summary.information + (all ? summary.factoryFindings - summary.factoryWarnings : 0);
     QString text = QStringLiteral("%1 warning(s), %2 information under %3.")
                        .arg(warnings)
-                       .arg(findings_.size() - warnings)
+                       .arg(information)
                        .arg(names.join(QStringLiteral(", ")));
     if (!missing.isEmpty()) text += QStringLiteral(" Not found: %1.").arg(missing.join(QStringLiteral(", ")));
     Label1->setText(text);
+    Label2->setText(all ? QString() : summary.factoryLine());
 
+    auto row = [this](const PlanFinding &f, int index, const QString &place, const QString &message) {
+        auto *item = new FindingItem(QStringList{f.severityText(), place, f.ruleText(), message, f.plan, f.segment, f.source});
+        item->setData(ColPlace, kPlaceKey, (f.bank * 100 + f.group) * 1000 + f.channel);
+        item->setData(ColSeverity, kFindingIndex, index);
+        item->setToolTip(ColMessage, message);
+        item->setToolTip(ColSource, f.source);
+        return item;
+    };
     const bool sorting = Grid1->isSortingEnabled();
     Grid1->setSortingEnabled(false);
     Grid1->clear();
     QList<QTreeWidgetItem *> items;
-    items.reserve(findings_.size());
-    for (int i = 0; i < findings_.size(); ++i) {
-        const PlanFinding &f = findings_[i];
-        auto *item = new FindingItem(QStringList{f.severityText(), f.place(), f.ruleText(), f.message, f.plan, f.segment, f.source});
-        item->setData(ColPlace, kPlaceKey, (f.bank * 100 + f.group) * 1000 + f.channel);
-        item->setData(ColSeverity, kFindingIndex, i);
-        item->setToolTip(ColMessage, f.message);
-        item->setToolTip(ColSource, f.source);
-        items << item;
+    for (const FindingGroup &g : summary.groups) {
+        if (g.factory && !all) continue;
+        const int first = g.members.first();
+        const PlanFinding &f = findings_[first];
+        if (g.members.size() == 1) {
+            items << row(f, first, f.place(), f.message);
+            continue;
+        }
+        QTreeWidgetItem *group = row(f, -1, QStringLiteral("%1 channels").arg(g.members.size()), g.text(findings_));
+        for (int i : g.members) group->addChild(row(findings_[i], i, findings_[i].place(), findings_[i].message));
+        items << group;
     }
     Grid1->addTopLevelItems(items);
     Grid1->setSortingEnabled(sorting);
@@ -142,6 +181,7 @@ void FrmPlanCheck::CommandPlans_Click()
 void FrmPlanCheck::Grid1_DblClick(QTreeWidgetItem *item)
 {
     if (!item || !host_) return;
+    // A group's row expands (the view does that); its channels show themselves.
     const int i = item->data(ColSeverity, kFindingIndex).toInt();
     if (i < 0 || i >= findings_.size()) return;
     const PlanFinding f = findings_[i];

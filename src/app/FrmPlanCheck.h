@@ -1,9 +1,12 @@
 #pragma once
 // Tools → Check Channel Plan: the findings of the channel plan check, shown
-// again whenever the document changes; a double-click shows the channel in
-// the channel window. The rules live in document/PlanCheck.
+// again whenever the document changes, one row for the same finding over many
+// channels (expanded on request); the channels as a new document has them are
+// summed up below the list unless asked for. A double-click shows the channel
+// in the channel window. The rules live in document/PlanCheck.
 
 #include "document/PlanCheck.h"
+#include "document/RadioDocument.h"
 #include "document/Prompt.h"
 #include "state/AppState.h"
 #include "state/ChildHost.h"
@@ -12,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -41,7 +45,10 @@ public:
     QLabel *Label1;          // the count of warnings and information, and the plans
     QPushButton *CommandPlans; // "Plans…": the plan choice
     QPushButton *CommandHelp;  // the user guide at this window's section
-    QTreeWidget *Grid1;      // one row per finding, sortable by every column
+    QPushButton *CommandClose; // closes the window
+    QTreeWidget *Grid1;      // one row per finding or group of findings, sortable by every column
+    QCheckBox *Check1;       // "List the factory channels too"
+    QLabel *Label2;          // the factory channels' findings in one line
 
     const QList<PlanFinding> &findings() const { return findings_; }
 
@@ -52,6 +59,7 @@ private:
     bool watched_ = false;
     PlanLibrary lib_;
     QList<PlanFinding> findings_;
+    RadioDocument defaults_; // the new document, for what the user has not touched
 };
 
 // The plans to check (band plans, the licence class, channel lists) in one dialog.

@@ -1,8 +1,10 @@
 #include "app/WriteSafety.h"
 
+#include "document/ModInitV.h"
 #include "document/ModMsg.h"
 #include "document/PlanCheck.h"
 #include "link/ImageDiff.h"
+#include "link/MemoryImage.h"
 
 #include <memory>
 #include <utility>
@@ -44,22 +46,42 @@ void DescribePlanFindings(const AppState &state, PromptRequest &req)
 {
     const PlanLibrary lib = ProgramPlans(state.settings.baseFolder);
     QStringList missing;
-    const QList<PlanFinding> findings =
-        CheckChannelPlans(state.doc, ChoosePlans(lib, state.settings.CheckPlans, &missing));
-    const int warnings = CountWarnings(findings);
+    QList<PlanFinding> findings = CheckChannelPlans(state.doc, ChoosePlans(lib, state.settings.CheckPlans, &missing));
+    // Only what the write changes counts: the channels that differ from the
+    // radio's memory as last known, or without one, from a new document.
+    QString scope;
+    if (state.referenceName.isEmpty()) {
+        RadioDocument defaults;
+        BuildNewDocument(defaults, TemplatePath(state.executableFolder));
+        MarkUnchangedFindings(findings, state.doc, defaults);
+        scope = QStringLiteral("outside the factory channels");
+    } else {
+        // Both sides through the image, so that only what the radio holds is compared.
+        RadioDocument radio, written;
+        ImageToDocument(state.referenceImage, radio);
+        ImageToDocument(ImageToWrite(state.doc, state.referenceImage), written);
+        MarkUnchangedFindings(findings, written, radio);
+        scope = QStringLiteral("in the channels this write changes");
+    }
+    QList<PlanFinding> counted;
+    for (const PlanFinding &f : findings)
+        if (!f.factory) counted << f;
+    const int warnings = CountWarnings(counted);
     // The count joins the detail's first paragraph, which stays in view; the list goes below.
-    QString count = QStringLiteral("Channel plan check (%1): %2 warning(s), %3 information.")
+    QString count = QStringLiteral("Channel plan check (%1): %2 warning(s), %3 information %4.")
                         .arg(state.settings.CheckPlans.join(QStringLiteral(", ")))
                         .arg(warnings)
-                        .arg(findings.size() - warnings);
+                        .arg(counted.size() - warnings)
+                        .arg(scope);
     if (!missing.isEmpty()) count += QStringLiteral(" Plans not found: %1.").arg(missing.join(QStringLiteral(", ")));
     const int firstBreak = req.detail.indexOf(QStringLiteral("\n\n"));
     if (firstBreak < 0) req.detail += (req.detail.isEmpty() ? QString() : QStringLiteral("\n")) + count;
     else req.detail.insert(firstBreak, QLatin1Char('\n') + count);
-    if (findings.isEmpty()) return;
+    if (counted.isEmpty()) return;
+    const PlanSummary summary = SummarisePlanFindings(counted);
     QStringList lines;
-    for (const PlanFinding &f : findings)
-        lines << QStringLiteral("%1  %2: %3").arg(f.place(), f.severityText(), f.message);
+    for (const FindingGroup &g : summary.groups)
+        lines << QStringLiteral("%1: %2").arg(counted[g.members.first()].severityText(), g.text(counted));
     req.detail += QStringLiteral("\n\nChannel plan findings:\n") + lines.join(QLatin1Char('\n'));
 }
 

@@ -535,6 +535,8 @@ QString frmMain::WindowCaption() const
 void frmMain::RebuildCaption()
 {
     setWindowTitle(WindowCaption() + QStringLiteral("[*]"));
+    // The bank in front, wherever the document changed it (New from Plan, a read).
+    sbPanel2->setText(Cap::kProductName + QLatin1Char('[') + state_.doc.BandRangeText() + QLatin1Char(']'));
     refreshModifiedMarker();
 }
 
@@ -553,7 +555,6 @@ void frmMain::applyLanguageTexts()
     const int L = state_.settings.LanguageIndex;
     if (L == 2) InstallCjkFont();
     sbPanel3->setText(PortPanelText(state_.settings));
-    sbPanel2->setText(Cap::kProductName + QLatin1Char('[') + state_.doc.BandRangeText() + QLatin1Char(']'));
     LoadBKPic();
     RebuildCaption();
 
@@ -886,17 +887,13 @@ void frmMain::mnuFileNewFromPlan_Click()
         RadioDocument trial;
         ResetToNewDocument(trial, TemplatePath(state_.executableFolder));
         QString why;
-        if (!plan || !ApplyStarterPlan(trial, *plan, dlg.bank(), dlg.group(), why)) {
+        if (!plan || !PlaceStarterPlan(trial, *plan, dlg.bank(), dlg.group(), why)) {
             prompt_.ask(why, Buttons::OK, Icon::Warning);
             return;
         }
         if (prompt_.ask(Msg::ClearWarning(state_.settings.LanguageIndex), Buttons::OKCancel, Icon::Warning) != Answer::OK) return;
         // The one replacement step: windows closed, undo history started again.
-        files_->ReplaceWithNew([&](RadioDocument &doc) {
-            ApplyStarterPlan(doc, *plan, dlg.bank(), dlg.group(), why);
-            doc.rec.ActiveBank = I16(dlg.bank());
-            doc.rec.CurrentGroup(dlg.bank()) = I16(dlg.group());
-        });
+        files_->ReplaceWithNew([&](RadioDocument &doc) { PlaceStarterPlan(doc, *plan, dlg.bank(), dlg.group(), why); });
         ShowChild(Form::Channels);
     });
 }

@@ -76,6 +76,15 @@ bool readSegment(const QJsonObject &o, const PlanSegment &defaults, PlanSegment 
     if (o.contains(QStringLiteral("repeaterOffsetKHz")))
         s.repeaterOffsetHz = qRound64(o.value(QStringLiteral("repeaterOffsetKHz")).toDouble() * 1000);
     if (o.contains(QStringLiteral("note"))) s.note = o.value(QStringLiteral("note")).toString();
+    if (o.contains(QStringLiteral("advice"))) {
+        const QJsonObject a = o.value(QStringLiteral("advice")).toObject();
+        if (!readModes(a.value(QStringLiteral("modes")), s.adviceModes, why)) return false;
+        s.advice = a.value(QStringLiteral("text")).toString();
+        if (s.advice.isEmpty()) {
+            why = QStringLiteral("\"advice\" needs its \"text\"");
+            return false;
+        }
+    }
     if (o.contains(QStringLiteral("source"))) s.source = o.value(QStringLiteral("source")).toString();
     return true;
 }

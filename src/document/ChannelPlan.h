@@ -34,6 +34,8 @@ struct PlanSegment {
     int tones = -1;                // -1 no advice, 0 the plan uses no CTCSS/DCS here, 1 it does
     qint64 repeaterOffsetHz = 0;   // a repeater output: where its input lies (-100 kHz), 0 otherwise
     QString note;
+    unsigned adviceModes = 0;      // these modes get `advice` as information
+    QString advice;                // "data only, no phone"
     QString source;                // the clause or table it comes from, when more precise than the plan's
     QString label;                 // rangeText() and the note, made once when the plan is read
     bool contains(qint64 hz) const { return hz >= lowHz && hz < highHz; }

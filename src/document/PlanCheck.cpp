@@ -1,9 +1,12 @@
 #include "document/PlanCheck.h"
 
+#include "document/ModOptRows.h"
 #include "document/ModPubFun.h"
 #include "document/RadioDocument.h"
 
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <tuple>
 
@@ -20,6 +23,8 @@ struct RadioChannel {
     int mode; // ModeIndex
     bool shiftOn;
     bool tone;
+    int rxToneKey, txToneKey; // kind and code, 0 with tones off: a talk-around differs from its repeater here
+    int txOffset;             // the options' Tx Offset (100 Hz units) the shift used
 };
 
 unsigned planModeOf(int mode)
@@ -54,7 +59,10 @@ QList<RadioChannel> radioChannels(const DocumentRecord &rec, const ChannelTable 
                 const bool shift = c.ShiftOn != 0;
                 const qint64 tx = shift ? rx + (c.ShiftDirection == 2 ? -offset : offset) : rx;
                 const bool tone = c.ToneOn != 0 && (c.RxTone > 0 || c.TxTone > 0);
-                out << RadioChannel{bank, group, slot, c.ChannelNo, rx, tx, ChannelMode(c.ChannelMode), shift, tone};
+                const int rxKey = tone ? (int(c.RxToneKind) << 16 | int(c.RxTone)) : 0;
+                const int txKey = tone ? (int(c.TxToneKind) << 16 | int(c.TxTone)) : 0;
+                out << RadioChannel{bank,  group, slot,  c.ChannelNo, rx, tx, ChannelMode(c.ChannelMode), shift, tone,
+                                    rxKey, txKey, int(rec.TxOffset)};
             }
         }
     }
@@ -62,6 +70,17 @@ QList<RadioChannel> radioChannels(const DocumentRecord &rec, const ChannelTable 
 }
 
 QString mhz(qint64 hz) { return QString::number(double(hz) / 1e6, 'f', 4); }
+
+// Where the channel sends, naming the option that moves it there.
+QString txText(const RadioChannel &c)
+{
+    if (c.txHz == c.rxHz) return mhz(c.txHz) + QStringLiteral(" MHz");
+    return QStringLiteral("%1 MHz (%2 MHz %3 the Tx Offset of %4 MHz in the options)")
+        .arg(mhz(c.txHz), mhz(c.rxHz), c.txHz < c.rxHz ? QStringLiteral("minus") : QStringLiteral("plus"),
+             TxOffsetText(c.txOffset));
+}
+
+bool isBandPlan(const ChannelPlan &p) { return p.kind == QLatin1String("band"); }
 
 QString sourceText(const ChannelPlan &p, const PlanSegment *s)
 {
@@ -103,22 +122,29 @@ void checkTransmit(const RadioChannel &c, const QList<const ChannelPlan *> &plan
         if (!s) {
             out << finding(c, PlanFinding::Warning, PlanFinding::OutsideRule,
                            p->kind == QLatin1String("channels")
-                               ? QStringLiteral("%1 MHz is not a channel of %2.").arg(mhz(c.txHz), p->name)
-                               : QStringLiteral("%1 MHz lies on no segment of %2.").arg(mhz(c.txHz), p->name),
+                               ? QStringLiteral("%1 is not a channel of %2.").arg(txText(c), p->name)
+                               : QStringLiteral("%1 lies on no segment of %2.").arg(txText(c), p->name),
                            p);
         } else if (!s->transmit) {
+            // A band plan recommends; a licence or a channel list permits.
             out << finding(c, PlanFinding::Warning, PlanFinding::TransmitRule,
-                           QStringLiteral("%1 allows no transmitting on %2 MHz.").arg(p->name, mhz(c.txHz)), p, s);
+                           isBandPlan(*p) ? QStringLiteral("Transmitting on %1 is not used by the band plan %2.").arg(txText(c), p->name)
+                                          : QStringLiteral("Transmitting on %1 is not permitted under %2.").arg(txText(c), p->name),
+                           p, s);
         } else if (!(s->modes & mode)) {
             out << finding(c, PlanFinding::Warning, PlanFinding::ModeRule,
-                           QStringLiteral("%1 is not used on %2 MHz under %3 (%4 only).")
-                               .arg(ModeName(c.mode), mhz(c.txHz), p->name, PlanModesText(s->modes)),
+                           (isBandPlan(*p) ? QStringLiteral("%1 on %2 is not used by the band plan %3 (%4 only).")
+                                           : QStringLiteral("%1 on %2 is not permitted under %3 (%4 only)."))
+                               .arg(ModeName(c.mode), txText(c), p->name, PlanModesText(s->modes)),
                            p, s);
+        } else if (s->adviceModes & mode) {
+            out << finding(c, PlanFinding::Information, PlanFinding::NoteRule,
+                           QStringLiteral("%1 on %2 under %3: %4.").arg(ModeName(c.mode), txText(c), p->name, s->advice), p, s);
         }
     }
     if (!governed && !plans.isEmpty())
         out << finding(c, PlanFinding::Warning, PlanFinding::OutsideRule,
-                       QStringLiteral("%1 MHz lies outside every chosen plan (%2).").arg(mhz(c.txHz), names.join(QStringLiteral(", "))));
+                       QStringLiteral("%1 lies outside every chosen plan (%2).").arg(txText(c), names.join(QStringLiteral(", "))));
 }
 
 void checkReceive(const RadioChannel &c, const QList<const ChannelPlan *> &plans, QList<PlanFinding> &out)
@@ -138,8 +164,8 @@ void checkReceive(const RadioChannel &c, const QList<const ChannelPlan *> &plans
                                p, s);
             else if (c.txHz != input)
                 out << finding(c, PlanFinding::Warning, PlanFinding::RepeaterRule,
-                               QStringLiteral("The shift sends on %1 MHz; the input of the repeater output %2 MHz is %3 MHz.")
-                                   .arg(mhz(c.txHz), mhz(c.rxHz), mhz(input)),
+                               QStringLiteral("The shift sends on %1; the input of the repeater output %2 MHz is %3 MHz.")
+                                   .arg(txText(c), mhz(c.rxHz), mhz(input)),
                                p, s);
         }
         if (c.tone && s->tones == 0)
@@ -163,7 +189,7 @@ QString PlanFinding::severityText() const
 
 QString PlanFinding::ruleText() const
 {
-    static const char *const names[] = {"mode", "transmit", "outside", "repeater", "duplicate", "tone"};
+    static const char *const names[] = {"mode", "transmit", "outside", "repeater", "duplicate", "tone", "note"};
     return QLatin1String(names[rule]);
 }
 
@@ -187,8 +213,11 @@ QList<PlanFinding> CheckChannelPlans(const DocumentRecord &rec, const ChannelTab
     for (const ChannelPlan *p : plans)
         if (p) chosen << p;
     const QList<RadioChannel> list = radioChannels(rec, channels);
-    // Channels come group by group: the duplicate table starts again with each group.
-    QHash<qint64, int> seen; // (frequency, mode) -> channel number
+    // Channels come group by group: the duplicate table starts again with each
+    // group. A repeater and its talk-around (another transmit frequency or
+    // other tones) are two channels, not one twice.
+    using DuplicateKey = std::tuple<qint64, qint64, int, int, int>;
+    QMap<DuplicateKey, int> seen; // -> channel number
     int bank = -1, group = -1;
     for (const RadioChannel &c : list) {
         if (c.bank != bank || c.group != group) {
@@ -198,11 +227,11 @@ QList<PlanFinding> CheckChannelPlans(const DocumentRecord &rec, const ChannelTab
         }
         checkTransmit(c, chosen, out);
         checkReceive(c, chosen, out);
-        const qint64 key = c.rxHz * 8 + c.mode;
+        const DuplicateKey key{c.rxHz, c.txHz, c.mode, c.rxToneKey, c.txToneKey};
         const auto it = seen.constFind(key);
         if (it != seen.constEnd())
             out << finding(c, PlanFinding::Warning, PlanFinding::DuplicateRule,
-                           QStringLiteral("Same frequency (%1 MHz) and mode (%2) as channel %3 of the group.")
+                           QStringLiteral("Same frequency (%1 MHz), mode (%2) and tones as channel %3 of the group.")
                                .arg(mhz(c.rxHz), ModeName(c.mode))
                                .arg(*it));
         else
@@ -223,6 +252,147 @@ int CountWarnings(const QList<PlanFinding> &findings)
 {
     return int(std::count_if(findings.begin(), findings.end(),
                              [](const PlanFinding &f) { return f.severity == PlanFinding::Warning; }));
+}
+
+void MarkUnchangedFindings(QList<PlanFinding> &findings, const RadioDocument &doc, const RadioDocument &base)
+{
+    auto usedSlots = [](const DocumentRecord &rec, int bank, int group) {
+        return std::clamp(int(rec.ChannelCount(bank, group)), 0, std::min(kSlots, GroupCapacity(bank, group)));
+    };
+    for (PlanFinding &f : findings) {
+        f.factory = false;
+        const int count = usedSlots(doc.rec, f.bank, f.group);
+        if (f.slot < 1 || f.slot > count) continue;
+        const ChannelRecord &c = doc.channels.at(f.bank, f.slot, f.group);
+        // A shifted channel sends where the radio-wide Tx Offset says: changed with it.
+        if (c.ShiftOn != 0 && doc.rec.TxOffset != base.rec.TxOffset) continue;
+        // By content, not by slot: deleting a channel moves the ones after it.
+        const int baseCount = usedSlots(base.rec, f.bank, f.group);
+        for (int s = 1; s <= baseCount && !f.factory; ++s) f.factory = base.channels.at(f.bank, s, f.group) == c;
+    }
+}
+
+namespace {
+
+QString groupKey(const PlanFinding &f)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(f.factory ? 1 : 0).arg(f.ruleText(), f.plan, f.message);
+}
+
+// "A-L", "A, B", "A-L, MEM": runs of three or more ordinary groups as a range.
+QString groupRuns(int bank, const QList<int> &groups)
+{
+    QStringList parts;
+    for (int i = 0; i < groups.size();) {
+        int j = i;
+        while (j + 1 < groups.size() && groups[j + 1] == groups[j] + 1 && groups[j + 1] != MemGroup(bank)) ++j;
+        if (groups[i] == MemGroup(bank)) j = i;
+        if (j - i >= 2) parts << GroupLabel(bank, groups[i]) + QChar(0x2013) + GroupLabel(bank, groups[j]);
+        else
+            for (int k = i; k <= j; ++k) parts << GroupLabel(bank, groups[k]);
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString PlacesText(const QList<const PlanFinding *> &findings)
+{
+    if (findings.size() == 1) return findings.first()->place();
+    // Channel number -> the groups holding it; then numbers with the same groups together.
+    QMap<int, QList<int>> groupsOf; // channel -> bank * 100 + group, ascending
+    for (const PlanFinding *f : findings) {
+        QList<int> &g = groupsOf[f->channel];
+        const int key = f->bank * 100 + f->group;
+        if (!g.contains(key)) g << key;
+    }
+    QList<QPair<QList<int>, QList<int>>> runs; // groups, channels
+    for (auto it = groupsOf.begin(); it != groupsOf.end(); ++it) {
+        std::sort(it->begin(), it->end());
+        auto same = std::find_if(runs.begin(), runs.end(), [&](const auto &r) { return r.first == *it; });
+        if (same == runs.end()) runs.append({*it, {it.key()}});
+        else same->second << it.key();
+    }
+    QStringList out;
+    constexpr int kShown = 3;
+    for (int r = 0; r < runs.size() && r < kShown; ++r) {
+        QStringList banks;
+        bool memOnly = true;
+        for (int bank = 0; bank < kBanks; ++bank) {
+            QList<int> groups;
+            for (int key : runs[r].first)
+                if (key / 100 == bank) groups << key % 100;
+            if (groups.isEmpty()) continue;
+            for (int g : groups) memOnly = memOnly && g == MemGroup(bank);
+            banks << (bank == 0 ? QStringLiteral("HF ") : QStringLiteral("HAM ")) + groupRuns(bank, groups);
+        }
+        QStringList numbers;
+        for (int n : runs[r].second) numbers << (memOnly ? QStringLiteral("M%1").arg(n) : QString::number(n));
+        const QString bankText = banks.size() > 1 ? banks.mid(0, banks.size() - 1).join(QStringLiteral(", "))
+                                                        + QStringLiteral(" and ") + banks.last()
+                                                  : banks.join(QString());
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(bankText, numbers.size() > 1 ? QStringLiteral("channels") : QStringLiteral("channel"),
+                        numbers.join(QStringLiteral(", ")));
+    }
+    if (runs.size() > kShown) out << QStringLiteral("%1 more").arg(runs.size() - kShown);
+    return out.join(QStringLiteral("; "));
+}
+
+QString FindingGroup::text(const QList<PlanFinding> &findings) const
+{
+    if (members.isEmpty()) return {};
+    const PlanFinding &first = findings[members.first()];
+    if (members.size() == 1) return first.place() + QStringLiteral(": ") + first.message;
+    QString message = first.message;
+    if (message.endsWith(QLatin1Char('.'))) message.chop(1);
+    return QStringLiteral("%1: %2, %3 channels").arg(message, places).arg(members.size());
+}
+
+QString PlanSummary::factoryLine() const
+{
+    if (factoryFindings == 0) return {};
+    return QStringLiteral("Unchanged in the factory channels (as a new document has them): %1 finding(s) in %2 frequencies.")
+        .arg(factoryFindings)
+        .arg(factoryFrequencies);
+}
+
+PlanSummary SummarisePlanFindings(const QList<PlanFinding> &findings)
+{
+    PlanSummary out;
+    QHash<QString, int> groupOf;
+    QSet<qint64> factoryHz;
+    for (int i = 0; i < findings.size(); ++i) {
+        const PlanFinding &f = findings[i];
+        const QString key = groupKey(f);
+        auto it = groupOf.constFind(key);
+        if (it == groupOf.constEnd()) {
+            it = groupOf.insert(key, int(out.groups.size()));
+            FindingGroup g;
+            g.factory = f.factory;
+            g.key = key;
+            out.groups << g;
+        }
+        out.groups[*it].members << i;
+        const bool warning = f.severity == PlanFinding::Warning;
+        if (f.factory) {
+            ++out.factoryFindings;
+            out.factoryWarnings += warning ? 1 : 0;
+            factoryHz.insert(f.rxHz);
+        } else {
+            (warning ? out.warnings : out.information) += 1;
+        }
+    }
+    out.factoryFrequencies = int(factoryHz.size());
+    for (FindingGroup &g : out.groups) {
+        QList<const PlanFinding *> members;
+        for (int i : g.members) members << &findings[i];
+        g.places = PlacesText(members);
+    }
+    // The findings come in place order, and so do the groups by their first member.
+    std::stable_partition(out.groups.begin(), out.groups.end(), [](const FindingGroup &g) { return !g.factory; });
+    return out;
 }
 
 QList<const ChannelPlan *> ChoosePlans(const PlanLibrary &lib, const QStringList &names, QStringList *missing)

@@ -16,7 +16,7 @@ class RadioDocument;
 
 struct PlanFinding {
     enum Severity { Warning, Information };
-    enum Rule { ModeRule, TransmitRule, OutsideRule, RepeaterRule, DuplicateRule, ToneRule };
+    enum Rule { ModeRule, TransmitRule, OutsideRule, RepeaterRule, DuplicateRule, ToneRule, NoteRule };
     Severity severity = Warning;
     Rule rule = ModeRule;
     int bank = 0, group = 0, slot = 0, channel = 0; // channel: its number as the grid shows it
@@ -25,10 +25,11 @@ struct PlanFinding {
     QString plan;    // the plan's name; empty for a rule of the document alone
     QString segment; // the segment's range and note
     QString source;  // the plan's source and the segment's clause
+    bool factory = false; // on a channel equal to one of the new-document defaults
 
     QString place() const;        // "HF A 12", "HAM MEM M3"
     QString severityText() const; // "warning" / "information"
-    QString ruleText() const;     // "mode", "transmit", "outside", "repeater", "duplicate", "tone"
+    QString ruleText() const;     // "mode", "transmit", "outside", "repeater", "duplicate", "tone", "note"
 };
 
 // Findings in bank, group, channel order. Plans absent from the list are skipped.
@@ -37,6 +38,31 @@ QList<PlanFinding> CheckChannelPlans(const DocumentRecord &rec, const ChannelTab
 QList<PlanFinding> CheckChannelPlans(const RadioDocument &doc, const QList<const ChannelPlan *> &plans);
 
 int CountWarnings(const QList<PlanFinding> &findings);
+
+// Marks (PlanFinding::factory) the findings on channels of `doc` that equal a
+// channel of the same group in `base`: with the new document as the base, what
+// the user has not touched; with the radio's memory, what a write leaves as it is.
+void MarkUnchangedFindings(QList<PlanFinding> &findings, const RadioDocument &doc, const RadioDocument &base);
+
+// The same finding over many channels as one line.
+struct FindingGroup {
+    QList<int> members; // indexes into the findings, in place order
+    bool factory = false;
+    QString key;        // the rule, plan and message the members share
+    QString places;     // "HF A-L and HAM A-I channel 1"
+    QString text(const QList<PlanFinding> &findings) const; // "message: places, 22 channels"; one: "place: message"
+};
+
+struct PlanSummary {
+    QList<FindingGroup> groups; // the user's first, then the factory channels'; each in the order of its first place
+    int warnings = 0, information = 0;              // outside the factory channels
+    int factoryFindings = 0, factoryFrequencies = 0, factoryWarnings = 0;
+    // "... in the factory channels: 300 findings in 7 frequencies"; empty without any.
+    QString factoryLine() const;
+};
+PlanSummary SummarisePlanFindings(const QList<PlanFinding> &findings);
+// "HF A-L and HAM A-I channel 1"; "HF A channels 1, 41"; "HF B 7" for one.
+QString PlacesText(const QList<const PlanFinding *> &findings);
 
 // The plans of the library with these names; unknown names go to `missing`.
 QList<const ChannelPlan *> ChoosePlans(const PlanLibrary &lib, const QStringList &names, QStringList *missing = nullptr);

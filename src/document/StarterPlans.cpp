@@ -114,4 +114,13 @@ bool ApplyStarterPlan(RadioDocument &doc, const StarterPlan &plan, int bank, int
     return true;
 }
 
+bool PlaceStarterPlan(RadioDocument &doc, const StarterPlan &plan, int bank, int group, QString &why)
+{
+    if (!ApplyStarterPlan(doc, plan, bank, group, why)) return false;
+    doc.rec.ActiveBank = I16(bank);
+    doc.rec.CurrentGroup(bank) = I16(group);
+    doc.SetBandRangeFromActiveBank();
+    return true;
+}
+
 } // namespace vl

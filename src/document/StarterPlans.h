@@ -34,5 +34,8 @@ const StarterPlan *FindStarterPlan(const QString &name);
 // fewer slots than channels, a bank whose range misses them, a mode switched
 // off in the options).
 bool ApplyStarterPlan(RadioDocument &doc, const StarterPlan &plan, int bank, int group, QString &why);
+// File > New from Plan on a new document: the plan's channels, and their bank
+// and group the ones in front.
+bool PlaceStarterPlan(RadioDocument &doc, const StarterPlan &plan, int bank, int group, QString &why);
 
 } // namespace vl

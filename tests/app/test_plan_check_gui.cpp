@@ -10,12 +10,16 @@
 #include "common/WaitFor.h"
 #include "document/ModFreFile.h"
 #include "document/ModPubFun.h"
+#include "document/StarterPlans.h"
+#include "link/ImageDiff.h"
 #include "editors/channels/frmCommChInfo.h"
 #include "editors/common/FlexGrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -48,6 +52,7 @@ class TestPlanCheckGui : public QObject {
         const int slot = AppendChannel(state->doc, number, bank, group, mhz);
         state->doc.channels.at(bank, slot, group).ChannelMode = I16(mode);
     }
+    inline static const QString kFm2805 = "FM on 28.0500 MHz is not used by the band plan iaru-r1 (CW only).";
     QStringList places()
     {
         QStringList out;
@@ -155,14 +160,14 @@ private slots:
     {
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("expected");
-        const QString count = "Channel plan check (iaru-r1): 1 warning(s), 0 information.";
-        const QString list = "\n\nChannel plan findings:\nHF A 4  warning: FM is not used on 28.0500 MHz under iaru-r1 (CW only).";
+        const QString count = "Channel plan check (iaru-r1): 1 warning(s), 0 information outside the factory channels.";
+        const QString list = "\n\nChannel plan findings:\nwarning: HF A 4: " + kFm2805;
         QTest::newRow("no image known") << "No image." << "No image.\n" + count + list;
         QTest::newRow("changes listed") << "2 change(s) compared with X:\n\na\nb"
                                         << "2 change(s) compared with X:\n" + count + "\n\na\nb" + list;
         QTest::newRow("a plan not found") << "No image."
-                                          << "No image.\nChannel plan check (iaru-r1, mine): 1 warning(s), 0 information. "
-                                             "Plans not found: mine." + list;
+                                          << "No image.\nChannel plan check (iaru-r1, mine): 1 warning(s), 0 information "
+                                             "outside the factory channels. Plans not found: mine." + list;
     }
 
     void writeConfirmationGivesTheFindings()
@@ -178,27 +183,110 @@ private slots:
         QCOMPARE(req.detail, expected);
     }
 
-    // File → New from Plan…: the list in the chosen group, shown, clean under its plan.
+    // Only what the write changes counts: against the radio's memory when it is
+    // known, else against a new document (whose factory channels are not counted).
+    void writeConfirmationCountsWhatChanges_data()
+    {
+        QTest::addColumn<bool>("radioKnown");
+        QTest::addColumn<bool>("changeOne");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("new document, no radio") << false << false << "0 warning(s), 0 information outside the factory";
+        QTest::newRow("one factory channel changed, no radio") << false << true << "1 warning(s), 0 information outside";
+        QTest::newRow("radio holds the document") << true << false << "0 warning(s), 0 information in the channels this write";
+        QTest::newRow("one channel changed since the read") << true << true << "1 warning(s), 0 information in the channels";
+    }
+
+    void writeConfirmationCountsWhatChanges()
+    {
+        QFETCH(bool, radioKnown);
+        QFETCH(bool, changeOne);
+        QFETCH(QString, count);
+        state->settings.CheckPlans = {QStringLiteral("iaru-r1")};
+        state->referenceName.clear();
+        if (radioKnown) {
+            state->referenceImage = ImageToWrite(state->doc, state->image);
+            state->referenceName = QStringLiteral("the last read");
+        }
+        if (changeOne) state->doc.channels.at(0, 1, 3).ChannelMode = I16(ModeAMIndex); // HF C: FM -> AM in CW
+        PromptRequest req{"Write?", Buttons::OKCancel, Icon::Question, {}, "Changes."};
+        DescribePlanFindings(*state, req);
+        QVERIFY2(req.detail.contains(count), qPrintable(req.detail));
+        QCOMPARE(req.detail.contains("Channel plan findings"), changeOne);
+        if (changeOne) QVERIFY2(req.detail.contains("HF C"), qPrintable(req.detail));
+    }
+
+    // A new document lists nothing: its factory channels are one line under
+    // the list, and the check box lists them, grouped; a group expands.
+    void factoryChannelsOnRequest()
+    {
+        state->settings.CheckPlans = {QStringLiteral("iaru-r1")};
+        w->mnuToolsCheckPlan->trigger();
+        QVERIFY(checker());
+        QCOMPARE(checker()->Grid1->topLevelItemCount(), 0);
+        QVERIFY2(checker()->Label2->text().contains("factory channels"), qPrintable(checker()->Label2->text()));
+        QVERIFY(checker()->Label1->text().startsWith("0 warning(s)"));
+        checker()->Check1->setChecked(true);
+        const int rows = checker()->Grid1->topLevelItemCount();
+        QVERIFY(rows > 1 && rows * 4 < checker()->findings().size());
+        QVERIFY(checker()->Label2->text().isEmpty());
+        QVERIFY(checker()->Label1->text().startsWith(QStringLiteral("%1 warning(s)").arg(checker()->findings().size())));
+        QTreeWidgetItem *group = checker()->Grid1->topLevelItem(0);
+        QVERIFY(group->childCount() > 1);
+        QVERIFY2(group->text(3).endsWith(QStringLiteral(", %1 channels").arg(group->childCount())), qPrintable(group->text(3)));
+        QVERIFY(!group->isExpanded());
+        group->setExpanded(true); // as a click on its arrow does
+        checker()->Grid1_DblClick(group); // a group shows no channel
+        checker()->Grid1_DblClick(group->child(1));
+        const PlanFinding &f = checker()->findings()[group->child(1)->data(0, Qt::UserRole + 1).toInt()];
+        VL_WAIT_VERIFY(channels() && channels()->MSFlexGrid1->Row() == f.channel, 5000);
+    }
+
+    void closeButtonClosesTheWindow()
+    {
+        w->mnuToolsCheckPlan->trigger();
+        QVERIFY(checker());
+        checker()->CommandClose->click();
+        VL_WAIT_VERIFY(!checker(), 5000);
+    }
+
+    // File → New from Plan…: the list in the chosen group, shown, its bank in
+    // the status bar; the check lists nothing, the factory channels summed up.
+    void newFromPlan_data()
+    {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<int>("bank");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("uk-cb HF B") << "uk-cb" << 0 << "B" << "27.601";
+        QTest::newRow("10m-fm HAM C") << "10m-fm" << 1 << "C" << "29.6000";
+    }
+
     void newFromPlan()
     {
-        w->execDialog = [](QDialog &d) {
+        QFETCH(QString, plan);
+        QFETCH(int, bank);
+        QFETCH(QString, group);
+        QFETCH(QString, first);
+        w->execDialog = [&](QDialog &d) {
             auto *dlg = qobject_cast<FrmNewFromPlan *>(&d);
             if (!dlg) return int(QDialog::Rejected);
-            dlg->Combo1->setCurrentIndex(dlg->Combo1->findData("uk-cb"));
-            dlg->Combo2->setCurrentIndex(0);
-            dlg->Combo3->setCurrentIndex(dlg->Combo3->findText("B"));
+            dlg->Combo1->setCurrentIndex(dlg->Combo1->findData(plan));
+            dlg->Combo2->setCurrentIndex(bank);
+            dlg->Combo3->setCurrentIndex(dlg->Combo3->findText(group));
             return int(QDialog::Accepted);
         };
         prompt->answers << Answer::OK; // the new document's warning
         w->mnuFileNewFromPlan->trigger();
-        VL_WAIT_VERIFY(channels() && channels()->Combo6->currentText() == "B", 5000);
-        QCOMPARE(int(state->doc.rec.ChannelCount(0, 2)), 40);
-        QVERIFY(channels()->MSFlexGrid1->TextMatrix(1, 1).startsWith("27.601"));
-        const PlanLibrary lib = ProgramPlans(state->settings.baseFolder);
-        int inGroup = 0;
-        for (const PlanFinding &f : CheckChannelPlans(state->doc, ChoosePlans(lib, {"uk-cb"})))
-            if (f.bank == 0 && f.group == 2) ++inGroup;
-        QCOMPARE(inGroup, 0);
+        VL_WAIT_VERIFY(channels() && channels()->Combo6->currentText() == group, 5000);
+        const StarterPlan *sp = FindStarterPlan(plan);
+        const int g = GroupNumber(bank, group);
+        QCOMPARE(int(state->doc.rec.ChannelCount(bank, g)), sp->channels.size());
+        QVERIFY(channels()->MSFlexGrid1->TextMatrix(1, 1).startsWith(first));
+        QVERIFY2(w->sbPanel2->text().contains(bank == 0 ? kHfRangeText : kHamRangeText), qPrintable(w->sbPanel2->text()));
+        state->settings.CheckPlans = sp->checkPlans;
+        w->mnuToolsCheckPlan->trigger();
+        QVERIFY(checker());
+        QCOMPARE(checker()->Grid1->topLevelItemCount(), 0);
     }
 
     // A list the chosen group cannot take leaves the document as it was.

@@ -608,12 +608,14 @@ private slots:
         QVERIFY(r.write());
         QCOMPARE(prompt.texts(), (QStringList{kWriteQuestion, kWriteDone}));
         QVERIFY(prompt.offered.isEmpty());
-        // The channel plan check's count joins the first paragraph; its list follows the changes.
+        // The channel plan check's count joins the first paragraph; it counts
+        // only the channels the write changes: none here, so no list follows.
         const QString detail = prompt.asked[0].detail;
         QVERIFY2(detail.startsWith("1 change(s) compared with the backup of 2026-12-12 20:42:07 ZM6200 written:\n"
                                    "Channel plan check ("),
                  qPrintable(detail));
-        QVERIFY2(detail.contains("\n\nMic: 7 → 12\n\nChannel plan findings:\n"), qPrintable(detail));
+        QVERIFY2(detail.contains("0 warning(s), 0 information in the channels this write changes."), qPrintable(detail));
+        QVERIFY2(detail.endsWith("\n\nMic: 7 → 12"), qPrintable(detail));
         QCOMPARE(looseBytes(r.radioHolds()), looseBytes(r.radio.transferBytes()));
     }
 };

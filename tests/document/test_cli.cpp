@@ -549,6 +549,40 @@ private slots:
         }
     }
 
+    // A new document is all factory channels: one line sums them up, the
+    // whole output fits a screen; --all lists them one line per finding
+    // over many channels; --json keeps one entry per channel with its group.
+    void checkNewDocument()
+    {
+        QCOMPARE(cli({"new", path("n.dat")}).code, 0);
+        Run r = cli({"check", path("n.dat"), "--plan", "iaru-r1", "--plan", "iaru-r2"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.count('\n') <= 24, r.out.constData());
+        QVERIFY2(r.out.contains("0 warning(s)"), r.out.constData());
+        QVERIFY2(r.out.contains("factory channels"), r.out.constData());
+
+        r = cli({"check", path("n.dat"), "--plan", "iaru-r1", "--plan", "iaru-r2", "--all"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.out.count('\n') <= 60, r.out.constData());
+        QVERIFY2(r.out.contains("channel 41, 26 channels"), r.out.constData());
+
+        r = cli({"check", path("n.dat"), "--plan", "iaru-r1", "--json", "--all"});
+        QCOMPARE(r.code, 1);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        const QJsonArray findings = o.value("findings").toArray();
+        QCOMPARE(findings.size(), o.value("factoryFindings").toInt());
+        QSet<int> keys;
+        for (const QJsonValue &v : findings) {
+            QVERIFY(v.toObject().value("factory").toBool());
+            keys.insert(v.toObject().value("groupKey").toInt(-1));
+        }
+        QVERIFY(keys.size() > 1 && keys.size() < findings.size() / 4);
+        QVERIFY(!keys.contains(-1));
+        r = cli({"check", path("n.dat"), "--plan", "iaru-r1", "--json"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(QJsonDocument::fromJson(r.out).object().value("findings").toArray().isEmpty());
+    }
+
     void checkRefusesUnknownPlan()
     {
         QVERIFY(cli({"new", path("p.dat")}).code == 0);

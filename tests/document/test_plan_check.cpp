@@ -13,6 +13,18 @@ namespace {
 
 PlanLibrary stagedPlans() { return LoadPlanLibrary({qEnvironmentVariable("VL_STAGE_DIR") + "/plans"}); }
 
+// A new document as File > New builds it, template included.
+void newDocument(RadioDocument &d) { ResetToNewDocument(d, TemplatePath(qEnvironmentVariable("VL_STAGE_DIR") + "/bin")); }
+
+QList<PlanFinding> checkMarked(const RadioDocument &d, const QList<const ChannelPlan *> &plans)
+{
+    RadioDocument defaults;
+    newDocument(defaults);
+    QList<PlanFinding> fs = CheckChannelPlans(d, plans);
+    MarkUnchangedFindings(fs, d, defaults);
+    return fs;
+}
+
 // A document with no channels but the ones a test adds.
 struct Doc {
     RadioDocument d;
@@ -70,7 +82,7 @@ private slots:
             QVERIFY2(!p.segments.isEmpty(), qPrintable(p.name));
         }
         QCOMPARE(lib.find("us-cb")->segments.size(), 40);
-        QCOMPARE(lib.find("uk-cb")->segments.size(), 40);
+        QCOMPARE(lib.find("uk-cb")->segments.size(), 80); // the CEPT channels and the UK 27/81 ones
         QCOMPARE(lib.find("cept-cb")->segments.size(), 40);
     }
 
@@ -191,6 +203,25 @@ private slots:
         QTest::newRow("USB 29.640 no shift") << r1 << "29.6400" << int(ModeUSBIndex) << 0 << 1000 << false << clean;
         QTest::newRow("FM 29.640 no shift technician") << tech << "29.6400" << int(ModeFMIndex) << 0 << 1000 << false
                                                        << QStringList{"transmit"};
+        // corrected data, plan by plan
+        QTest::newRow("FM 29.610 region 2 (no repeater output)") << r2 << "29.6100" << int(ModeFMIndex) << 0 << 1000 << false << clean;
+        QTest::newRow("FM 29.620 region 2 first output") << r2 << "29.6200" << int(ModeFMIndex) << 0 << 1000 << false
+                                                         << QStringList{"repeater"};
+        QTest::newRow("FM 29.680 region 2 last output") << r2 << "29.6800" << int(ModeFMIndex) << 2 << 1000 << false << clean;
+        QTest::newRow("FM 29.690 region 2 (no repeater output)") << r2 << "29.6900" << int(ModeFMIndex) << 0 << 1000 << false << clean;
+        QTest::newRow("FM 26.965 uk (CEPT channel 1)") << ukcb << "26.9650" << int(ModeFMIndex) << 0 << 1000 << false << clean;
+        QTest::newRow("USB 27.185 uk (CEPT channel 19)") << ukcb << "27.1850" << int(ModeUSBIndex) << 0 << 1000 << false << clean;
+        QTest::newRow("FM 27.500 uk (between the lists)") << ukcb << "27.5000" << int(ModeFMIndex) << 0 << 1000 << false
+                                                          << QStringList{"outside"};
+        QTest::newRow("USB 28.195 region 3 beacons") << QStringList{"iaru-r3"} << "28.1950" << int(ModeUSBIndex) << 0 << 1000 << false
+                                                     << QStringList{"transmit"};
+        QTest::newRow("USB 28.200 region 3 all modes") << QStringList{"iaru-r3"} << "28.2000" << int(ModeUSBIndex) << 0 << 1000 << false
+                                                       << clean;
+        // information on data-only segments
+        QTest::newRow("USB 28.200 technician: data only") << tech << "28.2000" << int(ModeUSBIndex) << 0 << 1000 << false
+                                                          << QStringList{"note"};
+        QTest::newRow("USB 28.200 general: data only") << QStringList{"us-general"} << "28.2000" << int(ModeUSBIndex) << 0 << 1000
+                                                       << false << QStringList{"note"};
         // tone (information)
         QTest::newRow("FM 29.600 with a tone") << r1 << "29.6000" << int(ModeFMIndex) << 0 << 1000 << true << QStringList{"tone"};
         QTest::newRow("FM 29.640 repeater with a tone") << r1 << "29.6400" << int(ModeFMIndex) << 2 << 1000 << true << clean;
@@ -216,7 +247,8 @@ private slots:
         QCOMPARE(rulesOf(fs), rules);
         for (const PlanFinding &f : fs) {
             QCOMPARE(f.place(), QStringLiteral("HF B 7"));
-            QCOMPARE(f.severity, f.rule == PlanFinding::ToneRule ? PlanFinding::Information : PlanFinding::Warning);
+            const bool information = f.rule == PlanFinding::ToneRule || f.rule == PlanFinding::NoteRule;
+            QCOMPARE(f.severity, information ? PlanFinding::Information : PlanFinding::Warning);
         }
     }
 
@@ -240,11 +272,15 @@ private slots:
         QTest::addColumn<int>("bank2");
         QTest::addColumn<int>("group2");
         QTest::addColumn<int>("mode2");
+        QTest::addColumn<int>("shift2");
+        QTest::addColumn<int>("tone2"); // receive tone code of the second channel, 0 none
         QTest::addColumn<int>("duplicates");
-        QTest::newRow("same group, frequency and mode") << 0 << 1 << int(ModeAMIndex) << 1;
-        QTest::newRow("same group, other mode") << 0 << 1 << int(ModeFMIndex) << 0;
-        QTest::newRow("other group") << 0 << 2 << int(ModeAMIndex) << 0;
-        QTest::newRow("other bank") << 1 << 1 << int(ModeAMIndex) << 0;
+        QTest::newRow("same group, frequency and mode") << 0 << 1 << int(ModeFMIndex) << 0 << 0 << 1;
+        QTest::newRow("same group, other mode") << 0 << 1 << int(ModeAMIndex) << 0 << 0 << 0;
+        QTest::newRow("other group") << 0 << 2 << int(ModeFMIndex) << 0 << 0 << 0;
+        QTest::newRow("other bank") << 1 << 1 << int(ModeFMIndex) << 0 << 0 << 0;
+        QTest::newRow("other tone") << 0 << 1 << int(ModeFMIndex) << 0 << 12 << 0;
+        QTest::newRow("repeater and its talk-around") << 0 << 1 << int(ModeFMIndex) << 2 << 0 << 0;
     }
 
     void duplicates()
@@ -252,10 +288,14 @@ private slots:
         QFETCH(int, bank2);
         QFETCH(int, group2);
         QFETCH(int, mode2);
+        QFETCH(int, shift2);
+        QFETCH(int, tone2);
         QFETCH(int, duplicates);
         Doc doc;
-        doc.add(0, 1, 1, "28.4000", ModeAMIndex);
-        doc.add(bank2, group2, 9, "28.4000", mode2);
+        doc.d.rec.TxOffset = 1000;
+        doc.add(0, 1, 1, "29.6400", ModeFMIndex);
+        ChannelRecord &second = doc.add(bank2, group2, 9, "29.6400", mode2, shift2);
+        if (tone2) SetChannelTone(second, false, tone2);
         // Duplicates need no plan.
         const QList<PlanFinding> fs = CheckChannelPlans(doc.d, {});
         QCOMPARE(fs.size(), duplicates);
@@ -263,6 +303,47 @@ private slots:
             QCOMPARE(fs[0].place(), QStringLiteral("HF A 9"));
             QVERIFY(fs[0].message.contains("channel 1"));
         }
+    }
+
+    // Band plans recommend, licences and channel lists permit; a shifted
+    // channel names the option its transmit frequency comes from.
+    void wording_data()
+    {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<QString>("mhz");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("band plan mode") << "iaru-r1" << "28.0500" << int(ModeFMIndex) << 0
+                                        << "FM on 28.0500 MHz is not used by the band plan iaru-r1 (CW only).";
+        QTest::newRow("band plan transmit") << "iaru-r2" << "29.4000" << int(ModeFMIndex) << 0
+                                            << "Transmitting on 29.4000 MHz is not used by the band plan iaru-r2.";
+        QTest::newRow("licence mode") << "us-technician" << "28.4000" << int(ModeFMIndex) << 0
+                                      << "FM on 28.4000 MHz is not permitted under us-technician (USB, LSB, CW only).";
+        QTest::newRow("licence transmit") << "us-technician" << "28.6000" << int(ModeUSBIndex) << 0
+                                          << "Transmitting on 28.6000 MHz is not permitted under us-technician.";
+        QTest::newRow("channel list mode") << "uk-cb" << "27.6012" << int(ModeAMIndex) << 0
+                                           << "AM on 27.6012 MHz is not permitted under uk-cb (FM only).";
+        QTest::newRow("shift from the Tx Offset")
+            << "us-technician" << "28.6500" << int(ModeUSBIndex) << 2
+            << "Transmitting on 28.5500 MHz (28.6500 MHz minus the Tx Offset of 0.1000 MHz in the options) is not "
+               "permitted under us-technician.";
+    }
+
+    void wording()
+    {
+        QFETCH(QString, plan);
+        QFETCH(QString, mhz);
+        QFETCH(int, mode);
+        QFETCH(int, shift);
+        QFETCH(QString, message);
+        Doc doc;
+        doc.d.rec.TxOffset = 1000;
+        doc.add(0, 2, 7, mhz, mode, shift);
+        const QList<PlanFinding> fs = CheckChannelPlans(doc.d, ChoosePlans(lib, {plan}));
+        QStringList messages;
+        for (const PlanFinding &f : fs) messages << f.message;
+        QVERIFY2(messages.contains(message), qPrintable(messages.join('\n')));
     }
 
     // Counts from a file are checked before a slot is read.
@@ -283,28 +364,51 @@ private slots:
         QVERIFY(fs.size() <= 60);
     }
 
-    void starterPlans_data()
+    // Every starter plan keeps to each plan it names, on the whole document as
+    // File > New from Plan leaves it: nothing outside the factory channels.
+    void starterPlansAsWholeDocument_data()
     {
         QTest::addColumn<QString>("name");
-        for (const StarterPlan &p : StarterPlans()) QTest::newRow(qPrintable(p.name)) << p.name;
+        QTest::addColumn<int>("bank");
+        for (const StarterPlan &p : StarterPlans()) {
+            QTest::newRow(qPrintable(p.name + " HF")) << p.name << 0;
+            if (!p.hfOnly) QTest::newRow(qPrintable(p.name + " HAM")) << p.name << 1;
+        }
     }
 
-    // Every starter plan keeps to each plan it names: no warning, no information.
-    void starterPlans()
+    void starterPlansAsWholeDocument()
     {
         QFETCH(QString, name);
+        QFETCH(int, bank);
         const StarterPlan *sp = FindStarterPlan(name);
         QVERIFY(sp);
+        RadioDocument d;
+        newDocument(d);
+        QString why;
+        QVERIFY2(PlaceStarterPlan(d, *sp, bank, 1, why), qPrintable(why));
+        QCOMPARE(int(d.rec.ChannelCount(bank, 1)), sp->channels.size());
+        QCOMPARE(int(d.rec.ActiveBank), bank);
+        for (const QString &plan : sp->checkPlans) {
+            const QList<PlanFinding> fs = checkMarked(d, ChoosePlans(lib, {plan}));
+            const PlanSummary sum = SummarisePlanFindings(fs);
+            QString first;
+            for (const PlanFinding &f : fs)
+                if (!f.factory && first.isEmpty()) first = f.place() + " " + f.message;
+            QVERIFY2(sum.warnings == 0 && sum.information == 0, qPrintable(plan + ": " + first));
+            for (const PlanFinding &f : fs) QVERIFY(!(f.bank == bank && f.group == 1));
+        }
+    }
+
+    // A tone-less plan group over a group that held tones keeps none of them.
+    void starterPlanClearsTones()
+    {
         Doc doc;
         doc.d.rec.TxOffset = 2000; // a plan that needs another offset sets its own
+        SetChannelTone(doc.add(1, 3, 1, "29.6000", ModeFMIndex), false, 12);
         QString why;
-        const int bank = sp->hfOnly ? 0 : 1;
-        QVERIFY2(ApplyStarterPlan(doc.d, *sp, bank, 3, why), qPrintable(why));
-        QCOMPARE(int(doc.d.rec.ChannelCount(bank, 3)), sp->channels.size());
-        for (const QString &plan : sp->checkPlans) {
-            const QList<PlanFinding> fs = CheckChannelPlans(doc.d, ChoosePlans(lib, {plan}));
-            QVERIFY2(fs.isEmpty(), qPrintable(plan + ": " + (fs.isEmpty() ? QString() : fs[0].place() + " " + fs[0].message)));
-        }
+        QVERIFY2(ApplyStarterPlan(doc.d, *FindStarterPlan("10m-fm"), 1, 3, why), qPrintable(why));
+        const QList<PlanFinding> fs = CheckChannelPlans(doc.d, ChoosePlans(lib, {"iaru-r1"}));
+        QVERIFY2(fs.isEmpty(), qPrintable(fs.isEmpty() ? QString() : fs[0].place() + " " + fs[0].message));
     }
 
     void starterPlanRefused_data()
@@ -331,6 +435,137 @@ private slots:
         QVERIFY(!ApplyStarterPlan(doc.d, *FindStarterPlan(name), bank, group, reason));
         QVERIFY2(reason.contains(why), qPrintable(reason));
         QVERIFY(doc.d.rec == before.rec && doc.d.channels == before.channels);
+    }
+
+    // The places of one finding over many channels, as one text.
+    void placesText_data()
+    {
+        QTest::addColumn<QList<int>>("places"); // bank, group, channel triples
+        QTest::addColumn<QString>("text");
+        const QString dash = QString(QChar(0x2013));
+        QTest::newRow("one") << QList<int>{0, 2, 7} << "HF B 7";
+        QTest::newRow("one channel, every group of both banks")
+            << QList<int>{0, 1, 1, 0, 2, 1, 0, 3, 1, 0, 4, 1, 1, 1, 1, 1, 2, 1, 1, 3, 1}
+            << "HF A" + dash + "D and HAM A" + dash + "C channel 1";
+        QTest::newRow("two groups") << QList<int>{0, 1, 41, 0, 7, 41} << "HF A, G channel 41";
+        QTest::newRow("two channels in the same groups") << QList<int>{0, 1, 1, 0, 1, 41, 0, 2, 1, 0, 2, 41}
+                                                         << "HF A, B channels 1, 41";
+        QTest::newRow("different groups per channel") << QList<int>{0, 1, 1, 1, 5, 9} << "HF A channel 1; HAM E channel 9";
+        QTest::newRow("memory group only") << QList<int>{1, MemGroup(1), 3, 1, MemGroup(1), 5} << "HAM MEM channels M3, M5";
+        QTest::newRow("range stops before MEM") << QList<int>{1, 8, 2, 1, 9, 2, 1, MemGroup(1), 2}
+                                                << "HAM H, I, MEM channel 2";
+        QTest::newRow("many runs cut short")
+            << QList<int>{0, 1, 1, 0, 2, 2, 0, 3, 3, 0, 4, 4, 0, 5, 5}
+            << "HF A channel 1; HF B channel 2; HF C channel 3; 2 more";
+    }
+
+    void placesText()
+    {
+        QFETCH(QList<int>, places);
+        QFETCH(QString, text);
+        QList<PlanFinding> fs;
+        for (int i = 0; i + 2 < places.size(); i += 3) {
+            PlanFinding f;
+            f.bank = places[i];
+            f.group = places[i + 1];
+            f.channel = places[i + 2];
+            fs << f;
+        }
+        QList<const PlanFinding *> ptrs;
+        for (const PlanFinding &f : fs) ptrs << &f;
+        QCOMPARE(PlacesText(ptrs), text);
+    }
+
+    // One finding over many channels is one group with its count; a channel
+    // the user changed stands in a group of its own, before the factory ones.
+    void grouping_data()
+    {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<QString>("mhz");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("iaru-r1 FM in CW") << "iaru-r1" << "28.0500" << int(ModeFMIndex) << "mode";
+        QTest::newRow("iaru-r2 satellites") << "iaru-r2" << "29.4000" << int(ModeUSBIndex) << "transmit";
+        QTest::newRow("iaru-r3 beacons") << "iaru-r3" << "28.1950" << int(ModeUSBIndex) << "transmit";
+        QTest::newRow("us-technician above 28.5") << "us-technician" << "28.6000" << int(ModeUSBIndex) << "transmit";
+        QTest::newRow("us-general FM low") << "us-general" << "28.0500" << int(ModeFMIndex) << "mode";
+        QTest::newRow("us-cb between channels") << "us-cb" << "27.1900" << int(ModeAMIndex) << "outside";
+        QTest::newRow("cept-cb between channels") << "cept-cb" << "27.1900" << int(ModeFMIndex) << "outside";
+        QTest::newRow("uk-cb AM on a UK channel") << "uk-cb" << "27.6012" << int(ModeAMIndex) << "mode";
+    }
+
+    void grouping()
+    {
+        QFETCH(QString, plan);
+        QFETCH(QString, mhz);
+        QFETCH(int, mode);
+        QFETCH(QString, rule);
+        Doc doc;
+        for (int g = 1; g <= 5; ++g) doc.add(0, g, 3, mhz, mode);
+        doc.add(1, 2, 3, mhz, mode);
+        const QList<PlanFinding> fs = CheckChannelPlans(doc.d, ChoosePlans(lib, {plan}));
+        const PlanSummary sum = SummarisePlanFindings(fs);
+        QCOMPARE(sum.groups.size(), 1);
+        QCOMPARE(sum.groups[0].members.size(), 6);
+        QCOMPARE(sum.warnings, 6);
+        QCOMPARE(fs[sum.groups[0].members[0]].ruleText(), rule);
+        const QString text = sum.groups[0].text(fs);
+        QVERIFY2(text.endsWith(": HF A" + QString(QChar(0x2013)) + "E and HAM B channel 3, 6 channels"), qPrintable(text));
+        QVERIFY2(text.contains(mhz.left(6)), qPrintable(text));
+    }
+
+    // A new document's findings are all in its factory channels, summarised in
+    // one line; a changed channel is listed, first, though the same finding is
+    // in the factory channels; a document from a file has no other exemption.
+    void factoryChannelsSummarised_data()
+    {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<int>("frequencies"); // of the factory findings
+        QTest::newRow("iaru-r1") << "iaru-r1" << 6;
+        QTest::newRow("iaru-r2") << "iaru-r2" << 6;
+        QTest::newRow("us-general") << "us-general" << 6;
+        QTest::newRow("cept-cb (the channels are not its)") << "cept-cb" << 6;
+    }
+
+    void factoryChannelsSummarised()
+    {
+        QFETCH(QString, plan);
+        QFETCH(int, frequencies);
+        RadioDocument d;
+        newDocument(d);
+        QList<PlanFinding> fs = checkMarked(d, ChoosePlans(lib, {plan}));
+        PlanSummary sum = SummarisePlanFindings(fs);
+        QVERIFY(!fs.isEmpty());
+        QCOMPARE(sum.warnings + sum.information, 0);
+        QCOMPARE(sum.factoryFindings, fs.size());
+        QCOMPARE(sum.factoryFrequencies, frequencies);
+        QVERIFY(sum.factoryLine().contains(QStringLiteral("%1 finding(s) in %2 frequencies").arg(fs.size()).arg(frequencies)));
+
+        // HAM C channel 41 (28.0150 MHz FM, like the factory's) with a tone: the user's.
+        ChannelRecord *touched = nullptr;
+        for (int s = 1; s <= d.rec.ChannelCount(1, 3); ++s)
+            if (d.channels.at(1, s, 3).ChannelNo == 41) touched = &d.channels.at(1, s, 3);
+        QVERIFY(touched);
+        SetChannelTone(*touched, false, 5);
+        fs = checkMarked(d, ChoosePlans(lib, {plan}));
+        sum = SummarisePlanFindings(fs);
+        QVERIFY(sum.warnings + sum.information > 0);
+        QVERIFY(!sum.groups[0].factory);
+        for (int i : sum.groups[0].members) QCOMPARE(fs[i].place(), QStringLiteral("HAM C 41"));
+        for (const FindingGroup &g : sum.groups)
+            for (int i : g.members) QCOMPARE(fs[i].factory, fs[i].place() != "HAM C 41");
+    }
+
+    // Deleting a channel moves the ones after it: they are still the factory's.
+    void factoryChannelsFoundByContent()
+    {
+        RadioDocument d;
+        newDocument(d);
+        const int count = d.rec.ChannelCount(0, 2);
+        QVERIFY(count > 2);
+        for (int s = 1; s < count; ++s) d.channels.at(0, s, 2) = d.channels.at(0, s + 1, 2);
+        d.rec.ChannelCount(0, 2) = I16(count - 1);
+        for (const PlanFinding &f : checkMarked(d, ChoosePlans(lib, {"iaru-r1"}))) QVERIFY2(f.factory, qPrintable(f.place()));
     }
 
     // A mode switched off in the options is refused, not stored as another.

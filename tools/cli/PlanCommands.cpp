@@ -3,9 +3,11 @@
 #include "Commands.h"
 
 #include "document/ChannelPlan.h"
+#include "document/ModInitV.h"
 #include "document/PlanCheck.h"
 #include "document/RadioDocument.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,9 +24,11 @@ vl::PlanLibrary programPlans()
     return lib;
 }
 
-QJsonObject findingJson(const vl::PlanFinding &f)
+QJsonObject findingJson(const vl::PlanFinding &f, int groupKey)
 {
-    return QJsonObject{{"severity", f.severityText()},
+    return QJsonObject{{"groupKey", groupKey},
+                       {"factory", f.factory},
+                       {"severity", f.severityText()},
                        {"rule", f.ruleText()},
                        {"bank", f.bank == 0 ? "HF" : "HAM"},
                        {"group", vl::GroupLabel(f.bank, f.group)},
@@ -44,12 +48,14 @@ int cmdCheck(const QStringList &args)
 {
     QString path;
     QStringList names;
-    bool json = false;
+    bool json = false, all = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--help")) return help("check");
         if (a == QLatin1String("--json")) {
             json = true;
+        } else if (a == QLatin1String("--all")) {
+            all = true;
         } else if (a == QLatin1String("--plan")) {
             if (i + 1 >= args.size()) return usage("check", QStringLiteral("--plan needs a name"));
             names << args[++i];
@@ -71,26 +77,44 @@ int cmdCheck(const QStringList &args)
     vl::RadioDocument doc;
     QString error;
     if (!readPair(path, false, doc.rec, doc.channels, error, false)) return failure(error);
-    const QList<vl::PlanFinding> findings = vl::CheckChannelPlans(doc, plans);
-    const int warnings = vl::CountWarnings(findings);
+    QList<vl::PlanFinding> findings = vl::CheckChannelPlans(doc, plans);
+    // What the user has not touched since a new document is summarised, not listed.
+    vl::RadioDocument defaults;
+    vl::BuildNewDocument(defaults, vl::TemplatePath(QCoreApplication::applicationDirPath()));
+    vl::MarkUnchangedFindings(findings, doc, defaults);
+    const vl::PlanSummary summary = vl::SummarisePlanFindings(findings);
+    const int warnings = summary.warnings + (all ? summary.factoryWarnings : 0);
+    const int information = summary.information + (all ? summary.factoryFindings - summary.factoryWarnings : 0);
 
     if (json) {
         QJsonArray list;
-        for (const vl::PlanFinding &f : findings) list << findingJson(f);
+        for (int g = 0; g < summary.groups.size(); ++g) {
+            if (summary.groups[g].factory && !all) continue;
+            for (int i : summary.groups[g].members) list << findingJson(findings[i], g);
+        }
         const QJsonObject o{{"file", path},
                             {"plans", QJsonArray::fromStringList(names)},
                             {"warnings", warnings},
-                            {"information", int(findings.size()) - warnings},
+                            {"information", information},
+                            {"factoryFindings", summary.factoryFindings},
+                            {"factoryFrequencies", summary.factoryFrequencies},
                             {"findings", list}};
         std::fputs(QJsonDocument(o).toJson(QJsonDocument::Indented).constData(), stdout);
     } else {
-        for (const vl::PlanFinding &f : findings) {
-            std::printf("%s  %s  %s: %s\n", qPrintable(f.place()), qPrintable(f.severityText()), qPrintable(f.ruleText()),
-                        qPrintable(f.message));
+        for (const vl::FindingGroup &g : summary.groups) {
+            if (g.factory && !all) continue;
+            const vl::PlanFinding &f = findings[g.members.first()];
+            if (g.members.size() == 1)
+                std::printf("%s  %s  %s: %s\n", qPrintable(f.place()), qPrintable(f.severityText()), qPrintable(f.ruleText()),
+                            qPrintable(f.message));
+            else
+                std::printf("%s  %s: %s\n", qPrintable(f.severityText()), qPrintable(f.ruleText()),
+                            qPrintable(g.text(findings)));
             if (!f.segment.isEmpty()) std::printf("    %s: %s\n", qPrintable(f.plan), qPrintable(f.segment));
         }
-        std::printf("%d warning(s), %d information under %s.\n", warnings, int(findings.size()) - warnings,
+        std::printf("%d warning(s), %d information under %s.\n", warnings, information,
                     qPrintable(names.join(QStringLiteral(", "))));
+        if (!all && summary.factoryFindings > 0) std::printf("%s --all lists them.\n", qPrintable(summary.factoryLine()));
         // Each plan's source once, not under every finding (--json gives it with each).
         for (const vl::ChannelPlan *p : plans) std::printf("  %s: %s\n", qPrintable(p->name), qPrintable(p->source.text()));
     }

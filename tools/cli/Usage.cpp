@@ -54,9 +54,10 @@ const CommandUsage kCommands[] = {
      "replace the channels of the groups the CSV names;\nthe format is told by the header unless --format names it;\n"
      "a CHIRP list goes to --bank/--group (default HAM A),\n"
      "its rows this radio cannot hold are listed and, with\n--skip-invalid, left out; exit 1 when nothing is imported"},
-    {"check", "check FILE.dat [--plan NAME]... [--json]",
+    {"check", "check FILE.dat [--plan NAME]... [--all] [--json]",
      "check the channels against band plans, licence\nprivileges and channel lists (default: CheckPlans of\n"
-     "the settings file); exit 1 when there are warnings"},
+     "the settings file); one line for a finding over many\nchannels; channels as a new document has them are\n"
+     "counted in one line unless --all; exit 1 when\nwarnings are listed"},
     {"plans", "plans", "list the channel plans with their sources"},
 };
 
