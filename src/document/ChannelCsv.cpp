@@ -404,13 +404,15 @@ const QList<Column> &columns()
                  return QStringLiteral("mode \"%1\" is not one of the enabled modes %2 here")
                      .arg(t.trimmed(), offered.join(QLatin1Char('/')));
              int mode = ChannelModeOfText(m);
-             if (!offered.contains(m)) {
+             if (offered.isEmpty()) {
+                 // No mode enabled (the option window never allows that): no list to follow.
+                 warning = QStringLiteral("no mode is enabled here; %1 imported as it is").arg(m);
+             } else if (!offered.contains(m)) {
                  // Moved as the option window moves a channel whose mode it switches off.
                  int moved = ValidMode(doc.rec.Setup, mode);
-                 if (!offered.contains(ModeName(moved)) && !offered.isEmpty()) moved = ChannelModeOfText(offered.first());
-                 if (!offered.contains(ModeName(moved)))
-                     return QStringLiteral("mode \"%1\" is not offered here and no channel mode is enabled").arg(t.trimmed());
-                 warning = QStringLiteral("mode %1 is not offered here; moved to %2").arg(m, ModeName(moved));
+                 if (!offered.contains(ModeName(moved))) moved = ChannelModeOfText(offered.first());
+                 if (moved != mode)
+                     warning = QStringLiteral("mode %1 is not offered here; moved to %2").arg(m, ModeName(moved));
                  mode = moved;
              }
              r.ch.ChannelMode = I16(mode);
