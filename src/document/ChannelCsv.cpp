@@ -498,7 +498,7 @@ QString at(int line, const QString &column, const QString &reason)
 // column `first` on (the columns before it are the caller's); false when a
 // field is refused (the reasons went to addError).
 bool readFields(const RadioDocument &doc, const QList<int> &position, int first, const CsvRecord &rec, ChannelRow &row,
-                const std::function<void(const QString &)> &addError, QStringList &warnings)
+                const std::function<void(const QString &)> &addError, QStringList &warnings, int &moreWarnings)
 {
     const QList<Column> &table = columns();
     row.line = rec.line;
@@ -526,7 +526,7 @@ bool readFields(const RadioDocument &doc, const QList<int> &position, int first,
                 warning.clear();
             }
         }
-        if (!warning.isEmpty() && warnings.size() < kCsvErrorsListed) warnings << at(rec.line, table[c].name, warning);
+        if (!warning.isEmpty()) AddCsvError(warnings, moreWarnings, at(rec.line, table[c].name, warning));
         if (!why.isEmpty()) {
             addError(at(rec.line, table[c].name, why));
             ok = false;
@@ -622,6 +622,7 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
 
     QList<ChannelRow> rows;
     QHash<QString, int> taken; // "bank/group/number" -> line
+    int moreWarnings = 0;
     const int toneOnColumn = position[columnOf(QStringLiteral("ToneOn"))];
     CsvRecord rec;
     while (reader.next(rec)) {
@@ -633,7 +634,7 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
             continue;
         }
         ChannelRow row;
-        if (!readFields(doc, position, 0, rec, row, addError, result.warnings)) continue;
+        if (!readFields(doc, position, 0, rec, row, addError, result.warnings, moreWarnings)) continue;
         const QString key = QStringLiteral("%1/%2/%3").arg(row.bank).arg(row.group).arg(row.ch.ChannelNo);
         if (taken.contains(key)) {
             addError(at(rec.line, QStringLiteral("Channel"),
@@ -677,6 +678,8 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
     }
 
     ReplaceGroups(doc, rows);
+    // Every value moved is listed; past the first ones they are counted.
+    result.warnings = ListedCsvErrors(result.warnings, moreWarnings);
     QSet<QString> groups;
     for (const ChannelRow &r : rows) groups.insert(QStringLiteral("%1/%2").arg(r.bank).arg(r.group));
     result.channels = int(rows.size());
@@ -706,6 +709,7 @@ ChannelRowsRead ReadChannelRowsFor(const RadioDocument &doc, const QByteArray &d
         return -1;
     };
     int moreErrors = 0;
+    int moreWarnings = 0;
     auto addError = [&](const QString &e) { AddCsvError(result.errors, moreErrors, e); };
     QList<CsvRecord> records;
     CsvReader reader(data, separatorOf(data));
@@ -747,11 +751,12 @@ ChannelRowsRead ReadChannelRowsFor(const RadioDocument &doc, const QByteArray &d
         QList<int> fields = position;
         for (int c = 0; c < fields.size(); ++c)
             if (fields[c] >= rec.fields.size() && c != rxColumn) fields[c] = -1;
-        if (!readFields(doc, fields, kFirstValue, rec, row, addError, result.warnings)) continue;
+        if (!readFields(doc, fields, kFirstValue, rec, row, addError, result.warnings, moreWarnings)) continue;
         settleRow(row, position[columnOf(QStringLiteral("ToneOn"))] >= 0);
         result.rows << row;
     }
     result.errors = ListedCsvErrors(result.errors, moreErrors);
+    result.warnings = ListedCsvErrors(result.warnings, moreWarnings);
     return result;
 }
 

@@ -444,6 +444,22 @@ private slots:
         QVERIFY(again.channels == doc.channels);
     }
 
+    // Every value moved is listed: the first ones, then how many more.
+    void everyMovedValueIsListed()
+    {
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        doc.rec.Setup.ModeUSB = 0;
+        QByteArray csv = "Bank,Group,Channel,RxMHz,Mode\n";
+        for (int n = 1; n <= 99; ++n) csv += "HAM,MEM," + QByteArray::number(n) + ",28.1000,USB\n";
+        for (int n = 1; n <= 51; ++n) csv += "HF,MEM," + QByteArray::number(n) + ",28.1000,USB\n";
+        const CsvImportResult r = ImportChannelCsv(doc, csv);
+        QVERIFY2(r.ok(), qPrintable(r.errors.join('\n')));
+        QCOMPARE(r.warnings.size(), kCsvErrorsListed + 1);
+        QCOMPARE(r.warnings.first(), QStringLiteral("line 2, column Mode: mode USB is not offered here; moved to FM"));
+        QCOMPARE(r.warnings.last(), QStringLiteral("... and 50 more"));
+    }
+
     // The VFO group's channels are exported as packing sends them (a new
     // document numbers them 41..46), and come back in their order.
     void vfoChannelsRoundTrip()
