@@ -92,6 +92,25 @@ void DocumentUndo::Commit()
     emit documentChanged();
 }
 
+void DocumentUndo::RecordChange(const QString &name, const std::function<void()> &change)
+{
+    if (stepping_) return;
+    Commit();
+    change();
+    if (history_.capture(name) == DocumentHistory::Capture::None) return;
+    afterStep();
+    updateActions();
+}
+
+void DocumentUndo::Untracked(const std::function<void()> &change)
+{
+    Commit();
+    change();
+    history_.absorb();
+    updateActions();
+    emit documentChanged();
+}
+
 void DocumentUndo::Reset()
 {
     history_.reset();

@@ -34,6 +34,13 @@ public:
     void WatchUserInput();
     // What the document holds differently now is recorded as a step.
     void Commit();
+    // Whatever changed before is recorded first; then `change` is made to the
+    // document and recorded as one step called `name`, and every open window
+    // shows the document again.
+    void RecordChange(const QString &name, const std::function<void()> &change);
+    // Whatever changed before is recorded first; `change` then is no step
+    // (a save refreshes the record's file identity).
+    void Untracked(const std::function<void()> &change);
     // The document was replaced (new, open, read): the history starts again from it.
     void Reset();
     void Undo();

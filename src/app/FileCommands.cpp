@@ -153,7 +153,7 @@ bool FileCommands::SaveAs()
     }
     const QString previous = state_.doc.DocumentPath;
     state_.doc.DocumentPath = name;
-    const bool ok = SaveDataFile(state_.doc, prompt_, L);
+    const bool ok = store();
     if (!ok) {
         state_.doc.DocumentPath = previous; // nothing was written there
     } else {
@@ -173,7 +173,7 @@ void FileCommands::Save()
         return;
     }
     if (prompt_.ask(OverwriteQuestion(state_.doc.DocumentPath, L), Buttons::OKCancel, Icon::Question) == Answer::OK) {
-        if (SaveDataFile(state_.doc, prompt_, L)) saved(state_.doc.DocumentPath);
+        if (store()) saved(state_.doc.DocumentPath);
         if (captionChanged) captionChanged();
     }
 }
@@ -182,9 +182,18 @@ bool FileCommands::saveForQuestion()
 {
     if (commitEdits) commitEdits();
     if (state_.doc.DocumentState != 0) return SaveAs();
-    const bool ok = SaveDataFile(state_.doc, prompt_, state_.settings.LanguageIndex);
+    const bool ok = store();
     if (ok) saved(state_.doc.DocumentPath);
     if (captionChanged) captionChanged();
+    return ok;
+}
+
+bool FileCommands::store()
+{
+    bool ok = false;
+    const auto save = [&] { ok = SaveDataFile(state_.doc, prompt_, state_.settings.LanguageIndex); };
+    if (outsideHistory) outsideHistory(save);
+    else save();
     return ok;
 }
 

@@ -33,6 +33,9 @@ public:
     std::function<void(bool replaced)> showDocument;
     // The document's file name or saved state changed.
     std::function<void()> captionChanged;
+    // Runs a change of the document that is no edit of its own (a save
+    // refreshes the record's file identity); without it the change just runs.
+    std::function<void(const std::function<void()> &)> outsideHistory;
     // A note for a finished action.
     std::function<void(const QString &)> status;
     // Another installed version has taken over: this one ends at once.
@@ -62,6 +65,8 @@ private:
     // when it has none. false when nothing was saved.
     bool saveForQuestion();
     void saved(const QString &path);
+    // SaveDataFile, outside the undo history.
+    bool store();
 
     AppState &state_;
     Prompt &prompt_;

@@ -7,6 +7,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace vl {
 
 WriteSteps::WriteSteps(AppState &state, Prompt &prompt, LinkEngine &link, LinkPort &port, ReplyTimer &timer,
@@ -22,6 +25,7 @@ WriteSteps::WriteSteps(AppState &state, Prompt &prompt, LinkEngine &link, LinkPo
     link.hooks.finished = [this, stored = std::move(ended)](bool success) {
         if (stored) stored(success);
         imageSent_ = false;
+        kept_.reset();
         link_.imageToSend.reset(); // the review's image is for that write only
     };
     link.writeCheck = CheckCaption();
@@ -135,11 +139,13 @@ void WriteSteps::showReview(const MemoryImage &radio)
         }
         // The review was the confirmation; the engine sends this image as it is.
         link_.imageToSend = toSend;
+        if (KeepsRadioValues(chosen)) kept_ = Kept{radio, mine, chosen};
         link_.confirmedElsewhere = true;
         if (startWrite) startWrite();
         if (!link_.running()) {
             link_.imageToSend.reset();
             link_.confirmedElsewhere = false;
+            kept_.reset();
         }
     });
     review->open();
@@ -147,13 +153,30 @@ void WriteSteps::showReview(const MemoryImage &radio)
 
 void WriteSteps::AfterWrite()
 {
-    if (!state_.settings.VerifyAfterWrite || running()) return;
+    if (std::optional<Kept> kept = std::exchange(kept_, std::nullopt)) {
+        // What the user chose to keep is what the radio holds now: the document
+        // takes it, so that no later write reverts it.
+        const auto keptCount = std::count_if(kept->items.begin(), kept->items.end(),
+                                             [](const CheckItem &i) { return i.radioChanged && i.keepRadio; });
+        auto take = [this, &kept] { KeepRadioValues(state_.doc, kept->radio, kept->mine, kept->items); };
+        if (recordChange) recordChange(KeptValuesStepName(int(keptCount)), take);
+        else take();
+    }
     const MemoryImage sent = state_.image; // the write packed the document into it
+    if (!state_.settings.VerifyAfterWrite) {
+        // Without a read-back the image written is the best knowledge of the radio.
+        state_.referenceImage = sent;
+        state_.referenceName = QStringLiteral("the image just written");
+        return;
+    }
+    if (running()) return;
     const RadioDocument written = state_.doc;
     // Called as the write ends, with its engine still on the stack: the port changes hands afterwards.
     QTimer::singleShot(0, this, [this, sent, written] {
         startRead(true, [this, sent, written](bool ok) {
-            const VerifyOutcome outcome = ok ? CompareReadBack(sent, read_->image(), written) : ReadBackUnanswered();
+            const VerifyOutcome outcome = ok                ? CompareReadBack(sent, read_->image(), written)
+                                          : readStarted_ ? ReadBackUnanswered()
+                                                         : ReadBackPortNotOpened();
             read_.reset();
             if (ok) state_.radioReadThisRun = true;
             if (outcome.verified()) {
@@ -179,7 +202,8 @@ void WriteSteps::startRead(bool verifying, std::function<void(bool ok)> then)
     };
     // The engine is still on the stack here: what follows waits for the event loop.
     h.finished = [this, then](bool ok) { QTimer::singleShot(0, this, [this, then, ok] { then(ok); read_.reset(); }); };
-    if (!read_->Prepare()) {
+    readStarted_ = read_->Prepare();
+    if (!readStarted_) {
         read_.reset();
         then(false);
         return;

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -30,10 +31,14 @@ public:
 
     std::function<void()> startWrite;                 // the write itself: confirmation and progress window
     std::function<void(const QString &)> status;      // a backup that could not be stored
+    // Makes `change` to the document as one undo step called `name` and shows
+    // the document again; without it the change is only made.
+    std::function<void(const QString &name, const std::function<void()> &change)> recordChange;
 
     // Asks for a base when none is known, reads the radio first when chosen, then starts the write.
     void BeginWrite();
-    // After a successful write: reads back and says whether the radio holds what was sent
+    // After a successful write: the values a checked write kept from the radio
+    // go into the document (one undo step); then it reads back and says whether the radio holds what was sent
     // (when the settings ask for it); "Write Data Completed." only once it does, and what
     // was written becomes the reference of the next write.
     void AfterWrite();
@@ -65,7 +70,15 @@ private:
     QPointer<FrmProgress> progress_;
     QPointer<WriteReview> review_;
     bool imageSent_ = false;
+    bool readStarted_ = false; // the last side read opened its port
     bool checkPending_ = false; // the confirmation asked for the check; it starts from the event loop
+    // A reviewed write that keeps some of the radio's values: what it was compared with.
+    struct Kept {
+        MemoryImage radio;
+        MemoryImage mine;
+        QList<CheckItem> items;
+    };
+    std::optional<Kept> kept_;
 };
 
 } // namespace vl

@@ -211,6 +211,9 @@ frmMain::frmMain(AppState &state, Prompt &prompt, QWidget *parent)
     writeSteps_ = std::make_unique<WriteSteps>(state_, prompt_, *link_, tracePort_, WaitTimer, this);
     writeSteps_->startWrite = [this] { startLinkOperation(LinkOperation::Write); };
     writeSteps_->status = [this](const QString &text) { ShowStatus(statusBar(), text, 15000); };
+    writeSteps_->recordChange = [this](const QString &name, const std::function<void()> &change) {
+        Undo->RecordChange(name, change);
+    };
 
     state_.doc.onCaptionChanged = [this] { RebuildCaption(); };
     languageApplied_ = state_.settings.LanguageIndex;
@@ -849,6 +852,7 @@ void frmMain::wireFiles()
     files_->captionChanged = [this] { RebuildCaption(); };
     files_->status = [this](const QString &text) { showStatusNote(text); };
     files_->exitNow = [this] { exitNow(); };
+    files_->outsideHistory = [this](const std::function<void()> &change) { Undo->Untracked(change); };
 }
 
 void frmMain::showReplacedDocument(bool replaced)

@@ -270,9 +270,25 @@ struct Column {
     bool needsPlace; // read only once bank and group are known
     std::function<QString(const RadioDocument &, const ChannelRow &)> toText;
     // Returns the reason a value is refused, or an empty text; `warning` says
-    // why a value taken as it is would not be offered by the window.
+    // how a value was moved to one the window offers.
     std::function<QString(const RadioDocument &, ChannelRow &, const QString &, QString &warning)> fromText;
+    // Copies the fields the column writes.
+    std::function<void(ChannelRecord &to, const ChannelRecord &from)> keep;
 };
+
+template <class... F>
+std::function<void(ChannelRecord &, const ChannelRecord &)> keepFields(F ChannelRecord::*...fields)
+{
+    return [=](ChannelRecord &to, const ChannelRecord &from) { ((to.*fields = from.*fields), ...); };
+}
+
+// The channel the document already holds at the row's place, when there is one.
+const ChannelRecord *heldAt(const RadioDocument &doc, const ChannelRow &row)
+{
+    if (!ChannelNumberFits(row.bank, row.group, row.ch.ChannelNo)) return nullptr;
+    const int slot = doc.FindChannel(row.bank, row.group, row.ch.ChannelNo);
+    return slot > 0 ? &doc.channels.at(row.bank, slot, row.group) : nullptr;
+}
 
 QString onOffText(int v) { return v != 0 ? QStringLiteral("On") : QStringLiteral("Off"); }
 
@@ -289,7 +305,8 @@ Column onOff(const char *name, I16 ChannelRecord::*field)
 {
     return {QLatin1String(name), false, false,
             [field](const RadioDocument &, const ChannelRow &r) { return onOffText(r.ch.*field); },
-            [field](const RadioDocument &, ChannelRow &r, const QString &t, QString &) { return readOnOff(t, r.ch.*field); }};
+            [field](const RadioDocument &, ChannelRow &r, const QString &t, QString &) { return readOnOff(t, r.ch.*field); },
+            keepFields(field)};
 }
 
 Column tone(const char *name, I16 ChannelRecord::*field)
@@ -302,7 +319,8 @@ Column tone(const char *name, I16 ChannelRecord::*field)
                 if (code < 0) return QStringLiteral("\"%1\" is no tone of the QT or DQT table").arg(t.trimmed());
                 r.ch.*field = I16(code);
                 return QString();
-            }};
+            },
+            keepFields(field)};
 }
 
 Column frequency(const char *name, Text<8> ChannelRecord::*field, bool required)
@@ -314,16 +332,29 @@ Column frequency(const char *name, Text<8> ChannelRecord::*field, bool required)
                 double v = 0;
                 return ParseNumber(text, v) && v == 0 ? QString() : text;
             },
-            [field, required](const RadioDocument &doc, ChannelRow &r, const QString &t, QString &) {
+            [field, required](const RadioDocument &doc, ChannelRow &r, const QString &t, QString &warning) {
                 if (t.trimmed().isEmpty()) {
                     r.ch.*field = "";
                     return required ? QStringLiteral("a channel needs a receive frequency") : QString();
                 }
+                // The radio keeps 100 Hz: a finer frequency is rounded as the
+                // channel window rounds what is typed, and the row says so.
+                QString text = t.trimmed();
+                double v = 0;
+                if (ParseNumber(text, v) && std::isfinite(v) && std::fabs(v) < 1e6) {
+                    const QString four = FourDecimals(v);
+                    double r4 = 0;
+                    if (ParseNumber(four, r4) && RoundHalfEven(r4 * 1000000.0) != RoundHalfEven(v * 1000000.0)) {
+                        warning = QStringLiteral("%1 is rounded to %2 MHz, the radio's 100 Hz step").arg(text, four);
+                        text = four;
+                    }
+                }
                 QString stored;
-                const QString why = CheckCsvFrequency(doc, r.bank, t, stored);
+                const QString why = CheckCsvFrequency(doc, r.bank, text, stored);
                 if (why.isEmpty()) r.ch.*field = stored;
                 return why;
-            }};
+            },
+            keepFields(field)};
 }
 
 const QList<Column> &columns()
@@ -334,14 +365,16 @@ const QList<Column> &columns()
          [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
              r.bank = BankOfName(t);
              return r.bank < 0 ? QStringLiteral("\"%1\" is no bank (HF or HAM)").arg(t.trimmed()) : QString();
-         }},
+         },
+         {}},
         {QStringLiteral("Group"), true, true,
          [](const RadioDocument &, const ChannelRow &r) { return GroupLabel(r.bank, r.group); },
          [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
              r.group = GroupNumber(r.bank, t.trimmed().toUpper());
              return r.group < 1 ? QStringLiteral("the %1 bank has no group \"%2\"").arg(BankName(r.bank), t.trimmed())
                                 : QString();
-         }},
+         },
+         {}},
         {QStringLiteral("Channel"), true, true,
          [](const RadioDocument &, const ChannelRow &r) { return QString::number(r.ch.ChannelNo); },
          [](const RadioDocument &, ChannelRow &r, const QString &t, QString &) {
@@ -355,25 +388,37 @@ const QList<Column> &columns()
                      .arg(GroupLabel(r.bank, r.group));
              r.ch.ChannelNo = I16(n);
              return QString();
-         }},
+         },
+         {}},
         frequency("RxMHz", &ChannelRecord::RxFreq, true),
         frequency("TxMHz", &ChannelRecord::TxFreq, false),
         {QStringLiteral("Mode"), false, true,
-         [](const RadioDocument &, const ChannelRow &r) { return ChannelModeName(r.ch.ChannelMode); },
+         // A value no mode list has (a radio read holds the whole byte) as its number.
+         [](const RadioDocument &, const ChannelRow &r) {
+             return IsChannelMode(r.ch.ChannelMode) ? ChannelModeName(r.ch.ChannelMode) : QString::number(r.ch.ChannelMode);
+         },
          [](const RadioDocument &doc, ChannelRow &r, const QString &t, QString &warning) {
              const QString m = t.trimmed().toUpper();
              const QStringList offered = GroupChannelModeList(doc.rec.Setup, r.bank, r.group);
-             Setup all = doc.rec.Setup;
-             all.ModeFM = all.ModeAM = all.ModeUSB = all.ModeLSB = all.ModePA = 1;
-             // A mode the options switch off is still held by the radio.
-             if (!offered.contains(m) && GroupChannelModeList(all, r.bank, r.group).contains(m))
-                 warning = QStringLiteral("mode %1 is switched off in the options; imported as it is").arg(m);
-             else if (!offered.contains(m))
+             if (!ModeNames().mid(0, ModePAIndex + 1).contains(m))
                  return QStringLiteral("mode \"%1\" is not one of the enabled modes %2 here")
                      .arg(t.trimmed(), offered.join(QLatin1Char('/')));
-             r.ch.ChannelMode = I16(ChannelModeOfText(m));
+             int mode = ChannelModeOfText(m);
+             if (offered.isEmpty()) {
+                 // No mode enabled (the option window never allows that): no list to follow.
+                 warning = QStringLiteral("no mode is enabled here; %1 imported as it is").arg(m);
+             } else if (!offered.contains(m)) {
+                 // Moved as the option window moves a channel whose mode it switches off.
+                 int moved = ValidMode(doc.rec.Setup, mode);
+                 if (!offered.contains(ModeName(moved))) moved = ChannelModeOfText(offered.first());
+                 if (moved != mode)
+                     warning = QStringLiteral("mode %1 is not offered here; moved to %2").arg(m, ModeName(moved));
+                 mode = moved;
+             }
+             r.ch.ChannelMode = I16(mode);
              return QString();
-         }},
+         },
+         keepFields(&ChannelRecord::ChannelMode)},
         tone("RxTone", &ChannelRecord::RxTone),
         tone("TxTone", &ChannelRecord::TxTone),
         onOff("Scan", &ChannelRecord::ScanAdd),
@@ -392,7 +437,8 @@ const QList<Column> &columns()
              else if (int n = 0; ParseInteger(v, n) && n >= 0 && n <= kShiftDirectionStoredHigh) r.ch.ShiftDirection = I16(n);
              else return QStringLiteral("\"%1\" is neither + nor -").arg(v);
              return QString();
-         }},
+         },
+         keepFields(&ChannelRecord::ShiftDirection)},
         onOff("Public", &ChannelRecord::PublicChannel),
         onOff("HiCut", &ChannelRecord::HiCut),
         onOff("NbAnl", &ChannelRecord::NbAnl),
@@ -411,13 +457,21 @@ const QList<Column> &columns()
              int n = 0;
              if (!ParseInteger(v, n) || n < 1 || n > kRogerPatterns)
                  return QStringLiteral("\"%1\" is neither Off nor a valid roger-beep pattern").arg(v);
-             // A pattern switched off (no tone) is still held by the radio.
-             if (!IsValidPattern(doc.rec, n))
-                 warning = QStringLiteral("roger-beep pattern %1 is switched off; imported as it is").arg(n);
              r.ch.RogerOn = 1;
              r.ch.RogerPattern = I16(n);
+             // Moved as the roger-beep window moves a channel whose pattern it switches off.
+             if (!IsValidPattern(doc.rec, n)) {
+                 if (CountValidPatterns(doc.rec) == 0) {
+                     r.ch.RogerOn = 0;
+                     warning = QStringLiteral("roger-beep pattern %1 is switched off and no other is valid; moved to Off").arg(n);
+                 } else {
+                     r.ch.RogerPattern = I16(ValidPatternOr(doc.rec, n));
+                     warning = QStringLiteral("roger-beep pattern %1 is switched off; moved to %2").arg(n).arg(r.ch.RogerPattern);
+                 }
+             }
              return QString();
-         }},
+         },
+         keepFields(&ChannelRecord::RogerOn, &ChannelRecord::RogerPattern)},
         // Added columns: what the radio holds beyond the window's view.
         onOff("ToneOn", &ChannelRecord::ToneOn),
         {QStringLiteral("RogerPattern"), false, false,
@@ -429,7 +483,8 @@ const QList<Column> &columns()
                  return QStringLiteral("\"%1\" is no roger-beep pattern number (0..%2)").arg(t.trimmed()).arg(kRogerPatternStoredHigh);
              if (r.ch.RogerOn == 0) r.ch.RogerPattern = I16(n);
              return QString();
-         }},
+         },
+         keepFields(&ChannelRecord::RogerPattern)},
     };
     return table;
 }
@@ -443,7 +498,7 @@ QString at(int line, const QString &column, const QString &reason)
 // column `first` on (the columns before it are the caller's); false when a
 // field is refused (the reasons went to addError).
 bool readFields(const RadioDocument &doc, const QList<int> &position, int first, const CsvRecord &rec, ChannelRow &row,
-                const std::function<void(const QString &)> &addError, QStringList &warnings)
+                const std::function<void(const QString &)> &addError, QStringList &warnings, int &moreWarnings)
 {
     const QList<Column> &table = columns();
     row.line = rec.line;
@@ -460,8 +515,18 @@ bool readFields(const RadioDocument &doc, const QList<int> &position, int first,
             continue;
         }
         QString warning;
-        const QString why = table[c].fromText(doc, row, rec.fields[position[c]], warning);
-        if (!warning.isEmpty() && warnings.size() < kCsvErrorsListed) warnings << at(rec.line, table[c].name, warning);
+        QString why = table[c].fromText(doc, row, rec.fields[position[c]], warning);
+        // What the document already holds at this place stays as it is: a file
+        // exported from it comes back unchanged, whatever a window would offer.
+        if ((!why.isEmpty() || !warning.isEmpty()) && table[c].keep && placed) {
+            const ChannelRecord *held = heldAt(doc, row);
+            if (held && table[c].toText(doc, ChannelRow{0, row.bank, row.group, *held}) == rec.fields[position[c]].trimmed()) {
+                table[c].keep(row.ch, *held);
+                why.clear();
+                warning.clear();
+            }
+        }
+        if (!warning.isEmpty()) AddCsvError(warnings, moreWarnings, at(rec.line, table[c].name, warning));
         if (!why.isEmpty()) {
             addError(at(rec.line, table[c].name, why));
             ok = false;
@@ -557,6 +622,7 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
 
     QList<ChannelRow> rows;
     QHash<QString, int> taken; // "bank/group/number" -> line
+    int moreWarnings = 0;
     const int toneOnColumn = position[columnOf(QStringLiteral("ToneOn"))];
     CsvRecord rec;
     while (reader.next(rec)) {
@@ -568,7 +634,7 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
             continue;
         }
         ChannelRow row;
-        if (!readFields(doc, position, 0, rec, row, addError, result.warnings)) continue;
+        if (!readFields(doc, position, 0, rec, row, addError, result.warnings, moreWarnings)) continue;
         const QString key = QStringLiteral("%1/%2/%3").arg(row.bank).arg(row.group).arg(row.ch.ChannelNo);
         if (taken.contains(key)) {
             addError(at(rec.line, QStringLiteral("Channel"),
@@ -580,6 +646,14 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
         }
         taken.insert(key, rec.line);
         settleRow(row, toneOnColumn >= 0);
+        // A row that reads exactly as the channel the document holds there is
+        // that channel: what no column shows (the tone kinds the panel keeps,
+        // the copy of the frequency) stays as well.
+        if (const ChannelRecord *held = heldAt(doc, row)) {
+            const ChannelRow was{0, row.bank, row.group, *held};
+            if (std::all_of(table.begin(), table.end(), [&](const Column &c) { return c.toText(doc, was) == c.toText(doc, row); }))
+                row.ch = *held;
+        }
         rows << row;
     }
     if (!reader.error().isEmpty()) return brokenQuote();
@@ -604,6 +678,8 @@ CsvImportResult ImportChannelCsv(RadioDocument &doc, const QByteArray &data)
     }
 
     ReplaceGroups(doc, rows);
+    // Every value moved is listed; past the first ones they are counted.
+    result.warnings = ListedCsvErrors(result.warnings, moreWarnings);
     QSet<QString> groups;
     for (const ChannelRow &r : rows) groups.insert(QStringLiteral("%1/%2").arg(r.bank).arg(r.group));
     result.channels = int(rows.size());
@@ -633,6 +709,7 @@ ChannelRowsRead ReadChannelRowsFor(const RadioDocument &doc, const QByteArray &d
         return -1;
     };
     int moreErrors = 0;
+    int moreWarnings = 0;
     auto addError = [&](const QString &e) { AddCsvError(result.errors, moreErrors, e); };
     QList<CsvRecord> records;
     CsvReader reader(data, separatorOf(data));
@@ -674,11 +751,12 @@ ChannelRowsRead ReadChannelRowsFor(const RadioDocument &doc, const QByteArray &d
         QList<int> fields = position;
         for (int c = 0; c < fields.size(); ++c)
             if (fields[c] >= rec.fields.size() && c != rxColumn) fields[c] = -1;
-        if (!readFields(doc, fields, kFirstValue, rec, row, addError, result.warnings)) continue;
+        if (!readFields(doc, fields, kFirstValue, rec, row, addError, result.warnings, moreWarnings)) continue;
         settleRow(row, position[columnOf(QStringLiteral("ToneOn"))] >= 0);
         result.rows << row;
     }
     result.errors = ListedCsvErrors(result.errors, moreErrors);
+    result.warnings = ListedCsvErrors(result.warnings, moreWarnings);
     return result;
 }
 

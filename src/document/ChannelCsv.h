@@ -5,7 +5,9 @@
 //
 // An import checks every row with the channel window's rules and changes the
 // document only when no row is wrong; it replaces the channels of the groups
-// the file names and leaves every other group alone.
+// the file names and leaves every other group alone. A value the document
+// already holds at that place (same bank, group and channel) is kept as it
+// is, so a file exported from a document comes back into it unchanged.
 
 #include "document/Places.h"
 #include "document/RadioDocument.h"
@@ -113,7 +115,7 @@ QStringList ListedCsvErrors(const QStringList &kept, int more, int shown = kCsvE
 struct CsvImportResult {
     QStringList errors;   // the first "line N, column X: reason", in file order
     int moreErrors = 0;   // errors past those, counted only
-    QStringList warnings; // rows imported as they are although the window would not offer them
+    QStringList warnings; // values moved to what the window offers, frequencies rounded to the radio's step
     int channels = 0;     // channels written (0 when any row was wrong)
     int groups = 0;       // groups replaced
     bool ok() const { return errors.isEmpty(); }

@@ -57,9 +57,11 @@ SheetTable groupTable(const RadioDocument &doc, int bank, int group, int l)
 
     std::map<int, QStringList> byNumber;
     const int count = std::clamp<int>(doc.ChannelCount(bank, group), 0, kSlots);
-    for (int s = 1; s <= count; ++s) {
+    const bool vfo = group == VfoGroup(bank);
+    // The radio's one VFO entry gets the last channel listed, whatever its number.
+    for (int s = vfo ? std::max(count, 1) : 1; s <= count; ++s) {
         const ChannelRecord &c = doc.Channel(bank, s, group);
-        const int n = c.ChannelNo;
+        const int n = vfo ? 1 : int(c.ChannelNo);
         if (n < 1 || n >= rows || byNumber.count(n)) continue;
         const int mode = c.ChannelMode >= ModeFMIndex && c.ChannelMode <= ModePAIndex ? int(c.ChannelMode) : int(ModeFMIndex);
         byNumber[n] = QStringList{
@@ -69,10 +71,10 @@ SheetTable groupTable(const RadioDocument &doc, int bank, int group, int l)
             at(modes, SelectText(modes, ModeName(mode))),
             at(codes, SelectPosition(codes, 1, c.ToneOn != 0 ? c.RxTone : 0)),
             at(codes, SelectPosition(codes, 1, c.ToneOn != 0 ? c.TxTone : 0)),
-            at(scan, SelectIndex(scan, c.ScanAdd)),
+            at(scan, SelectIndex(scan, SwitchSent(c.ScanAdd))),
             at(shift, SelectPosition(shift, c.ShiftOn, c.ShiftDirection)),
-            at(offOn, SelectIndex(offOn, c.PublicChannel)),
-            at(offOn, SelectIndex(offOn, c.BusyLock)),
+            at(offOn, SelectIndex(offOn, SwitchSent(c.PublicChannel))),
+            at(offOn, SelectIndex(offOn, SwitchSent(c.BusyLock))),
             at(roger, SelectValue(roger, c.RogerOn, c.RogerPattern)),
         };
     }
@@ -98,7 +100,7 @@ QString shownOption(const OptRow &row, const DocumentRecord &rec, int l)
     case OptKind::ModeEnable: return row.field.get && row.field.get(rec) != 0 ? ChCap::On(l) : ChCap::Off(l);
     case OptKind::StartText: return StartTextShown(rec.Setup);
     case OptKind::SwrMax: return SwrMaxText(rec.Setup.SwrMax);
-    case OptKind::TxOffset: return TxOffsetText(rec.TxOffset);
+    case OptKind::TxOffset: return TxOffsetText(rec.TxOffset) + QStringLiteral(" MHz");
     default: break;
     }
     const QStringList items = OptRowItems(row, rec, l);

@@ -424,7 +424,7 @@ void DocumentHistory::setRuns(Step &s, QByteArray runs) const
     s.runs = std::move(runs);
 }
 
-DocumentHistory::Capture DocumentHistory::capture()
+DocumentHistory::Capture DocumentHistory::capture(const QString &name)
 {
     const QByteArray rec = toBytes(doc_.rec);
     QByteArray channelRuns;
@@ -440,7 +440,7 @@ DocumentHistory::Capture DocumentHistory::capture()
             }
     if (channelRuns.isEmpty() && rec == baseRec_) return Capture::None;
 
-    if (channelRuns.isEmpty() && sameOutsidePosition(baseRec_, rec)) {
+    if (channelRuns.isEmpty() && name.isEmpty() && sameOutsidePosition(baseRec_, rec)) {
         // Moving around: the step below ends where the user now is. Before
         // the first step the move stays pending and joins the first step.
         if (index_ > 0) {
@@ -465,7 +465,7 @@ DocumentHistory::Capture DocumentHistory::capture()
     DocumentRecord beforeRec;
     fromBytes(baseRec_, beforeRec);
     Step s;
-    s.text = DescribeChange(beforeRec, baseChannels_, doc_.rec, doc_.channels);
+    s.text = name.isEmpty() ? DescribeChange(beforeRec, baseChannels_, doc_.rec, doc_.channels) : name;
     if (s.text.isEmpty()) s.text = QStringLiteral("Channel data");
     setRuns(s, std::move(runs));
     steps_.resize(std::size_t(index_));

@@ -37,8 +37,9 @@ public:
         Position, // only the window position changed: the step below now ends there
                   // (before the first step the move waits for it)
     };
-    // Records what changed in the document since the last capture.
-    Capture capture();
+    // Records what changed in the document since the last capture; a step
+    // that is given a name is called so instead of after its first change.
+    Capture capture(const QString &name = {});
 
     // Both capture first, so that a change not yet recorded is undone as a step of its own.
     bool undo();

@@ -53,7 +53,10 @@ QVector<BeepStep> PreviewSequence(const RogerBeepPattern &raw)
     const RogerBeepPattern p = ClampedPattern(raw);
     QVector<BeepStep> steps;
     if (!WorthPlaying(p)) return steps;
-    for (int pass = 0; pass < p.PatternValueA; ++pass) {
+    // As many passes as the radio's byte carries: the editor's list stops at
+    // 10, the radio does not.
+    const int passes = std::uint8_t(raw.PatternValueA);
+    for (int pass = 0; pass < passes; ++pass) {
         for (std::size_t i = 0; i < p.Tone.v.size(); ++i) {
             const int length = p.Tone.v[i].ToneLength * 10;
             if (length <= 4) continue;

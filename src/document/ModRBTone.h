@@ -30,7 +30,8 @@ int TotalLength(const RogerBeepPattern &p);
 inline bool WorthPlaying(const RogerBeepPattern &p) { return TotalLength(p) > 4; }
 
 // What a preview plays, of the clamped pattern: nothing unless it is worth
-// playing; otherwise PatternValueA passes, in each
+// playing; otherwise as many passes as the radio gets (the low byte of
+// PatternValueA, which the packer sends), in each
 // pass every tone longer than 4 ms in order, at the stored frequency as the
 // radio plays it (0..255 × 10 Hz; 48 Hz or less is a silence of the tone's
 // length), then the pause, also after the last pass.

@@ -55,7 +55,7 @@ QStringList WxRowTexts(const BroadcastChannelEntry &e, int lang)
 {
     if (e.InUse != 1) return {QString(), QString(), QString(), QString()};
     return {WxFrequencyText(e.Frequency), QString(), atPosition(WxColumnItems(3, lang), e.Bandwidth),
-            atPosition(WxColumnItems(4, lang), e.ScanAdd)};
+            atPosition(WxColumnItems(4, lang), SwitchSent(e.ScanAdd))};
 }
 
 QStringList WxChannelNumbers(const DocumentRecord &rec)
@@ -115,7 +115,10 @@ bool CommitWxFrequency(DocumentRecord &rec, int entry, const QString &typed)
     BroadcastChannelEntry &e = rec.BroadcastChannel(entry);
     // The text the row shows, committed unchanged, stores nothing: the check
     // below would move an off-raster frequency and reset EntryWordA.
+    // An empty row committed empty is no edit either: the weather channel
+    // list it refills must not store another current channel.
     if (e.InUse == 1 && typed == WxFrequencyText(e.Frequency)) return false;
+    if (e.InUse != 1 && typed.trimmed().isEmpty()) return false;
     const QString checked = TV_CH_CheckFre(typed);
     double v;
     if (checked.isEmpty() || !ParseNumber(checked, v)) {

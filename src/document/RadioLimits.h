@@ -190,6 +190,10 @@ inline constexpr FieldLimits kChannelFieldLimits[] = {
 constexpr int kRogerPatternStoredHigh = 15;
 constexpr int kShiftDirectionStoredHigh = 3;
 
+// A switch the radio keeps in one bit gets 1 for any value but 0: windows
+// show it so, whatever a file put into the field.
+constexpr int SwitchSent(int value) { return value != 0 ? 1 : 0; }
+
 // ---- radio-wide settings ----------------------------------------------------
 
 // The repeater offset every shifted channel transmits with ("Tx Offset"), in units of 100 Hz.

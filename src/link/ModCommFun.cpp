@@ -1,6 +1,7 @@
 #include "link/ModCommFun.h"
 
 #include "document/ModFun.h"
+#include "document/ModRBPattern.h"
 #include "document/Places.h"
 #include "document/RadioLimits.h"
 
@@ -138,6 +139,9 @@ constexpr int kRxFreqByte = 0;
 constexpr int kTxFreqByte = 12;
 
 // ---- settings layout --------------------------------------------------------
+
+constexpr int kPublicRogerAddress = 0x6508;
+constexpr std::uint8_t kPublicRogerOn = 0x10; // PublicRogerEnable
 //
 // Every byte-sized setting is listed once; the pack and unpack visitors walk
 // the same list.
@@ -193,9 +197,9 @@ void describeSetup(R &r, V &v)
     v.bits(0x6507, s.PublicNbAnl, 1, 1);
     v.bits(0x6507, s.PublicEcho, 2, 1);
     v.bits(0x6507, s.PublicAdd10K, 3, 1);
-    v.bits(0x6508, s.PublicRogerPattern, 0, 4);
-    v.bits(0x6508, s.PublicRogerEnable, 4, 1);
-    v.bits(0x6508, s.BroadcastWord11, 5, 1);
+    v.bits(kPublicRogerAddress, s.PublicRogerPattern, 0, 4);
+    v.bits(kPublicRogerAddress, s.PublicRogerEnable, 4, 1);
+    v.bits(kPublicRogerAddress, s.BroadcastWord11, 5, 1);
     v.byte(0x6509, s.KeyBeep, 0);
     v.byte(0x650A, s.MicGain, 0);
     v.byte(0x650B, s.Nog, 0);
@@ -488,8 +492,24 @@ void PackSetup(RadioDocument &doc, MemoryImage &img, QStringList *warnings)
         warnings->append(QStringLiteral("ActiveBank %1 names no bank of the radio; %2 (HAM) is written.")
                              .arg(r.ActiveBank)
                              .arg(bank));
-    img.bytes[kBankWordAddress] = std::uint8_t((r.Setup.SetupWord0 + 1) * 16 + bank);
+    // SetupWord0 + 1 fills the high nibble: a value beyond it would wrap into another.
+    const int word0 = std::clamp<int>(r.Setup.SetupWord0, -1, 14);
+    if (word0 != r.Setup.SetupWord0 && warnings)
+        warnings->append(QStringLiteral("SetupWord0 %1 does not fit the radio's four bits; %2 is written.")
+                             .arg(r.Setup.SetupWord0)
+                             .arg(word0));
+    img.bytes[kBankWordAddress] = std::uint8_t((word0 + 1) * 16 + bank);
     img.bytes[kReservedZero] = 0;
+    // The option window shows a public roger beep whose pattern is no valid
+    // one as OFF (it has no entry for it): the radio gets OFF as well.
+    const int pattern = r.Setup.PublicRogerPattern;
+    if (r.Setup.PublicRogerEnable != 0 && !IsValidPattern(r, pattern)) {
+        img.bytes[kPublicRogerAddress] = std::uint8_t(img.bytes[kPublicRogerAddress] & ~kPublicRogerOn);
+        if (warnings)
+            warnings->append(QStringLiteral("Public Roger: pattern %1 is no valid roger-beep pattern, so the option "
+                                            "window shows OFF; OFF is written.")
+                                 .arg(pattern));
+    }
     for (int j = 0; j < 5; ++j) {
         const std::uint16_t code = SegmentCode(QChar(char16_t(r.Setup.StartText.b[std::size_t(j)])));
         img.bytes[std::size_t(kStartTextAddress + 2 * j)] = std::uint8_t(code & 0xFF);

@@ -2,8 +2,10 @@
 
 #include "link/ImageDiff.h"
 
+#include <QMap>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 namespace vl {
 
@@ -71,6 +73,13 @@ QList<ImageSection> AllSections()
     QList<ImageSection> out;
     for (const SectionName &n : kSections) out << n.section;
     return out;
+}
+
+QString SectionKeysText()
+{
+    QStringList keys{QStringLiteral("channels")};
+    for (const SectionName &n : kSections) keys << QLatin1String(n.key);
+    return keys.join(QStringLiteral(", "));
 }
 
 bool ParseSections(const QString &list, QList<ImageSection> &out, QString *wrong)
@@ -141,9 +150,142 @@ MemoryImage ImageToSend(const MemoryImage &radio, const MemoryImage &mine, const
     return out;
 }
 
-QString NoChangesText()
+namespace {
+
+// Offset and width of every field of a record, in the order of its bytes.
+struct LeafBounds {
+    QList<QPair<int, int>> leaves;
+    int offset = 0;
+    void leaf(int size)
+    {
+        leaves.append({offset, size});
+        offset += size;
+    }
+    void operator()(const char *, std::int16_t &) { leaf(2); }
+    void operator()(const char *, std::int32_t &) { leaf(4); }
+    void operator()(const char *, std::uint8_t &) { leaf(1); }
+    void operator()(const char *, double &) { leaf(8); }
+    template <int N> void operator()(const char *, Text<N> &) { leaf(N); }
+    template <class T, class... D> void operator()(const char *name, Array<T, D...> &a)
+    {
+        for (auto &e : a.v) (*this)(name, e);
+    }
+    template <class T> requires requires(T &t, LeafBounds &s) { t.describe(s); }
+    void operator()(const char *, T &rec) { rec.describe(*this); }
+};
+
+template <class R>
+const QList<QPair<int, int>> &leavesOf()
 {
-    return QStringLiteral("No changes: the radio already holds this document.");
+    static const QList<QPair<int, int>> leaves = [] {
+        R r{};
+        LeafBounds b;
+        r.describe(b);
+        return b.leaves;
+    }();
+    return leaves;
+}
+
+// Every field that differs between `from` and `to` takes its value from `to`
+// in `target`; a field they agree on keeps the target's own value.
+template <class R>
+void takeChangedFields(R &target, const R &from, const R &to)
+{
+    const QByteArray a = toBytes(from), b = toBytes(to);
+    QByteArray t = toBytes(target);
+    for (const auto &[offset, size] : leavesOf<R>())
+        if (std::memcmp(a.constData() + offset, b.constData() + offset, std::size_t(size)) != 0)
+            std::memcpy(t.data() + offset, b.constData() + offset, std::size_t(size));
+    fromBytes(t, target);
+}
+
+// The channels of a group by number.
+QMap<int, ChannelRecord> channelsByNumber(const RadioDocument &doc, int bank, int group)
+{
+    QMap<int, ChannelRecord> out;
+    const int count = std::clamp(doc.ChannelCount(bank, group), 0, kSlots);
+    for (int k = 1; k <= count; ++k) out.insert(doc.Channel(bank, k, group).ChannelNo, doc.Channel(bank, k, group));
+    return out;
+}
+
+// The slot of the document's channel that the radio's entry n of the group
+// stands for: the VFO entry is the last channel listed, whatever its number.
+int slotOfEntry(const RadioDocument &doc, int bank, int group, int n)
+{
+    const int count = std::clamp(doc.ChannelCount(bank, group), 0, kSlots);
+    if (group == VfoGroup(bank)) return count;
+    return RadioDocument::FindChannel(doc.rec, doc.channels, bank, group, n);
+}
+
+void removeSlot(RadioDocument &doc, int bank, int group, int slot)
+{
+    const int count = std::clamp(doc.ChannelCount(bank, group), 0, kSlots);
+    for (int k = slot; k < count; ++k) doc.Channel(bank, k, group) = doc.Channel(bank, k + 1, group);
+    doc.rec.ChannelCount(bank, group) = I16(count - 1);
+}
+
+} // namespace
+
+bool KeepsRadioValues(const QList<CheckItem> &items)
+{
+    return std::any_of(items.begin(), items.end(), [](const CheckItem &i) { return i.radioChanged && i.keepRadio; });
+}
+
+QString KeptValuesStepName(int count)
+{
+    return count == 1 ? QStringLiteral("Keep the radio's value") : QStringLiteral("Keep the radio's values (%1)").arg(count);
+}
+
+QList<DiffRow> KeepRadioValues(RadioDocument &doc, const MemoryImage &radio, const MemoryImage &mine,
+                               const QList<CheckItem> &items)
+{
+    if (!KeepsRadioValues(items)) return {};
+    // The document as it writes now and as it would write what was sent: they
+    // differ exactly in the items kept.
+    const MemoryImage sent = ImageToSend(radio, mine, items);
+    RadioDocument writes = doc, keeps = doc;
+    ImageToDocument(mine, writes);
+    ImageToDocument(sent, keeps);
+    const RadioDocument before = doc;
+
+    const auto counts = doc.rec.ChannelCount;
+    takeChangedFields(doc.rec, writes.rec, keeps.rec);
+    doc.rec.ChannelCount = counts; // channels are matched by number below
+    for (int bank = 0; bank <= 1; ++bank)
+        for (int group = 1; group <= GroupsInBank(bank); ++group) {
+            const QMap<int, ChannelRecord> was = channelsByNumber(writes, bank, group);
+            const QMap<int, ChannelRecord> now = channelsByNumber(keeps, bank, group);
+            QList<int> numbers = was.keys() + now.keys();
+            std::sort(numbers.begin(), numbers.end());
+            numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+            for (int n : numbers) {
+                const bool inWas = was.contains(n), inNow = now.contains(n);
+                if (inWas && inNow && was[n] == now[n]) continue;
+                const int slot = inWas ? slotOfEntry(doc, bank, group, n) : 0;
+                if (inWas && slot < 1) continue; // the document lists no channel for it
+                if (inWas && inNow) takeChangedFields(doc.Channel(bank, slot, group), was[n], now[n]);
+                else if (inWas) removeSlot(doc, bank, group, slot);
+                else {
+                    const int count = std::clamp(doc.ChannelCount(bank, group), 0, kSlots);
+                    if (count >= kSlots) continue;
+                    doc.rec.ChannelCount(bank, group) = I16(count + 1);
+                    doc.Channel(bank, count + 1, group) = now[n];
+                }
+            }
+        }
+    doc.SetBandRangeFromActiveBank();
+    return DiffDocuments(before, doc);
+}
+
+QString NoChangesText(const QList<ImageSection> &sections)
+{
+    const QList<ImageSection> all = AllSections();
+    if (std::all_of(all.begin(), all.end(), [&](ImageSection s) { return sections.contains(s); }))
+        return QStringLiteral("No changes: the radio already holds this document.");
+    QStringList keys;
+    for (ImageSection s : sections) keys << SectionKey(s);
+    return QStringLiteral("No changes: the radio already holds these sections of the document (%1).")
+        .arg(keys.join(QStringLiteral(", ")));
 }
 
 bool SameTransfer(const MemoryImage &a, const MemoryImage &b)

@@ -17,6 +17,8 @@ namespace vl {
 // "channels:HF", "channels:HAM", "options", "weather", "rogerbeep".
 QString SectionKey(ImageSection s);
 QList<ImageSection> AllSections();
+// Every word ParseSections takes, for a message: "channels, channels:HF, …".
+QString SectionKeysText();
 // A comma-separated list of keys; "channels" stands for both banks. false
 // with the word that names no section.
 bool ParseSections(const QString &list, QList<ImageSection> &out, QString *wrong = nullptr);
@@ -44,8 +46,22 @@ QList<CheckItem> CompareThreeWay(const MemoryImage &base, const MemoryImage &rad
 // The radio's image with the document's bits in every item that is to be written.
 MemoryImage ImageToSend(const MemoryImage &radio, const MemoryImage &mine, const QList<CheckItem> &items);
 
+// Puts every value a checked write keeps from the radio (items the radio
+// changed and whose choice keeps it) into the document, field by field, so
+// that the document writes what the radio holds there and keeps its own
+// values elsewhere: a channel the radio added is appended to its group, one
+// it removed is removed. `radio` and `mine` are the images the items were
+// compared with. Returns the rows of what changed in the document.
+QList<DiffRow> KeepRadioValues(RadioDocument &doc, const MemoryImage &radio, const MemoryImage &mine,
+                               const QList<CheckItem> &items);
+// Whether any item keeps the radio's value.
+bool KeepsRadioValues(const QList<CheckItem> &items);
+// The name of the undo step that takes those values into the document.
+QString KeptValuesStepName(int count);
+
 // Said when what would be written is what the radio holds: nothing is sent.
-QString NoChangesText();
+// A write of some sections names them.
+QString NoChangesText(const QList<ImageSection> &sections = AllSections());
 
 // true when the two images agree over the transferred range.
 bool SameTransfer(const MemoryImage &a, const MemoryImage &b);

@@ -18,6 +18,7 @@ MemoryImage ReadBackStart(const MemoryImage &sent);
 struct VerifyOutcome {
     bool answered = false; // the radio answered the read-back
     QList<DiffRow> rows;   // places where it differs from what was sent
+    bool portOpened = true; // false: the read-back could not open the port, so the radio was never asked
     bool verified() const { return answered && rows.isEmpty(); }
     // "Verified: …", the heading of the list of places, or that the radio did not answer.
     QString headline() const;
@@ -29,5 +30,6 @@ struct VerifyOutcome {
 // `doc` is the document that was written: the rows unpack over it.
 VerifyOutcome CompareReadBack(const MemoryImage &sent, const MemoryImage &back, const RadioDocument &doc);
 VerifyOutcome ReadBackUnanswered();
+VerifyOutcome ReadBackPortNotOpened();
 
 } // namespace vl

@@ -5,6 +5,7 @@
 // backups in its own folder.
 
 #include "AppFixture.h"
+#include "app/DocumentUndo.h"
 #include "app/FrmBackups.h"
 #include "app/WriteReview.h"
 #include "app/WriteSafety.h"
@@ -43,6 +44,13 @@ const QDateTime kWhen(QDate(2026, 12, 12), QTime(20, 41, 7));
 QByteArray looseBytes(const QByteArray &image)
 {
     return image.mid(0x6386, 0x6400 - 0x6386) + image.mid(0x658A, kTransferEnd - 0x658A);
+}
+
+MemoryImage imageOf(const QByteArray &transfer)
+{
+    MemoryImage img;
+    std::copy(transfer.begin(), transfer.end(), img.bytes.begin());
+    return img;
 }
 
 void fillLoose(MemoryImage &img, int pattern)
@@ -289,11 +297,12 @@ private slots:
         QTest::addColumn<int>("tone");       // what the radio holds afterwards: HF A 1 entry byte 5
         QTest::addColumn<int>("beep");       // 0x6509
         QTest::addColumn<int>("gain");       // 0x650A
-        QTest::newRow("defaults: the radio's beep kept") << false << true << true << true << 5 << 1 << 11;
-        QTest::newRow("overwrite: the document's beep sent") << true << true << true << true << 5 << 0 << 11;
-        QTest::newRow("options unticked: options as the radio holds them") << true << true << false << true << 5 << 1 << 7;
-        QTest::newRow("channels unticked") << false << false << true << true << 3 << 1 << 11;
-        QTest::newRow("cancel writes nothing") << true << true << true << false << 3 << 1 << 7;
+        QTest::addColumn<bool>("kept");      // the radio's beep went into the document
+        QTest::newRow("defaults: the radio's beep kept") << false << true << true << true << 5 << 1 << 11 << true;
+        QTest::newRow("overwrite: the document's beep sent") << true << true << true << true << 5 << 0 << 11 << false;
+        QTest::newRow("options unticked: options as the radio holds them") << true << true << false << true << 5 << 1 << 7 << false;
+        QTest::newRow("channels unticked") << false << false << true << true << 3 << 1 << 11 << true;
+        QTest::newRow("cancel writes nothing") << true << true << true << false << 3 << 1 << 7 << false;
     }
     void checkRadioBeforeWriting()
     {
@@ -304,6 +313,7 @@ private slots:
         QFETCH(int, tone);
         QFETCH(int, beep);
         QFETCH(int, gain);
+        QFETCH(bool, kept);
         CheckSession r;
         QVERIFY(r.startSim());
         r.open();
@@ -349,6 +359,24 @@ private slots:
                                                    : (QStringList{"ZM6200  read", "ZM6200  read"}));
         // The next write sends the document again, not the reviewed image.
         QVERIFY(!r.w->link().imageToSend);
+
+        // The next review starts from what was written.
+        AppState &now = *r.state;
+        if (accept) QCOMPARE(now.referenceImage.transferBytes(), held);
+        // The value kept from the radio is the document's now, as one step of its own.
+        QCOMPARE(int(now.doc.rec.Setup.KeyBeep), kept ? 1 : 0);
+        QCOMPARE(r.w->Undo->history().undoText() == QStringLiteral("Keep the radio's value"), kept);
+        if (kept) {
+            // The next plain write (the check unticked after the read) keeps it too.
+            QVERIFY(r.startRadio(imageOf(held)));
+            prompt.asked.clear();
+            prompt.checks = {false};
+            QVERIFY(r.write());
+            QCOMPARE(int(std::uint8_t(r.radioHolds()[0x6509])), 1);
+            // Undo takes the radio's value back out of the document.
+            r.w->Undo->Undo();
+            QCOMPARE(int(now.doc.rec.Setup.KeyBeep), 0);
+        }
     }
 
     // A radio never read in this run and without a chosen base: the check is

@@ -240,6 +240,20 @@ private slots:
         QVERIFY(modified(false));
     }
 
+    // A save refreshes the record's file identity (which bank's range it was
+    // saved in): that is no step to undo, after a switch of bank neither.
+    void savingIsNoStep()
+    {
+        state->doc.rec.ActiveBank = I16(state->doc.rec.ActiveBank == 0 ? 1 : 0);
+        state->doc.SetBandRangeFromActiveBank();
+        prompt->saveNames << stage->base() + QStringLiteral("/saved.dat");
+        w->mnuFileSaveAs_Click();
+        w->Undo->Commit();
+        QCOMPARE(history().count(), 0);
+        QVERIFY(!w->mnuEditUndo->isEnabled());
+        QVERIFY(!w->isWindowModified());
+    }
+
     void replacingTheDocumentDropsTheHistory_data()
     {
         QTest::addColumn<QString>("how");

@@ -36,7 +36,7 @@ inline RadioDocument randomDocument(quint32 seed)
             doc.rec.ChannelCount(bank, group) = I16(count);
             for (int s = 1; s <= count; ++s) {
                 auto frequency = [&] {
-                    const long long step = rng.bounded(2) ? 10 : 100; // 10 Hz steps as a radio read gives them
+                    const long long step = 100; // the radio's step: an import into another document rounds to it
                     return low + step * rng.bounded(int((high - low) / step) + 1);
                 };
                 ChannelRecord c;

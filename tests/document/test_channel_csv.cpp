@@ -298,8 +298,8 @@ private slots:
         QTest::newRow("transmit out of range")
             << h + "HF,C,1,24.7150,24.7,FM,Off,Off,Off\n"
             << "line 2, column TxMHz: 24.7 is outside the HF range 24.7150 - 30.1050 MHz";
-        QTest::newRow("bad raster") << h + "HAM,A,1,28.123456,,FM,Off,Off,Off\n"
-                                    << "line 2, column RxMHz: 28.123456 is not on the 10 Hz raster of the HAM bank";
+        QTest::newRow("CW is no channel mode") << h + "HAM,A,1,28.1000,,CW,Off,Off,Off\n"
+                                               << "line 2, column Mode: mode \"CW\" is not one of the enabled modes FM/AM/USB/LSB/PA here";
         QTest::newRow("wrong tone name") << h + "HAM,A,1,28.1000,,FM,C_001(67.5Hz),Off,Off\n"
                                          << "line 2, column RxTone: \"C_001(67.5Hz)\" is no tone of the QT or DQT table";
         QTest::newRow("channel 61 in an ordinary group")
@@ -311,8 +311,6 @@ private slots:
             << "line 4, column Channel: channel 5 of HAM A is already on line 2";
         QTest::newRow("unknown mode") << h + "HAM,A,1,28.1000,,FMX,Off,Off,Off\n"
                                       << "line 2, column Mode: mode \"FMX\" is not one of the enabled modes FM/AM/USB/LSB/PA here";
-        QTest::newRow("PA in MEM") << h + "HAM,MEM,1,28.1000,,PA,Off,Off,Off\n"
-                                   << "line 2, column Mode: mode \"PA\" is not one of the enabled modes FM/AM/USB/LSB here";
         QTest::newRow("no such roger pattern") << h + "HAM,A,1,28.1000,,FM,Off,Off,9\n"
                                                << "line 2, column Roger: \"9\" is neither Off nor a valid roger-beep pattern";
         QTest::newRow("unknown group") << h + "HAM,K,1,28.1000,,FM,Off,Off,Off\n"
@@ -348,8 +346,8 @@ private slots:
         QVERIFY(!QFile::exists(path("out.fre")));
     }
 
-    // What a radio read holds comes back from our own file unchanged, with
-    // a warning where the window would not offer the value.
+    // What a radio read holds comes back from our own file into the same
+    // document unchanged, also where the window would not offer the value.
     void ownCsvKeepsWhatTheRadioHolds_data()
     {
         QTest::addColumn<int>("change");
@@ -359,10 +357,11 @@ private slots:
         QTest::newRow("tones kept while the tone switch is off") << 3 << QStringList();
         QTest::newRow("roger pattern kept while the roger beep is off") << 4 << QStringList();
         QTest::newRow("shift direction bits 0") << 5 << QStringList();
-        QTest::newRow("a mode the options switch off")
-            << 6 << QStringList{"line 2, column Mode: mode USB is switched off in the options; imported as it is"};
-        QTest::newRow("a roger pattern switched off")
-            << 7 << QStringList{"line 2, column Roger: roger-beep pattern 7 is switched off; imported as it is"};
+        QTest::newRow("a mode the options switch off") << 6 << QStringList();
+        QTest::newRow("a roger pattern switched off") << 7 << QStringList();
+        QTest::newRow("a mode byte no list has") << 8 << QStringList();
+        QTest::newRow("a 10 Hz digit") << 9 << QStringList();
+        QTest::newRow("a roger pattern of no pattern") << 10 << QStringList();
     }
     void ownCsvKeepsWhatTheRadioHolds()
     {
@@ -381,6 +380,9 @@ private slots:
         case 5: c.ShiftDirection = 0; break;
         case 6: c.ChannelMode = 2; doc.rec.Setup.ModeUSB = 0; break;
         case 7: c.RogerOn = 1; c.RogerPattern = 7; break;
+        case 8: c.ChannelMode = 7; break;
+        case 9: c.RxFreq = "28123450"; break;
+        case 10: c.RogerOn = 1; c.RogerPattern = 0; break;
         }
         doc.channels.at(1, 1, 3) = c;
         doc.rec.ChannelCount(1, 3) = 1;
@@ -392,6 +394,70 @@ private slots:
         QCOMPARE(r.warnings, warnings);
         QCOMPARE(TrimNul(back.channels.at(1, 1, 3).TxFreq.str()), TrimNul(c.TxFreq.str()));
         QVERIFY(back.channels.at(1, 1, 3) == c);
+    }
+
+    // Into another document the window's rules hold: a value it would not
+    // offer is moved as the option and roger-beep windows move it, and said;
+    // a frequency finer than the radio's 100 Hz step is rounded, and said.
+    void anotherDocumentGetsWhatTheWindowsOffer_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("rx");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("roger"); // 0: off
+        QTest::newRow("a mode switched off") << QByteArray("HAM,A,1,28.1000,,USB,Off") << "column Mode: mode USB is not offered here; moved to FM"
+                                             << "28100000" << 0 << 0;
+        QTest::newRow("PA in the memory group") << QByteArray("HAM,MEM,1,28.1000,,PA,Off") << "column Mode: mode PA is not offered here; moved to FM"
+                                                << "28100000" << 0 << 0;
+        QTest::newRow("a roger pattern switched off") << QByteArray("HAM,A,1,28.1000,,FM,7") << "column Roger: roger-beep pattern 7 is switched off; moved to 1"
+                                                      << "28100000" << 0 << 1;
+        QTest::newRow("finer than 100 Hz, up") << QByteArray("HAM,A,1,28.00625,,FM,Off")
+                                               << "column RxMHz: 28.00625 is rounded to 28.0063 MHz, the radio's 100 Hz step"
+                                               << "28006300" << 0 << 0;
+        QTest::newRow("finer than 100 Hz, down") << QByteArray("HAM,A,1,28.51458,,FM,Off")
+                                                 << "column RxMHz: 28.51458 is rounded to 28.5146 MHz, the radio's 100 Hz step"
+                                                 << "28514600" << 0 << 0;
+    }
+    void anotherDocumentGetsWhatTheWindowsOffer()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, warning);
+        QFETCH(QString, rx);
+        QFETCH(int, mode);
+        QFETCH(int, roger);
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        doc.rec.Setup.ModeUSB = 0;
+        const CsvImportResult r = ImportChannelCsv(doc, "Bank,Group,Channel,RxMHz,TxMHz,Mode,Roger\n" + row + "\n");
+        QVERIFY2(r.ok(), qPrintable(r.errors.join('\n')));
+        QCOMPARE(r.warnings, QStringList{"line 2, " + warning});
+        const int group = GroupNumber(1, QString::fromLatin1(row.split(',')[1]));
+        const ChannelRecord &c = doc.channels.at(1, 1, group);
+        QCOMPARE(TrimNul(c.RxFreq.str()), rx);
+        QCOMPARE(int(c.ChannelMode), mode);
+        QCOMPARE(c.RogerOn ? int(c.RogerPattern) : 0, roger);
+        // The file exported again carries the moved values and comes back as it is.
+        RadioDocument again = doc;
+        const CsvImportResult back = ImportChannelCsv(again, ExportChannelCsv(doc));
+        QVERIFY(back.ok() && back.warnings.isEmpty());
+        QVERIFY(again.channels == doc.channels);
+    }
+
+    // Every value moved is listed: the first ones, then how many more.
+    void everyMovedValueIsListed()
+    {
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        doc.rec.Setup.ModeUSB = 0;
+        QByteArray csv = "Bank,Group,Channel,RxMHz,Mode\n";
+        for (int n = 1; n <= 99; ++n) csv += "HAM,MEM," + QByteArray::number(n) + ",28.1000,USB\n";
+        for (int n = 1; n <= 51; ++n) csv += "HF,MEM," + QByteArray::number(n) + ",28.1000,USB\n";
+        const CsvImportResult r = ImportChannelCsv(doc, csv);
+        QVERIFY2(r.ok(), qPrintable(r.errors.join('\n')));
+        QCOMPARE(r.warnings.size(), kCsvErrorsListed + 1);
+        QCOMPARE(r.warnings.first(), QStringLiteral("line 2, column Mode: mode USB is not offered here; moved to FM"));
+        QCOMPARE(r.warnings.last(), QStringLiteral("... and 50 more"));
     }
 
     // The VFO group's channels are exported as packing sends them (a new

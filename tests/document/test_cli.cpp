@@ -112,7 +112,7 @@ private slots:
         const QByteArray write = "write [--port N | --device PATH] IN.dat (--base-image RAW | --read-base | --blind)\n"
                                  "       [--dry-run] [--verify] [--yes] [--retries N] [--base-folder DIR] [--no-backup]\n"
                                  "       [--trace FILE] [--check-radio [--on-conflict keep-radio|keep-document|abort]]\n"
-                                 "       [--only SECTIONS]";
+                                 "       [--only SECTIONS] [-o OUT.dat]";
         const QByteArray doctor = "doctor [--port N | --device PATH] [--probe] [--base-folder DIR]";
         QTest::newRow("new") << QStringList{"new"} << QByteArray() << QByteArray("new OUT.dat");
         QTest::newRow("show") << QStringList{"show", "a", "b"} << QByteArray() << QByteArray("show FILE.dat [--force]");
@@ -123,6 +123,16 @@ private slots:
         QTest::newRow("read: unknown flag") << QStringList{"read", "--nope"} << QByteArray("bad argument '--nope'") << read;
         QTest::newRow("write: port and device") << QStringList{"write", "a.dat", "--port", "3", "--device", "/dev/null"}
                                                 << QByteArray("give --port or --device, not both") << write;
+        QTest::newRow("write: a section misspelt")
+            << QStringList{"write", "a.dat", "--only", "chanels"}
+            << QByteArray("--only: there is no section 'chanels'; the sections are channels, channels:HF, channels:HAM, "
+                          "options, weather, rogerbeep")
+            << write;
+        QTest::newRow("write: --on-conflict checks the radio, no base read")
+            << QStringList{"write", "a.dat", "--on-conflict", "abort", "--read-base"}
+            << QByteArray("--check-radio, --on-conflict and --only read the radio: give no --read-base, --blind or "
+                          "--dry-run")
+            << write;
         QTest::newRow("beep") << QStringList{"beep", "--nope"} << QByteArray("bad argument '--nope'")
                               << QByteArray("beep FILE.dat N -o OUT.wav");
         QTest::newRow("ports") << QStringList{"ports", "--nope"} << QByteArray("bad argument '--nope'")

@@ -51,9 +51,11 @@ private slots:
     {
         QTest::addColumn<RogerBeepPattern>("pattern");
         QTest::addColumn<QVector<BeepStep>>("steps");
-        // PatternValueA 32767 plays 10 passes; a pause below 0 is none.
-        QVector<BeepStep> tenPasses;
-        for (int pass = 0; pass < 10; ++pass) tenPasses += {{2550, 2550}, {0, 100}, {250, 100}, {190, 100}};
+        // PatternValueA 32767 plays the 255 passes its low byte gives the radio; a pause below 0 is none.
+        QVector<BeepStep> filePasses;
+        for (int pass = 0; pass < 255; ++pass) filePasses += {{2550, 2550}, {0, 100}, {250, 100}, {190, 100}};
+        QVector<BeepStep> twelvePasses;
+        for (int pass = 0; pass < 12; ++pass) twelvePasses += {{1000, 100}};
         QTest::newRow("all lengths 0") << MakeRogerBeepPattern({{100, 0}, {50, 0}}, 3, 10) << QVector<BeepStep>{};
         QTest::newRow("off with tones") << MakeRogerBeepPattern({{100, 10}}, 0, 10) << QVector<BeepStep>{};
         QTest::newRow("none tone is silence") << MakeRogerBeepPattern({{0, 10}}, 1, 0) << QVector<BeepStep>{{0, 100}};
@@ -64,7 +66,8 @@ private slots:
         QTest::newRow("stored 1..39") << MakeRogerBeepPattern({{39, 10}, {5, 10}, {4, 10}, {1, 10}}, 1, 0)
                                       << QVector<BeepStep>{{390, 100}, {50, 100}, {0, 100}, {0, 100}};
         QTest::newRow("file values beyond the lists")
-            << MakeRogerBeepPattern({{32767, 30000}, {-5, 10}, {25, 10}, {19, 10}}, 32767, -1) << tenPasses;
+            << MakeRogerBeepPattern({{32767, 30000}, {-5, 10}, {25, 10}, {19, 10}}, 32767, -1) << filePasses;
+        QTest::newRow("12 passes beyond the list's 10") << MakeRogerBeepPattern({{100, 10}}, 12, 0) << twelvePasses;
     }
     void sequence()
     {

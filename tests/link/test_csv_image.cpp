@@ -4,6 +4,7 @@
 // images and for a new document.
 #include "common/RandomDocument.h"
 #include "document/ChannelCsv.h"
+#include "document/ModFun.h"
 #include "document/ModInitV.h"
 #include "link/ImageDiff.h"
 #include "link/ModCommFun.h"
@@ -33,10 +34,10 @@ QString firstDifference(const MemoryImage &a, const MemoryImage &b, const RadioD
     return {};
 }
 
-// The random values a radio read gives that an import writes differently
-// from a window: tones kept while the switch is off, the pattern of a roger
-// beep switched off, the direction bits 0 and 3, no transmit frequency as
-// zeros or eight F.
+// The random values a radio read or a data file gives that an import writes
+// differently from a window: tones kept while the switch is off, the pattern
+// of a roger beep switched off, the direction bits 0 and 3, no transmit
+// frequency as zeros or eight F, 10 Hz digits.
 void likeARadioRead(RadioDocument &doc, QRandomGenerator &rng)
 {
     for (int bank = 0; bank < kBanks; ++bank)
@@ -47,7 +48,43 @@ void likeARadioRead(RadioDocument &doc, QRandomGenerator &rng)
                 if (c.RogerOn == 0) c.RogerPattern = I16(rng.bounded(16));
                 c.ShiftDirection = I16(rng.bounded(4));
                 if (rng.bounded(4) == 0) c.TxFreq = rng.bounded(2) ? "00000000" : "FFFFFFFF";
+                // A 10 Hz digit a data file may hold (the radio drops it).
+                if (rng.bounded(8) == 0) {
+                    std::string rx = c.RxFreq.raw();
+                    rx[6] = char('0' + rng.bounded(10));
+                    c.RxFreq = rx;
+                }
+                // Values a window would not offer: a mode switched off or not
+                // in any list, a roger pattern switched off.
+                if (rng.bounded(8) == 0) c.ChannelMode = I16(rng.bounded(256));
+                if (rng.bounded(8) == 0) {
+                    c.RogerOn = 1;
+                    c.RogerPattern = I16(rng.bounded(16));
+                }
             }
+    Setup &s = doc.rec.Setup;
+    for (I16 *mode : {&s.ModeFM, &s.ModeAM, &s.ModeUSB, &s.ModeLSB, &s.ModePA}) *mode = I16(rng.bounded(2));
+    if (rng.bounded(2)) doc.rec.RogerBeep(1 + int(rng.bounded(8))).PatternValueA = 0;
+}
+
+// Random bytes as a radio read leaves them: half of the channel entries carry
+// BCD frequencies (in the bank or not, 0 MHz too), everything else as drawn.
+RadioDocument asARadioReadLeavesIt(quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    MemoryImage raw = randomImage(rng);
+    auto bcd = [&] { return std::uint8_t(rng.bounded(10) * 16 + rng.bounded(10)); };
+    for (int bank = 0; bank < kBanks; ++bank)
+        for (int group = 1; group <= GroupsInBank(bank); ++group)
+            for (int n = 1; n <= GroupCapacity(bank, group); ++n) {
+                const int e = ChannelEntryAddress(bank, group, n);
+                if (rng.bounded(2) == 0) continue;
+                for (int k : {0, 1, 2, 12, 13, 14}) raw.bytes[std::size_t(e + k)] = bcd();
+                if (rng.bounded(4) == 0) raw.bytes[std::size_t(e)] = raw.bytes[std::size_t(e + 1)] = raw.bytes[std::size_t(e + 2)] = 0;
+            }
+    RadioDocument doc;
+    ImageToDocument(raw, doc);
+    return doc;
 }
 
 // A radio image of random bytes whose channel entries hold what a radio
@@ -96,6 +133,15 @@ class TestCsvImage : public QObject {
         QVERIFY2(r.ok(), qPrintable(r.errors.mid(0, 5).join('\n')));
         const QString diff = firstDifference(before, ImageToWrite(after, base), after);
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(diff)));
+        // Nor does the document change: every channel comes back as it was.
+        for (int bank = 0; bank < kBanks; ++bank)
+            for (int group = 1; group <= GroupsInBank(bank); ++group) {
+                QCOMPARE(after.ChannelCount(bank, group), doc.ChannelCount(bank, group));
+                for (int s = 1; s <= doc.ChannelCount(bank, group); ++s)
+                    QVERIFY2(after.Channel(bank, s, group) == doc.Channel(bank, s, group),
+                             qPrintable(QStringLiteral("seed %1: %2 %3 slot %4").arg(seed).arg(bank).arg(group).arg(s)));
+            }
+        QVERIFY(after.rec == doc.rec);
     }
 
 private slots:
@@ -110,12 +156,44 @@ private slots:
         }
     }
 
+    void documentsAsARadioReadLeavesThem()
+    {
+        for (quint32 seed = 1; seed <= 60; ++seed) {
+            roundTripKeepsTheImage(asARadioReadLeavesIt(seed), seed);
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
     void documentsFromRandomRadioImages()
     {
         for (quint32 seed = 1; seed <= 150; ++seed) {
             roundTripKeepsTheImage(fromRandomImage(seed), seed);
             if (QTest::currentTestFailed()) return;
         }
+    }
+
+    // A radio read gives each VFO entry, also one at 0 MHz, which the export
+    // writes without a receive frequency: it comes back as it is.
+    void vfoEntryWithoutFrequencyComesBack()
+    {
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        MemoryImage img;
+        PrefillImage(img);
+        DocumentToImage(doc, img);
+        for (int a : {0x5F00, 0x5F01, 0x5F02, 0x5F10, 0x5F11, 0x5F12}) img.bytes[std::size_t(a)] = 0;
+        ImageToDocument(img, doc);
+        QCOMPARE(TrimNul(doc.channels.at(1, 1, VfoGroup(1)).RxFreq.str()), QStringLiteral("00000000"));
+        const QByteArray file = ExportChannelCsv(doc);
+        QVERIFY2(file.contains("\r\nHAM,VFO,1,,"), file.constData());
+        RadioDocument back = doc;
+        const CsvImportResult r = ImportChannelCsv(back, file);
+        QVERIFY2(r.ok(), qPrintable(r.errors.join('\n')));
+        QVERIFY(back.channels == doc.channels);
+        // Into a document without such an entry the row is refused as before.
+        RadioDocument fresh;
+        BuildNewDocument(fresh, QString());
+        QVERIFY(!ImportChannelCsv(fresh, file).ok());
     }
 
     void newDocument()

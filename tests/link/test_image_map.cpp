@@ -3,6 +3,7 @@
 
 #include "link/ModCommFun.h"
 #include "document/ModInitV.h"
+#include "document/ModOptRows.h"
 #include "document/ModShowFreFun.h"
 
 #include <QRandomGenerator>
@@ -523,6 +524,7 @@ private slots:
         QTest::newRow("ActiveBank 7") << "ActiveBank" << 0x6364 << 0x0F << 0x01;
         QTest::newRow("PublicRogerPattern 20") << "PublicRogerPattern" << 0x6508 << 0x1F << 0x0F;
         QTest::newRow("ModeAM 3") << "ModeAM" << 0x6506 << 0x06 << 0x02;
+        QTest::newRow("SetupWord0 20") << "SetupWord0" << 0x6364 << 0xF0 << 0xF0; // not wrapped to 0x50
         // A tone code beyond the tables goes as none, not as its low byte.
         QTest::newRow("RxTone 400") << "RxTone" << 0x03C0 + 5 << 0xFF << 0x00;
         QTest::newRow("RxTone 400 kind") << "RxTone" << 0x03C0 + 11 << 0x30 << 0x00;
@@ -550,6 +552,7 @@ private slots:
         if (what == "weather InUse") doc.rec.BroadcastChannel(1) = {2, 162.4, 0, 0, 1};
         doc.rec.ActiveBank = what == "ActiveBank" ? 7 : 0;
         doc.rec.Setup.ModeAM = what == "ModeAM" ? 3 : 0;
+        if (what == "SetupWord0") doc.rec.Setup.SetupWord0 = 20;
         doc.rec.Setup.ModeFM = 1;
         doc.rec.Setup.PublicRogerEnable = 0;
         doc.rec.Setup.PublicRogerPattern = what == "PublicRogerPattern" ? 20 : 1;
@@ -560,7 +563,8 @@ private slots:
         QCOMPARE(img.bytes[address] & mask, expected);
         // Named in the warnings, each exactly once.
         QCOMPARE(warnings.size(), 1);
-        const QString name = what.startsWith("Mode") || what.startsWith("Public") ? QString() : what.split(' ').last();
+        const QString name = what.startsWith("Mode") || what.startsWith("Public") || what.startsWith("Setup")
+            ? QString() : what.split(' ').last();
         QVERIFY2(warnings[0].contains(name), qPrintable(warnings[0]));
     }
 
@@ -608,6 +612,43 @@ private slots:
         QCOMPARE(doc.ChannelCount(1, 1), 1);
     }
 
+    // The public roger beep reaches the radio as the option window shows it:
+    // a pattern that is no valid one has no entry there and shows OFF.
+    void publicRogerAsTheOptionWindowShowsIt_data()
+    {
+        QTest::addColumn<int>("enable");
+        QTest::addColumn<int>("pattern");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("sent"); // 0x6508
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("on, valid pattern 2") << 1 << 2 << "2" << 0x12 << false;
+        QTest::newRow("off, valid pattern 2") << 0 << 2 << "OFF" << 0x02 << false;
+        QTest::newRow("on, pattern 0 (a file's)") << 1 << 0 << "OFF" << 0x00 << true;
+        QTest::newRow("on, pattern 6 switched off") << 1 << 6 << "OFF" << 0x06 << true;
+        QTest::newRow("on as 2, pattern 3") << 2 << 3 << "3" << 0x13 << true; // the enable bit takes 2 as 1
+    }
+    void publicRogerAsTheOptionWindowShowsIt()
+    {
+        QFETCH(int, enable);
+        QFETCH(int, pattern);
+        QFETCH(QString, shown);
+        QFETCH(int, sent);
+        QFETCH(bool, warned);
+        RadioDocument doc;
+        BuildNewDocument(doc, QString()); // patterns 1..5 valid, 6..8 not
+        doc.rec.Setup.PublicRogerEnable = I16(enable);
+        doc.rec.Setup.PublicRogerPattern = I16(pattern);
+        const OptRow *row = FindOptRow(205);
+        QVERIFY(row);
+        const QStringList items = OptRowItems(*row, doc.rec, 1);
+        QCOMPARE(items.value(ShownIndex(*row, items, doc.rec)), shown);
+        MemoryImage img = prefilled();
+        QStringList warnings;
+        PackSetup(doc, img, &warnings);
+        QCOMPARE(int(img.bytes[0x6508]), sent);
+        QCOMPARE(!warnings.isEmpty(), warned);
+    }
+
     void setupBytes()
     {
         RadioDocument doc;
@@ -616,6 +657,8 @@ private slots:
         s.SetupWord0 = 2;
         s.ModeFM = s.ModeAM = s.ModeUSB = s.ModeLSB = 1, s.ModeCW = 0, s.ModePA = 1;
         s.PublicRogerPattern = 5, s.PublicRogerEnable = 1, s.BroadcastWord11 = 1;
+        doc.rec.RogerBeep(5).PatternValueA = 1; // a pattern the roger list offers
+        doc.rec.RogerBeep(5).Tone(1).ToneLength = 10;
         doc.rec.TxOffset = 50000;
         s.CwFrequency = 300;
         s.StartText = "6200 ";

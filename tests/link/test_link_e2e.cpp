@@ -92,7 +92,8 @@ void TestLinkE2E::readYieldsTheDocumentTheImageHolds()
     QString err;
     QCOMPARE(b.cli({"read", "-o", b.path("out.dat"), "--image", b.path("got.raw")}, &err), 0);
     QVERIFY2(err.contains("Read Data Completed."), qPrintable(err));
-    QCOMPARE(readFile(b.path("got.raw")).left(kTransferEnd), imageBytes(radio).left(kTransferEnd));
+    // The bytes the radio sent, as many as a backup holds.
+    QCOMPARE(readFile(b.path("got.raw")), imageBytes(radio).left(kTransferEnd));
 
     // The same image unpacked here and saved must give the same file pair.
     RadioDocument expected;
@@ -396,9 +397,11 @@ void TestLinkE2E::checkRadioChoosesForTheRadiosChanges_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("keyBeep");   // 0x6509 afterwards
     QTest::addColumn<int>("rxToneCode"); // entry byte 5 of HF A 1 afterwards
-    QTest::newRow("keep-radio") << "keep-radio" << 0 << 1 << 5;
-    QTest::newRow("keep-document") << "keep-document" << 0 << 0 << 5;
-    QTest::newRow("abort") << "abort" << 3 << 1 << 3;
+    QTest::addColumn<bool>("checkFlag");  // --check-radio given (--on-conflict implies it)
+    QTest::newRow("keep-radio") << "keep-radio" << 0 << 1 << 5 << true;
+    QTest::newRow("keep-document") << "keep-document" << 0 << 0 << 5 << true;
+    QTest::newRow("abort") << "abort" << 3 << 1 << 3 << true;
+    QTest::newRow("--on-conflict alone checks the radio") << "keep-radio" << 0 << 1 << 5 << false;
 }
 
 void TestLinkE2E::checkRadioChoosesForTheRadiosChanges()
@@ -407,6 +410,7 @@ void TestLinkE2E::checkRadioChoosesForTheRadiosChanges()
     QFETCH(int, exitCode);
     QFETCH(int, keyBeep);
     QFETCH(int, rxToneCode);
+    QFETCH(bool, checkFlag);
     SimFixture b;
     RadioDocument read = documentWithChannel();
     read.rec.Setup.KeyBeep = 0;
@@ -423,13 +427,24 @@ void TestLinkE2E::checkRadioChoosesForTheRadiosChanges()
 
     QVERIFY(b.startSim({"--image", b.path("radio.raw"), "--save", b.path("after.raw")}));
     QString err;
-    QCOMPARE(b.cli({"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--check-radio", "--on-conflict",
-                    onConflict},
-                   &err),
-             exitCode);
-    QVERIFY2(b.lastOut.startsWith("changed on the radio since your read:\n  Beep: Off → On"), qPrintable(b.lastOut));
+    QStringList args{"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--on-conflict", onConflict,
+                     "-o", b.path("out.dat")};
+    if (checkFlag) args << "--check-radio";
+    QCOMPARE(b.cli(args, &err), exitCode);
+    const QString choice = exitCode == 3 ? "not written" : onConflict == "keep-radio" ? "kept" : "overwritten";
+    QVERIFY2(b.lastOut.startsWith("changed on the radio since your read:\n  Beep: Off → On (" + choice + ")\n"),
+             qPrintable(b.lastOut));
     QVERIFY2(b.lastOut.contains("your changes:\n  HF A channel 1, RXCDT: C_003(74.4Hz) → C_005(79.7Hz)\n"),
              qPrintable(b.lastOut));
+    // The value kept from the radio is said, and the document saved holds it.
+    QCOMPARE(b.lastOut.contains("Kept from the radio:\n  Beep: Off → On\n"), keyBeep == 1 && exitCode == 0);
+    QCOMPARE(QFile::exists(b.path("out.dat")), exitCode == 0);
+    if (exitCode == 0) {
+        RadioDocument saved;
+        QCOMPARE(ReadDataPair(b.path("out.dat"), saved.rec, saved.channels), PairError::None);
+        QCOMPARE(int(saved.rec.Setup.KeyBeep), keyBeep);
+        QCOMPARE(int(saved.Channel(0, 1, 1).RxTone), 5);
+    }
     b.stopSim();
     const QByteArray after = readFile(b.path("after.raw"));
     QCOMPARE(int(std::uint8_t(after[0x6509])), keyBeep);
@@ -514,6 +529,14 @@ void TestLinkE2E::applyWritesOnlyWhenTheRadioDiffers()
     const QByteArray after = readFile(b.path("after.raw"));
     QCOMPARE(int(after[5]), 7);
     QCOMPARE(after.mid(0x658A, kTransferEnd - 0x658A), QByteArray(kTransferEnd - 0x658A, 0x42));
+
+    // Only the options asked for, and the radio holds them: the message names
+    // those sections, not the whole document (whose channel differs).
+    changed.Channel(0, 1, 1).RxTone = 9;
+    QVERIFY(SaveDataFile(changed, prompt, 1));
+    QVERIFY(b.startSim({"--image", b.path("after.raw")}));
+    QCOMPARE(b.cli({"apply", b.path("in.dat"), "--only", "options"}, &err), 0);
+    QCOMPARE(b.lastOut, QStringLiteral("No changes: the radio already holds these sections of the document (options).\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLinkE2E)

@@ -53,6 +53,8 @@ private slots:
     void threeWay_data();
     void threeWay();
     void channelsAbsentOnBothSidesAreNotWritten();
+    void keptValuesGoIntoTheDocument_data();
+    void keptValuesGoIntoTheDocument();
     void readmeListsTheSections();
 };
 
@@ -183,6 +185,67 @@ void TestRadioCheck::channelsAbsentOnBothSidesAreNotWritten()
     const QList<CheckItem> items = CompareThreeWay(radio, radio, mine, doc, AllSections());
     QVERIFY(items.isEmpty());
     QVERIFY(SameTransfer(ImageToSend(radio, mine, items), radio));
+}
+
+// The user's session: Mic, Tx Offset and a channel were changed on the radio
+// and kept; the document's own change is written. Afterwards the document
+// writes exactly what the radio holds, so the next plain write reverts nothing.
+void TestRadioCheck::keptValuesGoIntoTheDocument_data()
+{
+    QTest::addColumn<bool>("keepRadio");
+    QTest::newRow("kept") << true;
+    QTest::newRow("overwritten") << false;
+}
+
+void TestRadioCheck::keptValuesGoIntoTheDocument()
+{
+    QFETCH(bool, keepRadio);
+    RadioDocument read = withChannel(3);
+    read.rec.Setup.MicGain = 15;
+    read.rec.TxOffset = 100;
+    const MemoryImage base = packed(read);
+    RadioDocument onRadio = read;
+    onRadio.rec.Setup.MicGain = 20;
+    onRadio.rec.TxOffset = 200;
+    onRadio.Channel(0, 1, 1).RxTone = 5;
+    onRadio.rec.ChannelCount(0, 1) = 2; // a channel added on the radio
+    onRadio.Channel(0, 2, 1) = onRadio.Channel(0, 1, 1);
+    onRadio.Channel(0, 2, 1).ChannelNo = 2;
+    onRadio.Channel(0, 2, 1).RxFreq = "27205000";
+    const MemoryImage radio = packed(onRadio);
+
+    RadioDocument doc = read;
+    doc.rec.Setup.KeyBeep = 1;                  // the document's own change
+    doc.Channel(0, 1, 1).RxFreq = "271850  ";   // typed text: the same frequency, kept as typed
+    doc.Channel(0, 1, 1).SpareWord = 7;         // a field the radio does not hold
+    const MemoryImage mine = ImageToWrite(doc, radio);
+    QList<CheckItem> items = CompareThreeWay(base, radio, mine, doc, AllSections());
+    for (CheckItem &item : items) item.keepRadio = keepRadio;
+    const MemoryImage sent = ImageToSend(radio, mine, items);
+
+    const RadioDocument before = doc;
+    const QList<DiffRow> rows = KeepRadioValues(doc, radio, mine, items);
+    QCOMPARE(KeepsRadioValues(items), keepRadio);
+    if (!keepRadio) {
+        QVERIFY(rows.isEmpty());
+        QVERIFY(doc.rec == before.rec && doc.channels == before.channels);
+        return;
+    }
+    QStringList texts;
+    for (const DiffRow &r : rows) texts << r.text();
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"HF A channel 1, RXCDT: C_003(74.4Hz) → C_005(79.7Hz)", "HF A channel 2 added: 27.2050 MHz",
+                                 "Mic: 15 → 20", "Tx Offset: 0.0100 → 0.0200 MHz"}));
+    QCOMPARE(int(doc.rec.Setup.MicGain), 20);
+    QCOMPARE(int(doc.rec.TxOffset), 200);
+    QCOMPARE(int(doc.rec.Setup.KeyBeep), 1);
+    QCOMPARE(doc.ChannelCount(0, 1), 2);
+    QCOMPARE(doc.Channel(0, 1, 1).RxFreq.str(), QStringLiteral("271850  "));
+    QCOMPARE(int(doc.Channel(0, 1, 1).SpareWord), 7);
+    QCOMPARE(int(doc.Channel(0, 1, 1).RxTone), 5);
+    // The next write of the document sends what the radio now holds.
+    QVERIFY(SameTransfer(ImageToWrite(doc, sent), sent));
+    QVERIFY(CompareThreeWay(sent, sent, ImageToWrite(doc, sent), doc, AllSections()).isEmpty());
 }
 
 void TestRadioCheck::readmeListsTheSections()

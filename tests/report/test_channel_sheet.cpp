@@ -98,6 +98,22 @@ private slots:
         QCOMPARE(ham->tables[1].rows[0].mid(0, 3), QStringList({"M3", "29.6000", "29.5000"}));
     }
 
+    // The VFO entry the radio receives is the last channel its list holds,
+    // whatever its number (a new document numbers them 41..46).
+    void vfoEntryIsTheLastListed()
+    {
+        RadioDocument doc = fixture();
+        addChannel(doc, 1, VfoGroup(1), 41, QStringLiteral("28.3000"), QStringLiteral("28.3000"));
+        addChannel(doc, 1, VfoGroup(1), 46, QStringLiteral("28.4000"), QStringLiteral("28.4000"));
+        const ChannelSheet s = BuildChannelSheet(doc, 1);
+        const SheetSection *ham = findSection(s, QStringLiteral("HAM — 28.0000 - 29.7000 MHz"));
+        QVERIFY(ham);
+        QCOMPARE(ham->tables.size(), 3);
+        QCOMPARE(ham->tables[2].heading, QStringLiteral("HAM — Band VFO"));
+        QCOMPARE(ham->tables[2].rows.size(), 1);
+        QCOMPARE(ham->tables[2].rows[0].mid(0, 3), QStringList({"1", "28.4000", "28.4000"}));
+    }
+
     // Columns 3.. of a channel row: mode, RXCDT, TXCDT, Scan, REP, Public, BUSY, Roger.
     void channelRow_data()
     {
@@ -241,7 +257,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         for (const char *piece : {"<td class=\"caption\">CW Frequecy[Hz]</td><td>800</td>",
-                                  "<td class=\"caption\">Tx Offset</td><td>",
+                                  "<td class=\"caption\">Tx Offset</td><td>0.0100 MHz</td>",
                                   "<h2>Weather Channel</h2>",
                                   "<td>3</td><td>162.55000</td><td>Narrow</td><td>Add</td>",
                                   "<th class=\"heading\" colspan=\"3\">RB Tone 2 — Recycle Times: 2, Inter Time[ms]: 50</th>",

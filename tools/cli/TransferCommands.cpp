@@ -37,7 +37,7 @@ namespace {
 struct TransferArgs {
     int port = 0;          // 0: the settings file's comPort
     QString device;
-    QString output;        // read: OUT.dat
+    QString output;        // read: OUT.dat; write: the document as written, with the values kept from the radio
     QString input;         // write: IN.dat
     QString image;         // read: also keep the raw image here
     QString baseImage;     // write: start from this raw image
@@ -52,6 +52,7 @@ struct TransferArgs {
     bool verify = false;   // write: read back and compare
     bool checkRadio = false; // write: read the radio and compare it with the base and the document
     QString onConflict = QStringLiteral("keep-radio");
+    bool onConflictGiven = false;
     QString only;          // write, apply: the sections to write
     QList<vl::ImageSection> sections = vl::AllSections();
 };
@@ -85,7 +86,7 @@ bool parse(const QStringList &args, Mode mode, TransferArgs &out)
             ok = ok && out.retries >= 0;
         } else if (a == "--base-folder") ok = value(out.baseFolder);
         else if (a == "--trace") ok = value(out.trace);
-        else if (reading && (a == "-o" || a == "--output")) ok = value(out.output);
+        else if ((reading || writing) && (a == "-o" || a == "--output")) ok = value(out.output);
         else if (reading && a == "--image") ok = value(out.image);
         else if (writing && a == "--base-image") ok = value(out.baseImage);
         else if (a == "--no-backup") out.noBackup = true;
@@ -97,8 +98,15 @@ bool parse(const QStringList &args, Mode mode, TransferArgs &out)
         else if (writing && a == "--on-conflict") {
             ok = value(out.onConflict)
                 && QStringList({"keep-radio", "keep-document", "abort"}).contains(out.onConflict);
+            out.onConflictGiven = true;
         } else if (!reading && a == "--only") {
-            ok = value(out.only) && vl::ParseSections(out.only, out.sections);
+            ok = value(out.only);
+            QString section;
+            if (ok && !vl::ParseSections(out.only, out.sections, &section)) {
+                usage(command, QStringLiteral("--only: there is no section '%1'; the sections are %2")
+                                   .arg(section, vl::SectionKeysText()));
+                return false;
+            }
         }
         else if (a == "--help" || a == "-h") {
             std::exit(help(command));
@@ -109,14 +117,16 @@ bool parse(const QStringList &args, Mode mode, TransferArgs &out)
             return false;
         }
     }
-    // Writing only some parts keeps the radio's own bytes elsewhere: they are read first.
-    if (!out.only.isEmpty() || applying) out.checkRadio = true;
+    // Writing only some parts keeps the radio's own bytes elsewhere: they are
+    // read first. A conflict can only be settled against the radio read.
+    if (!out.only.isEmpty() || applying || out.onConflictGiven) out.checkRadio = true;
     QString wrong;
     if (out.port > 0 && !out.device.isEmpty()) wrong = QStringLiteral("give --port or --device, not both");
     else if (!out.baseImage.isEmpty() + out.readBase + out.blind > 1)
         wrong = QStringLiteral("give one of --base-image, --read-base and --blind");
     else if (out.checkRadio && (out.readBase || out.blind || out.dryRun))
-        wrong = QStringLiteral("--check-radio and --only read the radio: give no --read-base, --blind or --dry-run");
+        wrong = QStringLiteral("--check-radio, --on-conflict and --only read the radio: give no --read-base, --blind or "
+                               "--dry-run");
     else if (!(reading ? out.output.isEmpty() : out.input.isEmpty())) return true;
     usage(command, wrong);
     return false;
@@ -198,9 +208,10 @@ private:
     bool barShown_ = false;
 };
 
+// The bytes the radio sends, as a backup holds them (the last byte of the image never travels).
 bool writeRaw(const QString &path, const vl::MemoryImage &img)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(img.bytes.data()), vl::kImageSize);
+    const QByteArray bytes = img.transferBytes();
     return vl::WriteFileContents(path, bytes, vl::Privacy::Shared);
 }
 
@@ -248,7 +259,8 @@ void wireLink(vl::LinkEngine &link, const TransferArgs &args, TransferPrompt &pr
 // A read session of its own (reading a base or reading back): the document it
 // fills is a scratch one, never the user's. With a trace path it is recorded.
 bool readSession(const TransferArgs &args, const vl::Settings &settings, const vl::VersionList &versions,
-                 TransferPrompt &prompt, vl::MemoryImage &image, vl::RadioDocument &doc, const QString &tracePath = {})
+                 TransferPrompt &prompt, vl::MemoryImage &image, vl::RadioDocument &doc, const QString &tracePath = {},
+                 bool *started = nullptr)
 {
     vl::MessageQueue messages;
     vl::SerialLinkPort serial;
@@ -263,7 +275,9 @@ bool readSession(const TransferArgs &args, const vl::Settings &settings, const v
         std::fprintf(stderr, "vl6200-cli: cannot record the trace: %s\n", qPrintable(why));
         return false;
     }
-    if (link.PrepareOperation(vl::LinkOperation::Read)) {
+    const bool prepared = link.PrepareOperation(vl::LinkOperation::Read);
+    if (started) *started = prepared;
+    if (prepared) {
         link.StartOperation();
         if (link.running()) loop.exec();
     }
@@ -282,17 +296,27 @@ QString writeTracePath(const QString &path)
     return f.dir().filePath(f.completeBaseName() + QStringLiteral("-write.") + f.suffix());
 }
 
-void printRows(const char *heading, const QList<vl::CheckItem> &items, bool radioSide)
+// `aborted`: nothing is written, so no item is kept or overwritten.
+void printRows(const char *heading, const QList<vl::CheckItem> &items, bool radioSide, bool aborted = false)
 {
     bool headed = false;
     for (const vl::CheckItem &item : items) {
         if (radioSide ? !item.radioChanged : !item.mineChanged) continue;
         if (!headed) std::printf("%s:\n", heading);
         headed = true;
-        const char *choice = !radioSide ? "" : item.keepRadio ? " (kept)" : " (overwritten)";
+        const char *choice = !radioSide ? "" : aborted ? " (not written)" : item.keepRadio ? " (kept)" : " (overwritten)";
         for (const vl::DiffRow &r : radioSide ? item.radioRows : item.mineRows)
             std::printf("  %s%s\n", qPrintable(r.text()), choice);
     }
+}
+
+// The document as written (with what was kept from the radio) as a new pair.
+bool saveWritten(const TransferArgs &args, vl::RadioDocument doc, vl::Prompt &prompt)
+{
+    doc.DocumentPath = QFileInfo(args.output).absoluteFilePath();
+    if (!vl::SaveDataFile(doc, prompt, 1)) return false;
+    std::fprintf(stderr, "Saved %s\n", qPrintable(QDir::toNativeSeparators(args.output)));
+    return true;
 }
 
 const char *kNoBaseText =
@@ -362,6 +386,11 @@ int transfer(const QStringList &argList, Mode mode)
     // was edited from and against what the document would write.
     std::optional<vl::MemoryImage> toSend;
     QList<vl::DiffRow> rowsWritten;
+    struct Kept {
+        vl::MemoryImage radio, mine;
+        QList<vl::CheckItem> items;
+    };
+    std::optional<Kept> kept;
     if (!reading && args.checkRadio) {
         vl::MemoryImage radio;
         vl::RadioDocument scratch = doc;
@@ -377,18 +406,20 @@ int transfer(const QStringList &argList, Mode mode)
         const vl::MemoryImage &base = args.baseImage.isEmpty() ? radio : image;
         QList<vl::CheckItem> items = vl::CompareThreeWay(base, radio, mine, doc, args.sections);
         for (vl::CheckItem &item : items) item.keepRadio = args.onConflict != QLatin1String("keep-document");
-        printRows("changed on the radio since your read", items, true);
-        printRows("your changes", items, false);
         const bool radioChanged = std::any_of(items.begin(), items.end(), [](const vl::CheckItem &i) { return i.radioChanged; });
-        if (radioChanged && args.onConflict == QLatin1String("abort")) {
+        const bool aborted = radioChanged && args.onConflict == QLatin1String("abort");
+        printRows("changed on the radio since your read", items, true, aborted);
+        printRows("your changes", items, false);
+        if (aborted) {
             std::fputs("vl6200-cli: the radio was changed since your read; nothing was written\n", stderr);
             return 3;
         }
         toSend = vl::ImageToSend(radio, mine, items);
         if (vl::SameTransfer(*toSend, radio)) {
-            std::puts(qPrintable(vl::NoChangesText()));
-            return 0;
+            std::puts(qPrintable(vl::NoChangesText(args.sections)));
+            return args.output.isEmpty() || saveWritten(args, doc, prompt) ? 0 : 1;
         }
+        kept = Kept{radio, mine, items};
         rowsWritten = vl::DiffImages(radio, *toSend, doc);
         image = radio;
         if (!args.trace.isEmpty()) args.trace = writeTracePath(args.trace);
@@ -435,6 +466,13 @@ int transfer(const QStringList &argList, Mode mode)
         std::fprintf(stderr, "vl6200-cli: %s failed\n", reading ? "read" : "write");
         return 1;
     }
+    // What the radio kept is the document's now: said, and saved with -o.
+    if (kept) {
+        const QList<vl::DiffRow> rows = vl::KeepRadioValues(doc, kept->radio, kept->mine, kept->items);
+        if (!rows.isEmpty()) std::printf("Kept from the radio:\n");
+        for (const vl::DiffRow &r : rows) std::printf("  %s\n", qPrintable(r.text()));
+    }
+    if (!reading && !args.output.isEmpty() && !saveWritten(args, doc, prompt)) return 1;
     if (!reading && args.verify) {
         const vl::MemoryImage sent = image;
         vl::MemoryImage back = vl::ReadBackStart(sent);
@@ -442,8 +480,10 @@ int transfer(const QStringList &argList, Mode mode)
         std::fputs("Verifying\n", stderr);
         TransferArgs quiet = args;
         quiet.noBackup = true; // the read-back is not a backup of its own
-        if (!readSession(quiet, settings, versions, prompt, back, scratch)) {
-            std::fprintf(stderr, "%s\n", qPrintable(vl::ReadBackUnanswered().headline()));
+        bool started = false;
+        if (!readSession(quiet, settings, versions, prompt, back, scratch, {}, &started)) {
+            const vl::VerifyOutcome none = started ? vl::ReadBackUnanswered() : vl::ReadBackPortNotOpened();
+            std::fprintf(stderr, "%s\n", qPrintable(none.headline()));
             return 0;
         }
         const vl::VerifyOutcome outcome = vl::CompareReadBack(sent, back, doc);

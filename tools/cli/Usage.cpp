@@ -30,7 +30,7 @@ const CommandUsage kCommands[] = {
      "write [--port N | --device PATH] IN.dat (--base-image RAW | --read-base | --blind)\n"
      "[--dry-run] [--verify] [--yes] [--retries N] [--base-folder DIR] [--no-backup]\n"
      "[--trace FILE] [--check-radio [--on-conflict keep-radio|keep-document|abort]]\n"
-     "[--only SECTIONS]",
+     "[--only SECTIONS] [-o OUT.dat]",
      "write a document into the radio"},
     {"apply",
      "apply [--port N | --device PATH] IN.dat [--only SECTIONS] [--yes] [--retries N]\n"
@@ -66,7 +66,8 @@ const char *kOptions =
     "Options of read and write:\n"
     "  --port N           serial port number N (default: comPort of the settings file)\n"
     "  --device PATH      serial device path instead of a port number\n"
-    "  -o, --output FILE  (read) the data file to save; its channel file is written beside it\n"
+    "  -o, --output FILE  (read) the data file to save; its channel file is written beside it;\n"
+    "                     (write) the document as written, with the values kept from the radio\n"
     "  --image RAW        (read) also keep the raw memory image in RAW\n"
     "  --base-image RAW   (write) start from the raw memory image RAW\n"
     "  --read-base        (write) read the radio first and keep the bytes no document field covers\n"
@@ -75,8 +76,8 @@ const char *kOptions =
     "  --verify           (write) read the memory back and compare it with what was sent\n"
     "  --check-radio      (write) read the radio first and compare it with the base and\n"
     "                     the document; what changed on the radio since the base is kept\n"
-    "  --on-conflict WHAT (write, with --check-radio) keep-radio (default), keep-document,\n"
-    "                     or abort: exit 3 and write nothing when the radio was changed\n"
+    "  --on-conflict WHAT (write) keep-radio (default), keep-document, or abort: exit 3\n"
+    "                     and write nothing when the radio was changed (implies --check-radio)\n"
     "  --only SECTIONS    (write, apply) write only these sections, comma-separated:\n"
     "                     channels (or channels:HF, channels:HAM), options, weather,\n"
     "                     rogerbeep; the rest keeps the radio's bytes (implies --check-radio)\n"

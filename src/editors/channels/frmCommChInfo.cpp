@@ -721,7 +721,7 @@ void frmCommChInfo::showChannelInPanel(const ChannelRecord &c)
     const std::pair<int, int> switches[] = {{Panel::HiCut, c.HiCut}, {Panel::NbAnl, c.NbAnl},   {Panel::Echo, c.Echo},
                                             {Panel::Plus10k, c.Plus10k}, {Panel::Busy, c.BusyLock},
                                             {Panel::Public, c.PublicChannel}, {Panel::Scan, c.ScanAdd}};
-    for (auto [k, value] : switches) SelectComboIndex(Combo8[k], SelectIndex(ComboItems(Combo8[k]), value));
+    for (auto [k, value] : switches) SelectComboIndex(Combo8[k], SelectIndex(ComboItems(Combo8[k]), SwitchSent(value)));
     SelectComboIndex(Combo8[Panel::Shift], SelectPosition(ComboItems(Combo8[Panel::Shift]), c.ShiftOn, c.ShiftDirection));
     SelectComboIndex(Combo8[Panel::Roger], SelectValue(ComboItems(Combo8[Panel::Roger]), c.RogerOn, c.RogerPattern));
 

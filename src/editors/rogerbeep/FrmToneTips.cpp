@@ -360,7 +360,7 @@ bool FrmToneTips::PreparePlayback(int p)
     StopRequested = false;
     PlayingPattern = p;
     const RogerBeepPattern clamped = ClampedPattern(pattern(p));
-    PlayRepeat = clamped.PatternValueA;
+    PlayRepeat = std::uint8_t(pattern(p).PatternValueA); // the passes the radio gets
     PlayGapMs = clamped.PatternValueB * 10;
     return WorthPlaying(clamped);
 }

@@ -244,6 +244,30 @@ private slots:
         QVERIFY(prompt.asked.isEmpty());
     }
 
+    // The switches show what the radio gets: its bit is on for any value but 0.
+    void switchesShowWhatTheRadioGets_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("0") << 0 << "Del" << "OFF";
+        QTest::newRow("1") << 1 << "Add" << "ON";
+        QTest::newRow("2, from a file") << 2 << "Add" << "ON";
+        QTest::newRow("256, from a file") << 256 << "Add" << "ON";
+    }
+    void switchesShowWhatTheRadioGets()
+    {
+        QFETCH(int, value);
+        ChannelRecord *c = channel(HAM, 1, 1);
+        c->ScanAdd = I16(value);
+        c->BusyLock = I16(value);
+        QVERIFY(open());
+        QVERIFY(w->Frame2->isVisible());
+        QTEST(w->Combo8[10]->currentText(), "scan");
+        QTEST(w->Combo8[6]->currentText(), "busy");
+        QVERIFY(c->ScanAdd == I16(value)); // showing stores nothing
+    }
+
     // Each row: start in bank/group, type into row/col; what the row and the document show afterwards.
     void typingStoresFrequencies_data()
     {

@@ -71,7 +71,11 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("wide, scanned") << 1 << 1 << 1 << 1 << QStringList{"162.55000", "", "Wide", "Add"};
         QTest::newRow("narrow, skipped") << 1 << 0 << 0 << 1 << QStringList{"162.55000", "", "Narrow", "Del"};
-        QTest::newRow("out of range shows first") << 1 << 5 << -1 << 1 << QStringList{"162.55000", "", "Narrow", "Del"};
+        QTest::newRow("out of range shows first") << 1 << 5 << 0 << 1 << QStringList{"162.55000", "", "Narrow", "Del"};
+        // The radio keeps the scan flag in one bit: any value but 0 is sent as Add.
+        QTest::newRow("scan 256 as sent") << 1 << 1 << 256 << 1 << QStringList{"162.55000", "", "Wide", "Add"};
+        QTest::newRow("scan 2 as sent") << 1 << 1 << 2 << 1 << QStringList{"162.55000", "", "Wide", "Add"};
+        QTest::newRow("scan -1 as sent") << 1 << 1 << -1 << 1 << QStringList{"162.55000", "", "Wide", "Add"};
         QTest::newRow("Chinese") << 1 << 1 << 1 << 2 << QStringList{"162.55000", "", "宽带", "添加"};
         QTest::newRow("not in use") << 0 << 1 << 1 << 1 << QStringList{"", "", "", ""};
         QTest::newRow("in use only when 1") << 2 << 1 << 1 << 1 << QStringList{"", "", "", ""};
@@ -154,6 +158,14 @@ private slots:
         QVERIFY(CommitWxFrequency(rec, 3, QStringLiteral("162.4025"))); // typed differently: checked and stored
         QCOMPARE(e.Frequency, 162.4);
         QCOMPARE(int(e.EntryWordA), 0);
+        // An empty row committed empty (in use or not by some other value) stays as it is.
+        for (int inUse : {0, 2}) {
+            rec.BroadcastChannel(9).InUse = I16(inUse);
+            const DocumentRecord was = rec;
+            QVERIFY(!CommitWxFrequency(rec, 9, QString()));
+            QVERIFY(!CommitWxFrequency(rec, 9, QStringLiteral("  ")));
+            QVERIFY(rec == was);
+        }
     }
 
     void commitsOutsideTheTableChangeNothing()
