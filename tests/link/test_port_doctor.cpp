@@ -264,8 +264,9 @@ void TestPortDoctor::probeByHand_data()
     QTest::newRow("answers on the second handshake")
         << 1 << 0 << QByteArray("ZM6200") << true << QByteArrayList{"PROGRAM", "PROGRAM", id, "END"} << true;
     QTest::newRow("END unanswered") << 0 << 0 << QByteArray("ZM6200") << false << QByteArrayList{"PROGRAM", id, "END"} << true;
+    // Asked twice: a name that is not ours is believed once the radio repeats it.
     QTest::newRow("wrong model: said, not judged")
-        << 0 << 0 << QByteArray("XY1234") << true << QByteArrayList{"PROGRAM", id, "END"} << true;
+        << 0 << 0 << QByteArray("XY1234") << true << QByteArrayList{"PROGRAM", id, id, "END"} << true;
     QTest::newRow("silent") << 9 << 0 << QByteArray("ZM6200") << true << QByteArrayList{"PROGRAM", "PROGRAM"} << false;
     QTest::newRow("no identity") << 0 << 9 << QByteArray("ZM6200") << true << QByteArrayList{"PROGRAM", id, id} << false;
 }
