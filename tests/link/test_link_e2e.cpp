@@ -78,6 +78,9 @@ private slots:
     void dryRunSendsNothing();
     void verifyReportsTheRegionThatDiffers();
     void diffPrintsOneRowPerDifference();
+    void readChecksItsTargetFirst_data();
+    void readChecksItsTargetFirst();
+    void simulatorLinkReplacesOnlyALink();
     void checkRadioChoosesForTheRadiosChanges_data();
     void checkRadioChoosesForTheRadiosChanges();
     void onlyChannelsKeepsTheRadiosOtherBytes();
@@ -450,6 +453,55 @@ void TestLinkE2E::verifyReportsTheRegionThatDiffers()
     QCOMPARE(b.cli({"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--verify"}, &err), 1);
     QVERIFY2(b.lastOut.contains("HF A channel 1"), qPrintable(b.lastOut));
     QVERIFY2(!b.lastOut.contains("Memory 0x"), qPrintable(b.lastOut));
+    b.stopSim();
+
+    // The radio is gone when the verification read begins: not verified, and the exit says so.
+    QVERIFY(b.startSim({"--sessions", "1"}));
+    QCOMPARE(b.cli({"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--verify"}, &err), 1);
+    QVERIFY2(err.contains("Not verified: the radio did not answer the verification read"), qPrintable(err));
+}
+
+// Where a read is to be stored is checked before the radio is asked: no
+// port is even opened for a target that could not take the result.
+void TestLinkE2E::readChecksItsTargetFirst_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("node"); // made first, a pipe
+    QTest::addColumn<QString>("said");
+    QTest::newRow("data file a pipe") << "r.dat" << "r.dat" << "r.dat: not a regular file (a pipe)";
+    QTest::newRow("channel file a pipe") << "r.dat" << "r.fre" << "r.fre: not a regular file (a pipe)";
+    QTest::newRow("name without .dat") << "radio" << "" << "the name of a data file ends in .dat";
+}
+void TestLinkE2E::readChecksItsTargetFirst()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, node);
+    QFETCH(QString, said);
+    SimFixture b; // no radio at all: a read that began would fail on the port
+    if (!node.isEmpty()) QVERIFY(makeNode(b.path(node), "fifo"));
+    QString err;
+    QCOMPARE(b.cli({"read", "-o", b.path(output)}, &err), 1);
+    QVERIFY2(err.contains("cannot store the read in ") && err.contains(said), qPrintable(err));
+    QVERIFY2(!err.contains("Cannot Open Communication Port."), qPrintable(err));
+    if (!node.isEmpty()) QCOMPARE(nodeKind(b.path(node)), QStringLiteral("fifo"));
+}
+
+// The simulator's --link replaces a link an earlier run left, never a file.
+void TestLinkE2E::simulatorLinkReplacesOnlyALink()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("notes"), "the user's own data"));
+    RadioSimulator sim;
+    QVERIFY(!sim.start({}, dir.filePath("notes")));
+    QVERIFY(sim.stop() != 0);
+    QVERIFY2(sim.errors.contains("not replaced"), qPrintable(sim.errors));
+    QCOMPARE(readFile(dir.filePath("notes")), QByteArray("the user's own data"));
+
+    QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("port")));
+    QVERIFY(sim.start({}, dir.filePath("port")));
+    QCOMPARE(QFileInfo(dir.filePath("port")).symLinkTarget(), sim.device);
+    sim.stop();
+    QVERIFY(!QFileInfo(dir.filePath("port")).isSymLink());
 }
 
 void TestLinkE2E::diffPrintsOneRowPerDifference()
