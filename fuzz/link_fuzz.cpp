@@ -1,5 +1,6 @@
 // Feeds the link engine random answers and timer expiries: whatever the
-// radio sends, nothing may be read or written outside the image or a frame.
+// radio sends, nothing may be read or written outside the image or a frame,
+// and a write counts as done only when every block was acknowledged.
 //
 // Input bytes are a script: each step's first byte picks an action
 //   0-3  deliver the next n (1..32) input bytes as received data
@@ -10,8 +11,10 @@
 
 #include "link/ModComm.h"
 
+#include <QSet>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -31,6 +34,13 @@ class FuzzPort : public vl::LinkPort {
 public:
     bool opened = false;
     QByteArray inbox, last;
+    QSet<int> acknowledged; // blocks whose data frame was answered with the acknowledgement alone
+    // Called before the engine looks at the inbox.
+    void noteAnswer()
+    {
+        if (last.size() == 22 && last[0] == 'W' && inbox == QByteArray(1, '\x06'))
+            acknowledged.insert((quint8(last[1]) << 8) | quint8(last[2]));
+    }
     bool open(const vl::PortSettings &, QString *) override { return opened = true; }
     void close() override { opened = false; }
     bool isOpen() const override { return opened; }
@@ -106,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             QByteArray chunk;
             for (int i = 0; i < count && !in.empty(); ++i) chunk.append(char(in.byte()));
             port.inbox += chunk;
+            port.noteAnswer();
             link.OnFrameReceived();
         } else if (action == 4) {
             if (timer.armed) {
@@ -114,11 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
         } else if (action == 5) {
             port.inbox += wellFormed(port.last, radio);
+            port.noteAnswer();
             link.OnFrameReceived();
         } else {
             link.OnPortError(QStringLiteral("fuzz"));
         }
     }
     link.Cancel();
+    if (op == vl::LinkOperation::Write && link.lastSucceeded() && port.acknowledged.size() != vl::kTransferEnd / 16)
+        std::abort();
     return 0;
 }

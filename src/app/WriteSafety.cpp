@@ -165,6 +165,9 @@ void WireWriteSafety(LinkEngine &link, AppState &state, std::function<void(const
         DescribePlanFindings(state, req);
     };
     link.hooks.imageAboutToBeWritten = [store, writing] { *writing = store(BackupKind::Written); };
+    // The backup of the last read of this run: the radio before the write.
+    auto lastRead = std::make_shared<QString>();
+    link.hooks.partialWriteRemedy = [writing, lastRead] { return PartialWriteRemedy(*lastRead, *writing); };
     auto finished = link.hooks.finished;
     link.hooks.finished = [&link, writing, status, finished](bool success) {
         const QString folder = std::exchange(*writing, QString());
@@ -176,8 +179,8 @@ void WireWriteSafety(LinkEngine &link, AppState &state, std::function<void(const
             status(error);
         if (finished) finished(success);
     };
-    link.hooks.imageRead = [&state, store] {
-        store(BackupKind::Read);
+    link.hooks.imageRead = [&state, store, lastRead] {
+        *lastRead = store(BackupKind::Read);
         state.radioReadThisRun = true;
         state.referenceImage = state.image;
         state.referenceName = QStringLiteral("the last read");

@@ -1,5 +1,6 @@
 #include "document/AppFolders.h"
 
+#include "document/FileAccess.h"
 #include "document/ModFun.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@ namespace vl {
 namespace {
 
 const QString kShared = QStringLiteral("share/vl6200");
+// What a settings file may be: the one the programs write is a few hundred bytes.
+constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
 
 // The settings can stay beside the program when the file may be written; it
 // is replaced whole, so its folder (or the base folder that would get it) too.
@@ -67,10 +70,15 @@ bool PrepareUserSettings(const AppFolders &folders, QString *reason)
     if (QFileInfo::exists(file)) return true;
     // Without a default the settings start from the built-in values and are written on first use.
     if (!QFileInfo::exists(folders.defaultSettings())) return true;
-    if (!QFile::copy(folders.defaultSettings(), file))
-        return fail(QStringLiteral("Cannot create the settings file %1.").arg(QDir::toNativeSeparators(file)));
-    // A copy keeps the installed file's read-only mode.
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // Read through the bounded reader: a pipe or a device in its place would
+    // hold the start for ever.
+    QByteArray content;
+    QString why;
+    if (!ReadFileContents(folders.defaultSettings(), kMaxSettingsBytes, content, &why))
+        return fail(QStringLiteral("The settings file %1 cannot be used (%2); the settings start from the built-in values.")
+                        .arg(QDir::toNativeSeparators(folders.defaultSettings()), why));
+    if (!WriteFileContents(file, content, Privacy::Shared, &why))
+        return fail(QStringLiteral("Cannot create the settings file %1 (%2).").arg(QDir::toNativeSeparators(file), why));
     return true;
 }
 

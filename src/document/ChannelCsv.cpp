@@ -31,12 +31,22 @@ bool CsvReader::next(CsvRecord &record)
     CsvRecord rec;
     rec.line = line_;
     QString field;
+    // No field of a channel needs more: a longer one is kept cut, ending in
+    // "…", so that neither the reader's memory nor a message quoting it grows
+    // with the file.
+    bool cut = false;
+    auto add = [&](QChar c) {
+        if (field.size() < kCsvFieldKept) field += c;
+        else cut = true;
+    };
     bool quoted = false;    // inside a quoted field
     bool wasQuoted = false; // the current field was quoted (and is closed)
     bool any = false;       // the record has a character
     auto endField = [&] {
+        if (cut) field += QChar(0x2026);
         rec.fields << field;
         field.clear();
+        cut = false;
         wasQuoted = false;
     };
     const QString &text = text_;
@@ -47,7 +57,7 @@ bool CsvReader::next(CsvRecord &record)
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
+                    add(c);
                     ++pos_;
                 } else {
                     quoted = false;
@@ -56,7 +66,7 @@ bool CsvReader::next(CsvRecord &record)
             } else {
                 if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !(i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))))
                     ++line_;
-                field += c;
+                add(c);
             }
             continue;
         }
@@ -74,7 +84,7 @@ bool CsvReader::next(CsvRecord &record)
                 return true;
             }
             rec = CsvRecord{};
-        } else if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
+        } else if (c == QLatin1Char('"') && field.isEmpty() && !cut && !wasQuoted) {
             any = true;
             quoted = true;
         } else if (wasQuoted) {
@@ -83,7 +93,7 @@ bool CsvReader::next(CsvRecord &record)
             return false;
         } else {
             any = true;
-            field += c;
+            add(c);
         }
     }
     done_ = true;
@@ -133,6 +143,11 @@ QByteArray WriteCsv(const QList<QStringList> &rows)
 {
     QString out;
     for (const QStringList &row : rows) {
+        // Written bare it would be a blank line, which is no record.
+        if (row.size() == 1 && row.front().isEmpty()) {
+            out += QLatin1String("\"\"\r\n");
+            continue;
+        }
         for (int i = 0; i < row.size(); ++i) {
             if (i) out += QLatin1Char(',');
             const QString &f = row[i];
@@ -228,7 +243,9 @@ void ReplaceGroups(RadioDocument &doc, const QList<ChannelRow> &rows)
     for (const ChannelRow &r : rows)
         if (ChannelTable::inRange(r.bank, 1, r.group)) groups[{r.bank, r.group}] << &r;
     for (const auto &[key, list] : groups) {
-        const auto [bank, group] = key;
+        // Plain variables: clang before 16 cannot capture a structured binding in a lambda.
+        const int bank = key.first;
+        const int group = key.second;
         auto numbers = [&] {
             QSet<int> set;
             const int count = std::clamp<int>(doc.rec.ChannelCount(bank, group), 0, kSlots);

@@ -28,6 +28,9 @@ struct CsvRecord {
 // Reads UTF-8 text (a byte-order mark is dropped) one record at a time, so
 // that a long file is never held as records; CRLF, LF and quoted line breaks
 // are understood, blank lines skipped.
+// Characters of a field the reader keeps; the rest is cut (see CsvReader::next).
+constexpr qsizetype kCsvFieldKept = 256;
+
 class CsvReader {
 public:
     explicit CsvReader(const QByteArray &data, QChar separator = QLatin1Char(','));

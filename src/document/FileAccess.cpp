@@ -71,9 +71,11 @@ bool writeAll(int fd, const QByteArray &bytes)
 }
 
 // Opens without blocking on a pipe, and gives the descriptor to f only when it is a regular file.
-bool openRegular(QFile &f, const QString &path, int flags, QString *reason, struct stat &st)
+// A file it creates gets createMode from the start: narrowed later, another
+// user could open it in between and keep reading.
+bool openRegular(QFile &f, const QString &path, int flags, QString *reason, struct stat &st, mode_t createMode = 0666)
 {
-    const int fd = ::open(enc(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::open(enc(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, createMode);
     if (fd < 0) {
         // A pipe without a reader, or a device without its driver.
         if (errno == ENXIO || errno == ENODEV) return fail(reason, withPath(path, QStringLiteral("not a regular file")));
@@ -194,7 +196,7 @@ bool OpenForWriting(QFile &f, const QString &path, Privacy privacy, QString *rea
 {
     struct stat st {};
     // Not truncated before it is known to be a regular file.
-    if (!openRegular(f, path, O_WRONLY | O_CREAT, reason, st)) return false;
+    if (!openRegular(f, path, O_WRONLY | O_CREAT, reason, st, privacy == Privacy::Private ? 0600 : 0666)) return false;
     const int fd = f.handle();
     if (privacy == Privacy::Private) ::fchmod(fd, 0600);
     if (::ftruncate(fd, 0) != 0) {
@@ -209,6 +211,10 @@ bool MakeFolder(const QString &path, Privacy privacy, QString *reason)
     const QFileInfo fi(path);
     if ((fi.exists() && !fi.isDir()) || !QDir().mkpath(path))
         return fail(reason, QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(path)));
+    // A link the user put there names a folder of their choosing, whose mode
+    // is theirs to set: it is used as it is.
+    struct stat st {};
+    if (::lstat(enc(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
     if (privacy == Privacy::Private && ::chmod(enc(path).constData(), 0700) != 0)
         return fail(reason, QStringLiteral("Cannot make the folder %1 private.").arg(QDir::toNativeSeparators(path)));
     return true;

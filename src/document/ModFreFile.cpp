@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <sys/stat.h>
 #include <limits>
 
 namespace vl {
@@ -95,9 +97,10 @@ bool IsDataFileName(const QString &path)
            && QFileInfo(path).fileName().size() > 4;
 }
 
-PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTable &channels)
+namespace {
+
+PairError readPairOnce(const QString &dataPath, DocumentRecord &rec, ChannelTable &channels)
 {
-    if (!IsRegularOrAbsent(dataPath) || !IsRegularOrAbsent(CompanionPath(dataPath))) return PairError::NotAFile;
     constexpr qint64 anySize = std::numeric_limits<qint64>::max() / 2;
     QFile dat;
     if (!OpenForReading(dat, dataPath, anySize)) return PairError::DataUnreadable;
@@ -117,6 +120,48 @@ PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTabl
     return ParseDataPair(dataBytes, channelBytes, rec, channels);
 }
 
+// Which files the pair's names lead to, and their sizes and times: a save
+// renames new files in, so a pair read between two equal looks is one save's.
+QList<qint64> pairLook(const QString &dataPath)
+{
+    QList<qint64> look;
+    for (const QString &p : {dataPath, CompanionPath(dataPath)}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) != 0) {
+            look << -1;
+            continue;
+        }
+        look << qint64(st.st_dev) << qint64(st.st_ino) << qint64(st.st_size) << qint64(st.st_mtim.tv_sec)
+             << qint64(st.st_mtim.tv_nsec);
+    }
+    return look;
+}
+
+} // namespace
+
+PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTable &channels)
+{
+    if (!IsRegularOrAbsent(dataPath) || !IsRegularOrAbsent(CompanionPath(dataPath))) return PairError::NotAFile;
+    // Another program's save renames the two files one after the other:
+    // under the pair's lock both come from one save.
+    PairSaveLock lock(ResolvedTarget(dataPath));
+    switch (lock.acquire(kPairLockWaitMs)) {
+    case PairSaveLock::State::Held: return readPairOnce(dataPath, rec, channels);
+    case PairSaveLock::State::Busy: return PairError::Busy;
+    case PairSaveLock::State::Failed: break;
+    }
+    // No lock to be had (a folder this program may not write): read until
+    // the pair looks the same before and after.
+    PairError err = PairError::None;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QList<qint64> before = pairLook(dataPath);
+        err = readPairOnce(dataPath, rec, channels);
+        if (pairLook(dataPath) == before) return err;
+        QThread::msleep(10);
+    }
+    return err == PairError::None ? PairError::Busy : err;
+}
+
 QString PairErrorDetail(PairError err, const QString &dataPath)
 {
     const QString dat = QDir::toNativeSeparators(dataPath);
@@ -131,17 +176,30 @@ QString PairErrorDetail(PairError err, const QString &dataPath)
     case PairError::BadCounts: return dat + QStringLiteral(": a channel count outside 0..99");
     case PairError::ChannelsUnreadable: return unreadable(fre);
     case PairError::ChannelsShort: return fre + QStringLiteral(": shorter than the data file's channel counts need");
+    case PairError::Busy:
+        return dat + QStringLiteral(": being saved by another program; try again when it has finished");
     case PairError::NotAFile:
         return (IsRegularOrAbsent(dataPath) ? fre : dat) + QStringLiteral(": not a regular file");
     }
     return {};
 }
 
+QString PairTargetRefusal(const QString &dataPath)
+{
+    // The channel file's name is the data file's with "dat" replaced: any other name would make a stray companion.
+    if (!IsDataFileName(dataPath)) return QStringLiteral("the name of a data file ends in .dat");
+    // Worded as the save words them: the data file's path is said with the reason.
+    if (const QString refusal = WriteRefusal(dataPath); !refusal.isEmpty()) return refusal;
+    const QString channels = CompanionPath(dataPath);
+    if (const QString refusal = WriteRefusal(channels); !refusal.isEmpty())
+        return channels + QStringLiteral(": ") + refusal;
+    return {};
+}
+
 PairSaveResult SaveDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels,
                             const SaveStepHook &hook, Privacy privacy)
 {
-    // The channel file's name is the data file's with "dat" replaced: any other name would make a stray companion.
-    if (!IsDataFileName(dataPath)) return {false, QStringLiteral("the name of a data file ends in .dat")};
+    if (const QString refusal = PairTargetRefusal(dataPath); !refusal.isEmpty()) return {false, refusal};
     return SaveFilePair(dataPath, toBytes(rec), CompanionPath(dataPath), ChannelFileBytes(rec, channels), hook, privacy);
 }
 

@@ -25,6 +25,7 @@ enum class PairError {
     ChannelsUnreadable, // channel file missing or cannot be read
     ChannelsShort,      // channel file shorter than the counts require
     NotAFile,           // data or channel file is a folder, a pipe or a device: reading it could block for ever
+    Busy,               // another program is saving the pair and did not finish in time
 };
 // Which file of the pair failed and why, for the detail of "file error.".
 QString PairErrorDetail(PairError err, const QString &dataPath);
@@ -48,6 +49,10 @@ PairError ReadDataPair(const QString &dataPath, DocumentRecord &rec, ChannelTabl
 // that is not a regular file.
 bool WriteDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels,
                    QString *reason = nullptr, const SaveStepHook &hook = {}, Privacy privacy = Privacy::Shared);
+// Why a pair cannot be saved at dataPath whatever it holds (a name without
+// ".dat", a file of the pair that is a pipe, a device or a folder); empty
+// when it may be. Checked before work whose result would have nowhere to go.
+QString PairTargetRefusal(const QString &dataPath);
 // The same with the whole result: busy when another program was saving the pair.
 PairSaveResult SaveDataPair(const QString &dataPath, const DocumentRecord &rec, const ChannelTable &channels,
                             const SaveStepHook &hook = {}, Privacy privacy = Privacy::Shared);

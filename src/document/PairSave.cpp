@@ -162,7 +162,7 @@ void syncFolders(const QString &a, const QString &b)
 bool writeStaged(const QString &target, const QByteArray &bytes, Privacy privacy, QString &reason)
 {
     const QByteArray staged = enc(StagedPath(target));
-    const int fd = ::open(staged.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+    const int fd = ::open(staged.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                           privacy == Privacy::Private ? 0600 : 0666);
     if (fd < 0) {
         reason = systemReason();
@@ -191,18 +191,54 @@ bool writeStaged(const QString &target, const QByteArray &bytes, Privacy privacy
     return ok;
 }
 
+// What a side file of the save (its journal) is when it is anything but a
+// regular file: a pipe would hold the save for ever, a device would be
+// written into, a link would be written through. Empty when absent or regular.
+QString sideFileRefusal(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(enc(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    const QString kind = S_ISLNK(st.st_mode)    ? QStringLiteral("a link")
+                         : S_ISFIFO(st.st_mode) ? QStringLiteral("a pipe")
+                         : S_ISSOCK(st.st_mode) ? QStringLiteral("a socket")
+                         : S_ISDIR(st.st_mode)  ? QStringLiteral("a folder")
+                         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("a device")
+                                                                       : QStringLiteral("not a regular file");
+    return QDir::toNativeSeparators(path) + QStringLiteral(": not a regular file (%1); nothing was saved").arg(kind);
+}
+
+// Removes a side file only while it is a regular file this save may have made.
+void removeSideFile(const QString &path)
+{
+    if (sideFileRefusal(path).isEmpty()) ::unlink(enc(path).constData());
+}
+
 bool writeJournal(const QString &path, const QByteArray &bytes, QString &reason)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()
-        || ::fsync(f.handle()) != 0) {
-        reason = f.errorString();
-        f.close();
-        QFile::remove(path);
+    const int fd = ::open(enc(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = QDir::toNativeSeparators(path) + QStringLiteral(": ") + systemReason();
         return false;
     }
-    f.close();
-    return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reason = sideFileRefusal(path);
+        return false;
+    }
+    qsizetype done = 0;
+    bool ok = ::ftruncate(fd, 0) == 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) reason = QDir::toNativeSeparators(path) + QStringLiteral(": ") + systemReason();
+    ::close(fd);
+    if (!ok) ::unlink(enc(path).constData());
+    return ok;
 }
 
 bool renameOver(const QString &from, const QString &to) { return std::rename(enc(from).constData(), enc(to).constData()) == 0; }
@@ -244,8 +280,21 @@ Kept keepPrevious(const QString &target, const HardLink &hardLink, QString &reas
     return Kept::Kept;
 }
 
+// "<pid>-<n>.new": the name the whole-file writer stages a file under.
+bool writerStage(const QString &rest)
+{
+    if (!rest.endsWith(QLatin1String(".new"))) return false;
+    const QString core = rest.chopped(4);
+    const qsizetype dash = core.indexOf(QLatin1Char('-'));
+    if (dash < 1 || dash == core.size() - 1 || core.size() > 24) return false;
+    for (qsizetype i = 0; i < core.size(); ++i)
+        if (i != dash && !core[i].isDigit()) return false;
+    return true;
+}
+
 // The staged and kept files of every process's save of the target: the
-// fixed names of earlier versions and the names with a stage.
+// fixed names of earlier versions, the names with a stage, and the copy of
+// a kept file being written where the file system has no hard links.
 QStringList leftoversOf(const QString &target)
 {
     const QFileInfo fi(target);
@@ -254,8 +303,17 @@ QStringList leftoversOf(const QString &target)
     for (const QString &name : names)
         for (const QString &kind : {QStringLiteral(".save-new"), QStringLiteral(".save-old")}) {
             const QString fixed = fi.fileName() + kind;
-            if (name == fixed || (name.startsWith(fixed + QLatin1Char('.')) && validStage(name.mid(fixed.size() + 1))))
+            if (name == fixed) {
                 found << fi.absolutePath() + QLatin1Char('/') + name;
+                continue;
+            }
+            if (!name.startsWith(fixed + QLatin1Char('.'))) continue;
+            const QString rest = name.mid(fixed.size() + 1);
+            const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+            const bool staged = validStage(rest)
+                                || (kind == QLatin1String(".save-old") && dot > 0 && validStage(rest.left(dot))
+                                    && writerStage(rest.mid(dot + 1)));
+            if (staged) found << fi.absolutePath() + QLatin1Char('/') + name;
         }
     return found;
 }
@@ -336,9 +394,14 @@ PairSaveLock::State PairSaveLock::acquire(int waitMs)
             if (fd < 0 && errno == ENOENT) errno = denied;
         }
         if (fd < 0) {
-            // The folder's own reasons (not writable, not there, full) are the save's; any other is the lock file's.
-            const bool folders = errno == EACCES || errno == EROFS || errno == ENOENT || errno == ENOTDIR
-                                 || errno == ENOSPC || errno == EDQUOT;
+            // The folder's own reasons (not writable, not there, full) are the save's; any other is the lock
+            // file's, and so is a lock this user may not open in a folder it may write (another user's).
+            struct stat there {};
+            const bool lockInTheWay = errno == EACCES && ::lstat(name.constData(), &there) == 0
+                                      && ::access(enc(QFileInfo(path_).absolutePath()).constData(), W_OK) == 0;
+            const bool folders = !lockInTheWay
+                                 && (errno == EACCES || errno == EROFS || errno == ENOENT || errno == ENOTDIR
+                                     || errno == ENOSPC || errno == EDQUOT);
             error_ = folders ? systemReason() : QDir::toNativeSeparators(path_) + QStringLiteral(": ") + systemReason();
             return State::Failed;
         }
@@ -376,7 +439,9 @@ PairSaveLock::State PairSaveLock::acquire(int waitMs)
             }
         }
         fd_ = fd;
-        owned_ = writable;
+        // Held, so nobody else is saving: a lock file left by a killed save
+        // (another user's too, where the folder allows) goes with this one.
+        owned_ = true;
         holder_.clear();
         error_.clear();
         return State::Held;
@@ -409,6 +474,7 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     const QString dat = ResolvedTarget(dataPath);
     const QString fre = ResolvedTarget(channelPath);
     if (dat == fre) return {false, QStringLiteral("the data file and the channel file are the same file")};
+    if (const QString refusal = sideFileRefusal(SaveJournalPath(dat)); !refusal.isEmpty()) return {false, refusal};
     // Held until the journal is gone: the staging, the journal and the renames are this save's alone.
     PairSaveLock lock(dat);
     switch (lock.acquire(kPairLockWaitMs)) {
@@ -423,7 +489,7 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     auto stopped = [&](SaveStep s) { return hook && !hook(s); };
     auto fail = [&](const QString &reason) {
         removeLeftovers(dat, fre);
-        QFile::remove(journal);
+        removeSideFile(journal);
         return PairSaveResult{false, reason};
     };
     const PairSaveResult crashed{false, QStringLiteral("stopped")};
@@ -459,7 +525,7 @@ PairSaveResult SaveFilePair(const QString &dataPath, const QByteArray &dataBytes
     syncFolders(dat, fre);
     if (stopped(SaveStep::FolderSynced)) return crashed;
 
-    QFile::remove(journal);
+    removeSideFile(journal);
     syncFolders(dat, fre);
     if (stopped(SaveStep::JournalRemoved)) return crashed;
     removeLeftovers(dat, fre);
@@ -508,7 +574,7 @@ RecoveryResult recoverLocked(const QString &dataPath, const QString &dat, const 
         const bool any = journalThere || !leftoversOf(dat).isEmpty() || !leftoversOf(fre).isEmpty();
         if (!any) return {};
         removeLeftovers(dat, fre);
-        QFile::remove(journalPath);
+        removeSideFile(journalPath);
         syncFolders(dat, fre);
         return {};
     }
@@ -539,7 +605,7 @@ RecoveryResult recoverLocked(const QString &dataPath, const QString &dat, const 
                    .arg(name);
     }
     syncFolders(dat, fre);
-    QFile::remove(journalPath);
+    removeSideFile(journalPath);
     removeLeftovers(dat, fre);
     syncFolders(dat, fre);
     return {false, false, said};

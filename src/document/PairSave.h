@@ -60,7 +60,7 @@ private:
     QString holder_;
     QString error_;
     int fd_ = -1;
-    bool owned_ = false; // created or opened for writing: removed on release
+    bool owned_ = false; // held: the file is removed on release
 };
 
 // What the user is told when another program is saving the pair named dataPath.

@@ -103,6 +103,17 @@ QString DefaultBackupRoot()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vl6200/backups");
 }
 
+QString PartialWriteRemedy(const QString &readBefore, const QString &written)
+{
+    QStringList said;
+    if (!readBefore.isEmpty())
+        said << QStringLiteral("The backup in %1 holds the radio as it was before this write.")
+                    .arg(QDir::toNativeSeparators(readBefore));
+    if (!written.isEmpty())
+        said << QStringLiteral("The backup in %1 holds what was being written.").arg(QDir::toNativeSeparators(written));
+    return said.join(QLatin1Char(' '));
+}
+
 BackupResult StoreBackup(const QString &root, const BackupRequest &req, int keep)
 {
     BackupResult r;
@@ -116,7 +127,8 @@ BackupResult StoreBackup(const QString &root, const BackupRequest &req, int keep
         QString name = base;
         for (int n = 2; QFileInfo(dir.filePath(name)).exists() || QFileInfo(dir.filePath(name)).isSymLink(); ++n)
             name = base + QStringLiteral("-%1").arg(n);
-        if (!dir.mkdir(name) || !MakeFolder(dir.filePath(name), Privacy::Private)) {
+        // Private from its creation: the image is written into it at once.
+        if (!dir.mkdir(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || !MakeFolder(dir.filePath(name), Privacy::Private)) {
             r.error = QStringLiteral("The backup folder %1 cannot be created.").arg(QDir::toNativeSeparators(dir.filePath(name)));
             return r;
         }

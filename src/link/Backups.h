@@ -77,6 +77,10 @@ struct BackupEntry {
 
 // Marks the backup of a write that did not finish ("cancelled" or "failed").
 bool MarkBackupOutcome(const QString &folder, const QString &outcome, QString *error = nullptr);
+// After a write that stopped part way: which backups put the radio right,
+// the one of the radio read before the write and the one of the write
+// itself (either may be empty). Empty when there is neither.
+QString PartialWriteRemedy(const QString &readBefore, const QString &written);
 
 // Newest first. Folders that are not backups are left out; damaged ones are
 // listed with their problem.

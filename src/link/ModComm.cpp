@@ -10,6 +10,16 @@ namespace {
 
 // Shown (after the port is closed) when the port fails while an operation runs.
 constexpr Caption kPortFailed{u"The communication port failed: %1", u"通信端口故障：%1"};
+constexpr Caption kIdentityGarbled{
+    u"The radio gave a different identity each time it was asked: the line garbles what it sends. "
+    u"Check the cable and its plugs.",
+    u"每次询问时对讲机给出的身份都不相同：线路干扰了它发送的数据。请检查连接线及其插头。"};
+// How often a rejected identity is asked for again before the line is blamed.
+constexpr int kIdentityAsks = 3;
+constexpr Caption kPartialWrite{
+    u"The radio may now hold part of this write only: its memory is neither what it held nor what was sent. "
+    u"Write it again before using it.",
+    u"对讲机现在可能只保存了本次写入的一部分：其存储既不是原来的内容，也不是发送的内容。使用前请重新写入。"};
 constexpr Caption kEndNotConfirmed{u"The radio did not confirm the end of the write; check it and write again if in doubt.",
                                    u"对讲机未确认写入结束；请检查对讲机，如有疑问请重新写入。"};
 
@@ -142,6 +152,8 @@ void LinkEngine::StartOperation()
         writeState_ = LinkState::HandshakeSent;
         readState_ = LinkState::Idle;
     }
+    win_.IdentityAsks = 0;
+    heardIdentity_.reset();
     armTimer();
     SendFrame(HandshakeFrame(), kHandshakeThreshold);
 }
@@ -177,7 +189,14 @@ void LinkEngine::OnFrameReceived()
     if (!running() || asking_ || ending_) return;
     if (port_.bytesAvailable() < threshold_) return;
     const QByteArray data = port_.readAll();
-    switch (ClassifyAnswer(data, win_.CurrentAddress)) {
+    const AnswerKind kind = ClassifyAnswer(data, win_.CurrentAddress);
+    if (kind == AnswerKind::None) return;
+    // Only the answer the step waits for moves it on. Anything else (a radio
+    // that took a garbled frame for another request) fails the step like
+    // silence: it is sent again when the reply time is over, by which time
+    // the rest of a wrong answer has arrived and is flushed by the resend.
+    if (const std::optional<AnswerKind> expected = expectedAnswer(); expected && kind != *expected) return;
+    switch (kind) {
     case AnswerKind::None:
         return;
     case AnswerKind::Ack:
@@ -192,6 +211,16 @@ void LinkEngine::OnFrameReceived()
         break;
     }
     AdvanceOperation();
+}
+
+std::optional<AnswerKind> LinkEngine::expectedAnswer() const
+{
+    const std::int16_t st = op_ == LinkOperation::Write ? writeState_ : readState_;
+    if (st == LinkState::HandshakeSent) return AnswerKind::HandshakeReply;
+    if (st == LinkState::IdentityRequested) return AnswerKind::IdentityReply;
+    if (st == blockState()) return op_ == LinkOperation::Read ? AnswerKind::DataFrame : AnswerKind::Ack;
+    if (st == LinkState::EndSent) return AnswerKind::Ack;
+    return std::nullopt; // after a rejection any answer ends it
 }
 
 void LinkEngine::OnReplyTimeout()
@@ -257,7 +286,13 @@ void LinkEngine::OnPortError(const QString &reason)
     }
     if (portFailure_.isEmpty()) {
         portFailure_ = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
-        ctx_.messages.QueueMessage(kPortFailed(ctx_.settings.LanguageIndex).arg(portFailure_));
+        const int lang = ctx_.settings.LanguageIndex;
+        ctx_.messages.QueueMessage(kPortFailed(lang).arg(portFailure_));
+        // Stopped among the blocks: the radio's memory is half old, half new.
+        if (op_ == LinkOperation::Write && state() == LinkState::Writing) {
+            const QString how = hooks.partialWriteRemedy ? hooks.partialWriteRemedy() : QString();
+            ctx_.messages.QueueMessage(how.isEmpty() ? kPartialWrite(lang) : kPartialWrite(lang) + QLatin1Char(' ') + how);
+        }
         timer_.stop();
     }
     if (asking_) return; // the question returns Cancel and ends the operation
@@ -279,6 +314,8 @@ void LinkEngine::AdvanceOperation()
     if (st == LinkState::HandshakeSent) {
         state() = LinkState::IdentityRequested;
         sendIdentityRequest();
+    } else if (st == LinkState::IdentityRequested && !IdentityBelieved()) {
+        return; // asked again, or the line is in question
     } else if (st == LinkState::IdentityRequested && op_ == LinkOperation::Probe) {
         // The radio has named itself: leave programming mode without touching its memory.
         state() = LinkState::EndSent;
@@ -349,6 +386,35 @@ void LinkEngine::SendEnd()
     SendFrame(EndFrame(), kAckThreshold);
 }
 
+bool LinkEngine::IdentityPasses() const
+{
+    return identity_.RadioModel == kAppModelCode && ctx_.versions.IsCompatible(kAppDataVersion, identity_.DataVersionText);
+}
+
+// The identity reply carries no checksum and a noisy line garbles its text:
+// one the check rejects is believed only when the radio says it twice running.
+bool LinkEngine::IdentityBelieved()
+{
+    if (IdentityPasses()) return true;
+    if (heardIdentity_ && heardIdentity_->RadioModel == identity_.RadioModel
+        && heardIdentity_->DataVersionText == identity_.DataVersionText)
+        return true;
+    heardIdentity_ = identity_;
+    if (win_.IdentityAsks < kIdentityAsks) {
+        ++win_.IdentityAsks;
+        sendIdentityRequest();
+        return false;
+    }
+    const QString why = kIdentityGarbled(ctx_.settings.LanguageIndex);
+    if (op_ == LinkOperation::Probe) {
+        ctx_.messages.QueueMessage(why);
+        EndOperation(false);
+    } else {
+        AskRetryHandshake(why);
+    }
+    return false;
+}
+
 bool LinkEngine::CheckRadioIdentity()
 {
     timer_.stop();
@@ -391,9 +457,9 @@ void LinkEngine::ShowProgress()
     if (hooks.progress) hooks.progress(percent);
 }
 
-void LinkEngine::AskRetryHandshake()
+void LinkEngine::AskRetryHandshake(const QString &why)
 {
-    const Answer a = ask({Msg::RetryQuestion(ctx_.settings.LanguageIndex), Buttons::RetryCancel, Icon::None, {}, {}});
+    const Answer a = ask({Msg::RetryQuestion(ctx_.settings.LanguageIndex), Buttons::RetryCancel, Icon::None, {}, why});
     if (a == Answer::Retry) StartOperation();
     else EndOperation(false);
 }

@@ -106,6 +106,7 @@ struct TransferWindow {
     std::int16_t IdentityRetry = 0;
     std::int16_t BlockResends = 0; // resends of the current block so far
     std::int16_t EndRetry = 0;     // END sent again after a silence
+    std::int16_t IdentityAsks = 0; // identity asked again after a reply the check rejected
 };
 
 struct LinkContext {
@@ -144,6 +145,8 @@ struct LinkHooks {
     // "cannot open" message (a diagnosis of the port).
     std::function<QString(const PortSettings &, const QString &reason)> describeOpenFailure;
     std::function<void()> imageAboutToBeWritten;    // write: the radio passed its check, the packed image goes next
+    // write: the port failed after blocks went out; which backup restores the radio (empty: none known).
+    std::function<QString()> partialWriteRemedy;
     std::function<void()> imageRead;                // read succeeded: image and document hold what the radio sent
     std::function<void(PromptRequest &)> decorateWriteConfirmation; // write: add what will change to the question
     // write: the confirmation was answered OK; false hands the write to
@@ -222,8 +225,11 @@ private:
     void FinishTransfer();
     void SendEnd();
     bool CheckRadioIdentity();
+    bool IdentityPasses() const;
+    bool IdentityBelieved();
+    std::optional<AnswerKind> expectedAnswer() const;
     void ShowProgress();
-    void AskRetryHandshake();
+    void AskRetryHandshake(const QString &why = {});
     void AskRetryConnection();
     void EndOperation(bool success);
     PortSettings portSettings() const;
@@ -244,6 +250,7 @@ private:
     std::int16_t writeState_ = 0;
     TransferWindow win_;
     RadioIdentity identity_;
+    std::optional<RadioIdentity> heardIdentity_; // the last reply the check rejected
     int threshold_ = 1;
     std::int16_t notedState_ = -1; // last state given to hooks.event
     bool asking_ = false;  // a question is open: events wait

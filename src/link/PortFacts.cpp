@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <dirent.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -143,16 +144,19 @@ QList<ProcessInfo> SystemPortFacts::processes()
         p.pid = pid;
         QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
         if (comm.open(QIODevice::ReadOnly)) p.name = QString::fromLocal8Bit(comm.readAll()).trimmed();
-        const QString fdPath = proc.filePath(entry + QStringLiteral("/fd"));
-        if (::access(QFile::encodeName(fdPath).constData(), R_OK | X_OK) == 0) {
+        const QByteArray fdPath = QFile::encodeName(proc.filePath(entry + QStringLiteral("/fd")));
+        // The entries are read as links and never followed: a stat of one
+        // whose file lies on a stuck network or FUSE mount never returns.
+        if (DIR *fds = ::opendir(fdPath.constData())) {
             p.filesVisible = true;
-            const QDir fds(fdPath);
-            for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-                char target[512];
-                const QByteArray link = QFile::encodeName(fds.filePath(fd));
-                const ssize_t len = ::readlink(link.constData(), target, sizeof target - 1);
+            while (const dirent *d = ::readdir(fds)) {
+                if (d->d_name[0] == '.') continue;
+                char target[4096];
+                const QByteArray link = fdPath + '/' + d->d_name;
+                const ssize_t len = ::readlink(link.constData(), target, sizeof target);
                 if (len > 0) p.openFiles << QFile::decodeName(QByteArray(target, int(len)));
             }
+            ::closedir(fds);
         }
         out << p;
     }

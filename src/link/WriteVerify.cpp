@@ -14,8 +14,8 @@ MemoryImage ReadBackStart(const MemoryImage &sent)
 QString VerifyOutcome::headline() const
 {
     if (!portOpened)
-        return QStringLiteral("The port could not be opened for the verification read; the write itself finished.");
-    if (!answered) return QStringLiteral("The radio did not answer the verification read; the write itself finished.");
+        return QStringLiteral("Not verified: the port could not be opened for the verification read; the write itself finished.");
+    if (!answered) return QStringLiteral("Not verified: the radio did not answer the verification read; the write itself finished.");
     return rows.isEmpty() ? QStringLiteral("Verified: the radio holds what was written.")
                           : QStringLiteral("The radio does not hold what was written in these places:");
 }

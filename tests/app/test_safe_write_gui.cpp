@@ -480,7 +480,7 @@ private slots:
             << "Write the radio again.\n\nMic: 11 → 7";
         QTest::newRow("radio gone after the write")
             << QStringList{"--exit-after-end"}
-            << "The radio did not answer the verification read; the write itself finished." << "";
+            << "Not verified: the radio did not answer the verification read; the write itself finished." << "";
     }
     void verifyAfterWrite()
     {

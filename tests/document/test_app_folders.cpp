@@ -162,6 +162,37 @@ private slots:
         QCOMPARE(readFile(def), kDefault);
     }
 
+    // A default that is no regular file (a pipe, whose open would wait for a
+    // writer for ever; a device without end) is refused at once, and the
+    // user's settings are not made from it.
+    void userSettingsDefaultNotAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("link to a device") << "device";
+    }
+    void userSettingsDefaultNotAFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir tmp;
+        const QString prefix = tmp.path() + QStringLiteral("/usr");
+        const QString cfg = tmp.path() + QStringLiteral("/home/.config/vl6200");
+        const QString def = prefix + QStringLiteral("/share/vl6200/language/mysetup.ini");
+        QVERIFY(writeFile(prefix + QStringLiteral("/share/vl6200/Version.ini"), "[Version]\n"));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/vl6200/language")));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+        if (kind == "device") QVERIFY(QFile::link(QStringLiteral("/dev/zero"), def));
+        else QVERIFY(test::makeNode(def, kind));
+
+        const AppFolders f = ResolveAppFolders(prefix + QStringLiteral("/bin"), cfg);
+        QString why;
+        QVERIFY(!PrepareUserSettings(f, &why));
+        QVERIFY2(why.contains(def) && why.contains(QLatin1String("not a regular file")), qPrintable(why));
+        QVERIFY(!QFileInfo::exists(cfg + QStringLiteral("/mysetup.ini")));
+        QCOMPARE(test::nodeKind(def), kind == "device" ? QStringLiteral("link") : kind);
+    }
+
     void userFolderCannotBeMade()
     {
         QTemporaryDir tmp;

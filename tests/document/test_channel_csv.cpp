@@ -185,6 +185,8 @@ private slots:
         QTest::newRow("line break inside quotes counts, blank line skipped")
             << QByteArray("\xEF\xBB\xBF\"one\ntwo\",3\n\nz\n") << QList<int>{1, 4}
             << QList<QStringList>{{"one\ntwo", "3"}, {"z"}};
+        // Written bare, a record of one empty field would be a blank line: no record.
+        QTest::newRow("one empty quoted field") << QByteArray("\"\"") << QList<int>{1} << QList<QStringList>{{""}};
         QTest::newRow("UTF-8") << QByteArray("\xC3\xA4,\xE4\xB8\xAD\n") << QList<int>{1}
                                << QList<QStringList>{{QString::fromUtf8("\xC3\xA4"), QString::fromUtf8("\xE4\xB8\xAD")}};
     }
@@ -217,6 +219,37 @@ private slots:
         QCOMPARE(error, QStringLiteral("line 2, column 2: quote not closed"));
         QVERIFY(!ParseCsv("\"a\"b\n", records, error));
         QCOMPARE(error, QStringLiteral("line 1, column 1: text after a closing quote"));
+    }
+
+    // A field far longer than any channel needs is kept cut, so an error
+    // that quotes it stays short; an unclosed quote reaching the end of a
+    // large file gives the one short error.
+    void longFieldsAreCutInRecordsAndErrors_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        const QByteArray huge(4 * 1024 * 1024, 'x');
+        QTest::newRow("plain") << huge;
+        QTest::newRow("quoted") << "\"" + huge + "\"";
+    }
+    void longFieldsAreCutInRecordsAndErrors()
+    {
+        QFETCH(QByteArray, field);
+        QList<CsvRecord> records;
+        QString error;
+        QVERIFY(ParseCsv("a," + field + ",b\n", records, error));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0].fields.size(), 3);
+        QCOMPARE(records[0].fields[1], QString(kCsvFieldKept, 'x') + QChar(0x2026));
+        QCOMPARE(records[0].fields[2], QStringLiteral("b"));
+
+        RadioDocument doc;
+        BuildNewDocument(doc, QString());
+        const CsvImportResult r = ImportChannelCsv(doc, "Bank,Group,Channel,RxMHz\nHAM,A,1," + field + "\n");
+        QCOMPARE(r.errors.size(), 1);
+        QVERIFY2(r.errors[0].size() < kCsvFieldKept + 100, qPrintable(r.errors[0].left(300)));
+
+        QVERIFY(!ParseCsv("a,\"" + QByteArray(4 * 1024 * 1024, 'y'), records, error));
+        QCOMPARE(error, QStringLiteral("line 1, column 2: quote not closed"));
     }
 
     void exportShowsWhatTheWindowShows()

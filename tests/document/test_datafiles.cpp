@@ -901,6 +901,131 @@ private slots:
         QCOMPARE(doc.DocumentState, -1);
     }
 
+    // The journal beside the data file is the save's own: a node there (a
+    // pipe would hold the save for ever, a device would be written into) or
+    // a link is refused before anything is written, and left as it is.
+    void saveRefusesASideFileThatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("link to a pipe") << "linked fifo";
+    }
+    void saveRefusesASideFileThatIsNotAFile()
+    {
+        QFETCH(QString, kind);
+        const QString folder = path(QStringLiteral("side_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString journal = SaveJournalPath(folder + "/j.dat");
+        if (kind == "device") QVERIFY(QFile::link("/dev/null", journal));
+        else if (kind == "linked fifo") QVERIFY(test::makeNode(folder + "/pipe", "fifo") && QFile::link(folder + "/pipe", journal));
+        else QVERIFY(test::makeNode(journal, kind));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = folder + "/j.dat";
+        test::ScriptedPrompt prompt;
+        QVERIFY(!SaveDataFile(doc, prompt, 1));
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("file error.")});
+        QVERIFY2(prompt.asked.value(0).detail.contains("j.dat.save-journal: not a regular file"),
+                 qPrintable(prompt.asked.value(0).detail));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+        QCOMPARE(test::nodeKind(journal), kind == "fifo" || kind == "socket" ? kind : QStringLiteral("link"));
+    }
+
+    // What a killed save leaves beside the pair (its lock; the copy of a kept
+    // file being written where the file system has no hard links) goes when
+    // the pair is next opened or saved.
+    void leftoversOfAKilledSaveGo_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void leftoversOfAKilledSaveGo()
+    {
+        QFETCH(bool, save);
+        const QString folder = path(save ? "killed_save" : "killed_open");
+        QVERIFY(QDir().mkpath(folder));
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = folder + "/k.dat";
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        for (const char *name : {"k.dat.lock", "k.dat.save-old.4321-0badc0de.4321-0.new",
+                                 "k.fre.save-old.4321-0badc0de.4321-1.new"})
+            QVERIFY(writeFile(folder + '/' + name, "left by a killed save"));
+        QVERIFY(writeFile(folder + "/k.dat.other.new", "not the save's"));
+        if (save) {
+            AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+            QVERIFY(SaveDataFile(doc, prompt, 1));
+        } else {
+            RadioDocument opened;
+            opened.DocumentPath = doc.DocumentPath;
+            const VersionList versions = acceptingV200();
+            QCOMPARE(OpenDataFile(opened, {versions, prompt, 1, {}, {}}), OpenResult::Opened);
+        }
+        QCOMPARE(prompt.texts(), QStringList{});
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"k.dat", "k.dat.other.new", "k.fre"}));
+    }
+
+    // A lock file another user's killed save left, which this user may not
+    // open: the save fails naming the lock, not the data file.
+    void staleLockOfAnotherUserIsNamed()
+    {
+        if (::geteuid() != 0) QSKIP("only root can leave a lock another user may not open");
+        const QString helper = QCoreApplication::applicationDirPath() + "/pair_saver";
+        QTemporaryDir shared;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = shared.filePath("src.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        QVERIFY(writeFile(shared.filePath("t.dat.lock"), "1\nvl6200\nhost\n"));
+        QVERIFY(QFile::setPermissions(shared.filePath("t.dat.lock"), QFile::ReadOwner | QFile::WriteOwner));
+        QProcess saver;
+        saver.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", helper, shared.filePath("src.dat"),
+                                shared.filePath("t.dat")});
+        if (!saver.waitForStarted(10000)) QSKIP("setpriv is not available");
+        QVERIFY(saver.waitForReadyRead(10000));
+        saver.write("go\n");
+        QVERIFY(saver.waitForFinished(30000));
+        const QString err = QString::fromLocal8Bit(saver.readAllStandardError());
+        QCOMPARE(saver.exitCode(), 1);
+        QVERIFY2(err.contains(shared.filePath("t.dat.lock") + ": Permission denied"), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(shared.filePath("t.dat")));
+    }
+
+    // Another program opens the pair while a save has renamed the channel
+    // file but not yet the data file: it waits for the save and reads the new
+    // pair whole, never the old data file with the new channel file.
+    void openDuringASaveReadsOneWholePair()
+    {
+        const QString helper = QCoreApplication::applicationDirPath() + "/pair_saver";
+        RadioDocument doc = newDoc();
+        doc.DocumentPath = path("mid.dat");
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        AppendChannel(doc, 2, 0, 1, QStringLiteral("27.5"));
+        AppendChannel(doc, 3, 0, 1, QStringLiteral("27.6"));
+        QProcess reader; // reads the pair, then saves what it read as copy.dat once told
+        bool readDuringTheSave = true;
+        const auto midway = [&](SaveStep s) {
+            if (s != SaveStep::ChannelsRenamed) return true;
+            reader.start(helper, {path("mid.dat"), path("copy.dat")});
+            readDuringTheSave = reader.waitForStarted(10000) && reader.waitForReadyRead(1500);
+            return true;
+        };
+        QVERIFY(WriteDataPair(doc.DocumentPath, doc.rec, doc.channels, nullptr, midway));
+        QVERIFY(!readDuringTheSave);
+        while (!reader.canReadLine()) QVERIFY2(reader.waitForReadyRead(10000), reader.readAllStandardError().constData());
+        QVERIFY(reader.write("go\n") == 3 && reader.waitForFinished(30000));
+        QCOMPARE(reader.exitCode(), 0);
+        QCOMPARE(readFile(path("copy.dat")), toBytes(doc.rec));
+        QCOMPARE(readFile(path("copy.fre")), ChannelFileBytes(doc.rec, doc.channels));
+    }
+
     // A save run as root over a user's pair leaves it the user's.
     void rootSaveKeepsOwner()
     {

@@ -11,6 +11,7 @@
 #include "link/TraceFormat.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,6 +68,8 @@ private slots:
     void writeLeavesThePackedImageInTheRadio();
     void faults_data();
     void faults();
+    void onlyTheRightAnswerMovesOn_data();
+    void onlyTheRightAnswerMovesOn();
     void readThatCannotBeSavedSaysOnlyTheError();
     void readStoresABackupOfTheImage();
     void settingsFileReadAsTheApplicationReadsIt_data();
@@ -75,6 +78,9 @@ private slots:
     void dryRunSendsNothing();
     void verifyReportsTheRegionThatDiffers();
     void diffPrintsOneRowPerDifference();
+    void readChecksItsTargetFirst_data();
+    void readChecksItsTargetFirst();
+    void simulatorLinkReplacesOnlyALink();
     void checkRadioChoosesForTheRadiosChanges_data();
     void checkRadioChoosesForTheRadiosChanges();
     void onlyChannelsKeepsTheRadiosOtherBytes();
@@ -200,6 +206,93 @@ void TestLinkE2E::faults()
     if (command == "read") QCOMPARE(QFile::exists(b.path("out.dat")), exitCode == 0);
     // A rejected radio receives END before any data: its memory is unchanged.
     if (message == "Model type is wrong.") QCOMPARE(readFile(b.path("after.raw")), imageBytes(radio));
+}
+
+void TestLinkE2E::onlyTheRightAnswerMovesOn_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<int>("retries");
+    QTest::addColumn<bool>("mustSucceed"); // else failing is allowed, a wrong radio or read never
+    QTest::addColumn<QString>("message");
+
+    const QString retry = "Check Connection. Retry or Cancel?";
+    const QString garbled = "The radio gave a different identity each time it was asked";
+    QTest::newRow("write: a data frame answered with the identity reply")
+        << "write" << QStringList{"--identity-at", "0x0100"} << 0 << true << "Write Data Completed.";
+    QTest::newRow("write: the identity reply every time, cancelled")
+        << "write" << QStringList{"--identity-at", "0x0100", "--fault-repeat", "3"} << 0 << false << retry;
+    QTest::newRow("read: a read request answered with the identity reply")
+        << "read" << QStringList{"--identity-at", "0x3000"} << 0 << true << "Read Data Completed.";
+    QTest::newRow("identity garbled once") << "write" << QStringList{"--garble-identity", "1"} << 0 << true
+                                           << "Write Data Completed.";
+    QTest::newRow("identity garbled every time") << "read" << QStringList{"--garble-identity", "99"} << 0 << false
+                                                 << garbled;
+    // Seeds whose noise makes the radio answer data frames with its identity.
+    for (int seed : {3, 7})
+        QTest::addRow("write on a noisy line, seed %d", seed)
+            << "write" << QStringList{"--noise", "0.003", "--seed", QString::number(seed)} << 20 << false << QString();
+    QTest::newRow("read on a noisy line")
+        << "read" << QStringList{"--noise", "0.003", "--seed", "5"} << 20 << false << QString();
+}
+
+// A write ends "Completed" only with every block in the radio, a read only with
+// every block as the radio holds it; a garbled identity is a line problem.
+void TestLinkE2E::onlyTheRightAnswerMovesOn()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, simArgs);
+    QFETCH(int, retries);
+    QFETCH(bool, mustSucceed);
+    QFETCH(QString, message);
+    SimFixture b;
+    MemoryImage radio = packed(sampleDocument());
+    for (int a = 0x6400; a < kTransferEnd; ++a) radio.bytes[a] = std::uint8_t(a ^ 0x5A);
+    RadioDocument doc = documentWithChannel();
+    doc.DocumentPath = b.path("in.dat");
+    MemoryImage base;
+    for (int a = 0; a < kImageSize; ++a) base.bytes[a] = std::uint8_t(a * 13);
+    // The radio starts with bytes unlike the write's, so a skipped block shows.
+    QVERIFY(writeFile(b.path("radio.raw"), imageBytes(command == "write" ? base : radio)));
+    QVERIFY(writeFile(b.path("base.raw"), imageBytes(base)));
+    QVERIFY(b.startSim(simArgs << "--image" << b.path("radio.raw") << "--save" << b.path("after.raw")));
+
+    QStringList args{command};
+    if (command == "read") {
+        args << "-o" << b.path("out.dat") << "--image" << b.path("got.raw");
+    } else {
+        test::ScriptedPrompt prompt;
+        QVERIFY(SaveDataFile(doc, prompt, 1));
+        args << b.path("in.dat") << "--base-image" << b.path("base.raw");
+    }
+    args << "--retries" << QString::number(retries);
+    QString err;
+    const int rc = b.cli(args, &err);
+    b.stopSim();
+    if (mustSucceed) QCOMPARE(rc, 0);
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY2(!err.contains("Model type is wrong."), qPrintable(err));
+    if (simArgs.contains("--noise")) {
+        // The noise did what the row is about: for a write, data frames answered with the identity.
+        const QRegularExpression said("noise garbled (\\d+) bytes; (\\d+) identity replies after the first block");
+        const QRegularExpressionMatch m = said.match(b.simErrors);
+        QVERIFY2(m.hasMatch() && m.captured(command == "write" ? 2 : 1).toInt() > 0, qPrintable(b.simErrors));
+    }
+    if (rc != 0) {
+        QVERIFY2(!err.contains("Data Completed."), qPrintable(err));
+        return;
+    }
+    if (command == "read") {
+        QCOMPARE(readFile(b.path("got.raw")).left(kTransferEnd), imageBytes(radio).left(kTransferEnd));
+    } else {
+        RadioDocument loaded;
+        loaded.DocumentPath = b.path("in.dat");
+        VersionList versions;
+        versions.Firm = {{"V200", "V200"}};
+        test::ScriptedPrompt prompt;
+        QCOMPARE(OpenDataFile(loaded, OpenContext{versions, prompt, 1, {}, {}}), OpenResult::Opened);
+        QCOMPARE(readFile(b.path("after.raw")).left(kTransferEnd), imageBytes(packed(loaded, base)).left(kTransferEnd));
+    }
 }
 
 void TestLinkE2E::readThatCannotBeSavedSaysOnlyTheError()
@@ -361,6 +454,55 @@ void TestLinkE2E::verifyReportsTheRegionThatDiffers()
     QCOMPARE(b.cli({"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--verify"}, &err), 1);
     QVERIFY2(b.lastOut.contains("HF A channel 1"), qPrintable(b.lastOut));
     QVERIFY2(!b.lastOut.contains("Memory 0x"), qPrintable(b.lastOut));
+    b.stopSim();
+
+    // The radio is gone when the verification read begins: not verified, and the exit says so.
+    QVERIFY(b.startSim({"--sessions", "1"}));
+    QCOMPARE(b.cli({"write", b.path("in.dat"), "--base-image", b.path("base.raw"), "--verify"}, &err), 1);
+    QVERIFY2(err.contains("Not verified: the radio did not answer the verification read"), qPrintable(err));
+}
+
+// Where a read is to be stored is checked before the radio is asked: no
+// port is even opened for a target that could not take the result.
+void TestLinkE2E::readChecksItsTargetFirst_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("node"); // made first, a pipe
+    QTest::addColumn<QString>("said");
+    QTest::newRow("data file a pipe") << "r.dat" << "r.dat" << "r.dat: not a regular file (a pipe)";
+    QTest::newRow("channel file a pipe") << "r.dat" << "r.fre" << "r.fre: not a regular file (a pipe)";
+    QTest::newRow("name without .dat") << "radio" << "" << "the name of a data file ends in .dat";
+}
+void TestLinkE2E::readChecksItsTargetFirst()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, node);
+    QFETCH(QString, said);
+    SimFixture b; // no radio at all: a read that began would fail on the port
+    if (!node.isEmpty()) QVERIFY(makeNode(b.path(node), "fifo"));
+    QString err;
+    QCOMPARE(b.cli({"read", "-o", b.path(output)}, &err), 1);
+    QVERIFY2(err.contains("cannot store the read in ") && err.contains(said), qPrintable(err));
+    QVERIFY2(!err.contains("Cannot Open Communication Port."), qPrintable(err));
+    if (!node.isEmpty()) QCOMPARE(nodeKind(b.path(node)), QStringLiteral("fifo"));
+}
+
+// The simulator's --link replaces a link an earlier run left, never a file.
+void TestLinkE2E::simulatorLinkReplacesOnlyALink()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("notes"), "the user's own data"));
+    RadioSimulator sim;
+    QVERIFY(!sim.start({}, dir.filePath("notes")));
+    QVERIFY(sim.stop() != 0);
+    QVERIFY2(sim.errors.contains("not replaced"), qPrintable(sim.errors));
+    QCOMPARE(readFile(dir.filePath("notes")), QByteArray("the user's own data"));
+
+    QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("port")));
+    QVERIFY(sim.start({}, dir.filePath("port")));
+    QCOMPARE(QFileInfo(dir.filePath("port")).symLinkTarget(), sim.device);
+    sim.stop();
+    QVERIFY(!QFileInfo(dir.filePath("port")).isSymLink());
 }
 
 void TestLinkE2E::diffPrintsOneRowPerDifference()

@@ -94,6 +94,9 @@ private slots:
     void hangUpAfterEnd_data();
     void hangUpAfterEnd();
     void answersAreClassifiedOnlyAtTheThreshold();
+    void onlyTheAwaitedAnswerMovesOn_data();
+    void onlyTheAwaitedAnswerMovesOn();
+    void identityDifferentEveryTimeIsALineProblem();
     void declinedConfirmationClosesThePort();
 };
 
@@ -201,12 +204,20 @@ void TestLinkEngine::statesFramesAndThresholdsStepByStep()
         + QByteArray::fromHex("0000") + "V200" + QByteArray::fromHex("000000");
     QCOMPARE(identity.size(), 16);
     deliverInTwo(identity);
+    if (rejected) {
+        // A rejected identity is believed only when the radio says it again.
+        QCOMPARE(state(), 3);
+        QCOMPARE(r.port.written.last(), QByteArray::fromHex("02"));
+        QCOMPARE(r.port.written.size(), 3);
+        QVERIFY(r.timer.armed);
+        deliverInTwo(identity);
+    }
     // A write packs the document before the identity is judged.
     QCOMPARE(int(r.doc.rec.Setup.GroupValid(1, 10)), reading ? 1 : 0);
     if (rejected) {
         QCOMPARE(state(), 70);
         QCOMPARE(r.port.written.last(), QByteArray("END"));
-        QCOMPARE(r.port.written.size(), 3);
+        QCOMPARE(r.port.written.size(), 4);
         QVERIFY(r.timer.armed);
         QCOMPARE(r.prompt.asked.size(), 1); // the model message waits for the end
         QVERIFY(r.timer.expire());          // END unanswered after a rejection: failed
@@ -618,14 +629,20 @@ void TestLinkEngine::portFailureMidOperationEndsCleanly()
                 r.port.opened = false;
             }
         };
+        r.engine.hooks.partialWriteRemedy = [] { return QStringLiteral("The backup in /b holds what was being written."); };
         r.runOperation(op);
         QVERIFY(!r.engine.lastSucceeded());
         QVERIFY(!r.port.isOpen());
         QVERIFY(!r.timer.armed);
         QVERIFY(r.documentUntouched());
         const QStringList shown = r.prompt.texts().mid(1);
-        QCOMPARE(shown.size(), 1);
+        // A write stopped part way leaves the radio half written: said, with the backup that puts it right.
+        QCOMPARE(shown.size(), op == LinkOperation::Write ? 2 : 1);
         QVERIFY(shown[0].contains("Input/output error"));
+        if (op == LinkOperation::Write)
+            QCOMPARE(shown[1], QStringLiteral("The radio may now hold part of this write only: its memory is neither "
+                                              "what it held nor what was sent. Write it again before using it. "
+                                              "The backup in /b holds what was being written."));
         QCOMPARE(r.radio.ends, 0);
     }
 }
@@ -659,6 +676,103 @@ void TestLinkEngine::declinedConfirmationClosesThePort()
     QVERIFY(!r.engine.running());
     QVERIFY(r.port.written.isEmpty());
     QCOMPARE(r.prompt.texts(), QStringList{"Write data to radio.\r\nDo you wish continue?"});
+}
+
+
+namespace {
+
+QByteArray identityReply(const QByteArray &model)
+{
+    QByteArray r(16, '\0');
+    r[0] = 'I';
+    r.replace(1, model.size(), model);
+    r.replace(9, 4, "V200");
+    return r;
+}
+
+} // namespace
+
+void TestLinkEngine::onlyTheAwaitedAnswerMovesOn_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("step"); // the state the wrong answer comes in
+    QTest::addColumn<QByteArray>("wrong");
+    // Only answers as long as the step's threshold are looked at.
+    const QByteArray hello("ZM\x06"), identity = identityReply("ZM6200");
+    const int read = int(LinkOperation::Read), write = int(LinkOperation::Write);
+    QTest::newRow("read: handshake answered with the identity") << read << 1 << identity;
+    QTest::newRow("write: handshake answered with the identity") << write << 1 << identity;
+    QTest::newRow("write: block answered with the identity") << write << 4 << identity;
+    QTest::newRow("write: block answered with the handshake reply") << write << 4 << hello;
+    QTest::newRow("write: END answered with the identity") << write << 69 << identity;
+}
+
+// A wrong answer moves nothing on: the step is sent again when the reply
+// time is over, and the transfer still ends with every block in place.
+void TestLinkEngine::onlyTheAwaitedAnswerMovesOn()
+{
+    QFETCH(int, op);
+    QFETCH(int, step);
+    QFETCH(QByteArray, wrong);
+    const bool reading = op == int(LinkOperation::Read);
+    Rig r; // the radio's memory differs from the packed image: a skipped block shows
+    QVERIFY(r.engine.PrepareOperation(LinkOperation(op)));
+    r.engine.StartOperation();
+    auto state = [&] { return int(reading ? r.engine.ReadState() : r.engine.WriteState()); };
+    // The radio answers properly until the step of the row, and once wrongly there.
+    bool done = false;
+    int seen = 0;
+    for (int steps = 0; r.engine.running() && steps < 20000; ++steps) {
+        if (r.port.written.size() > seen) {
+            seen = int(r.port.written.size());
+            if (!done && state() == step && (step != (reading ? 5 : 4) || r.engine.window().CurrentAddress == 0x0100)) {
+                done = true;
+                const QByteArray frame = r.port.written.last();
+                const int address = r.engine.window().CurrentAddress;
+                r.port.deliver(wrong);
+                QCOMPARE(state(), step);
+                QCOMPARE(r.port.written.size(), seen);
+                QCOMPARE(int(r.engine.window().CurrentAddress), address);
+                QVERIFY(r.timer.expire());
+                QCOMPARE(r.port.written.last(), frame); // the same step again
+                seen = int(r.port.written.size());
+                const QByteArray reply = r.radio.answer(frame);
+                if (!reply.isEmpty()) r.port.deliver(reply);
+                continue;
+            }
+            const QByteArray reply = r.radio.answer(r.port.written.last());
+            if (!reply.isEmpty()) {
+                r.port.deliver(reply);
+                continue;
+            }
+        }
+        if (!r.timer.expire()) break;
+    }
+    QVERIFY(done);
+    QVERIFY(!r.engine.running());
+    QVERIFY(r.engine.lastSucceeded());
+    QVERIFY(std::equal(r.image.bytes.begin(), r.image.bytes.begin() + kTransferEnd, r.radio.memory.bytes.begin()));
+    QCOMPARE(r.prompt.asked.size(), 2); // the confirmation and the final message: no question
+}
+
+// An identity that changes each time it is asked is the line garbling it,
+// not another radio: the connection question says so, and "Model type is
+// wrong." is never said.
+void TestLinkEngine::identityDifferentEveryTimeIsALineProblem()
+{
+    Rig r;
+    r.prompt.answers = {Answer::OK, Answer::Cancel};
+    QVERIFY(r.engine.PrepareOperation(LinkOperation::Write));
+    r.engine.StartOperation();
+    r.port.deliver("ZM\x06");
+    for (const char *model : {"ZM62OO", "ZN6200", "ZM6300", "zM6200"}) {
+        QCOMPARE(r.port.written.last(), QByteArray::fromHex("02"));
+        r.port.deliver(identityReply(model));
+    }
+    QVERIFY(!r.engine.running());
+    QCOMPARE(r.framesStartingWith('W'), 0);
+    QCOMPARE(r.prompt.texts().mid(1), QStringList{"Check Connection. Retry or Cancel?"});
+    QVERIFY2(r.prompt.asked.value(1).detail.contains("different identity each time"), qPrintable(r.prompt.asked.value(1).detail));
 }
 
 QTEST_GUILESS_MAIN(TestLinkEngine)

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace vl;
@@ -89,7 +91,31 @@ private slots:
     void udevRuleNamesTheKernelDevice();
     void listingMarksBindingsAndIdentity();
     void doctorAndPortsCommands();
+    void openFilesAreReadWithoutFollowingThem();
 };
+
+// Every stat of a path in this process is seen here first: a stat of a
+// /proc/<pid>/fd entry follows it to the file, which on a stuck network or
+// FUSE mount never returns.
+namespace {
+// Watched only around the call under test: a child being started shares
+// this memory for a moment and must find nothing to do here.
+bool g_watching = false;
+QStringList g_statted;
+void noteStat(const char *path)
+{
+    if (g_watching && path && std::strstr(path, "/fd/")) g_statted << QString::fromLocal8Bit(path);
+}
+template <class F> F realFunction(const char *name) { return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name)); }
+} // namespace
+extern "C" {
+int statx(int dirfd, const char *path, int flags, unsigned mask, struct statx *buf)
+{
+    if (!(flags & AT_SYMLINK_NOFOLLOW)) noteStat(path);
+    static const auto real = realFunction<int (*)(int, const char *, int, unsigned, struct statx *)>("statx");
+    return real(dirfd, path, flags, mask, buf);
+}
+}
 
 // COM33 is /dev/ttyUSB0 by the table. Processes are "pid:name:open file"
 // (an empty file: its open files are not visible).
@@ -264,8 +290,9 @@ void TestPortDoctor::probeByHand_data()
     QTest::newRow("answers on the second handshake")
         << 1 << 0 << QByteArray("ZM6200") << true << QByteArrayList{"PROGRAM", "PROGRAM", id, "END"} << true;
     QTest::newRow("END unanswered") << 0 << 0 << QByteArray("ZM6200") << false << QByteArrayList{"PROGRAM", id, "END"} << true;
+    // Asked twice: a name that is not ours is believed once the radio repeats it.
     QTest::newRow("wrong model: said, not judged")
-        << 0 << 0 << QByteArray("XY1234") << true << QByteArrayList{"PROGRAM", id, "END"} << true;
+        << 0 << 0 << QByteArray("XY1234") << true << QByteArrayList{"PROGRAM", id, id, "END"} << true;
     QTest::newRow("silent") << 9 << 0 << QByteArray("ZM6200") << true << QByteArrayList{"PROGRAM", "PROGRAM"} << false;
     QTest::newRow("no identity") << 0 << 9 << QByteArray("ZM6200") << true << QByteArrayList{"PROGRAM", id, id} << false;
 }
@@ -344,6 +371,30 @@ void TestPortDoctor::probeAgainstSimulator()
     const QByteArray after = readFile(dir.filePath("after.raw"));
     QCOMPARE(after.size(), kImageSize);
     QVERIFY(after == memory);
+}
+
+// Which processes hold a port is learnt from the links in /proc/<pid>/fd,
+// read as links: none of them is followed.
+void TestPortDoctor::openFilesAreReadWithoutFollowingThem()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("held"), "x"));
+    QProcess holder; // a process with a file open
+    holder.start("/bin/sh", {"-c", "exec 7<\"$0\"; echo open; read line", dir.filePath("held")});
+    QVERIFY(holder.waitForStarted(10000) && holder.waitForReadyRead(10000));
+    const qint64 pid = holder.processId();
+    SystemPortFacts facts;
+    g_statted.clear();
+    g_watching = true;
+    const QList<ProcessInfo> found = facts.processes();
+    g_watching = false;
+    holder.write("\n");
+    holder.waitForFinished(10000);
+    const bool seen = std::any_of(found.begin(), found.end(), [&](const ProcessInfo &p) {
+        return p.pid == pid && p.openFiles.contains(dir.filePath("held"));
+    });
+    QVERIFY(seen);
+    QVERIFY2(g_statted.isEmpty(), qPrintable(g_statted.mid(0, 5).join(' ')));
 }
 
 // A number bound to an adapter's stable name reaches the adapter under

@@ -63,6 +63,7 @@ private slots:
     void unwritableFolderFailsWithAMessage();
     void pruneRemovesOnlyItsOwnFolders();
     void backupsArePrivateWhateverTheUmask();
+    void linkedBackupFolderKeepsItsMode();
     void pipeInPlaceOfAFileNeverBlocks();
     void diffDocuments_data();
     void diffDocuments();
@@ -261,6 +262,22 @@ void TestSafety::backupsArePrivateWhateverTheUmask()
     QCOMPARE(modeOf(r.folder), mode_t(0700));
     for (const char *name : {"radio.raw", "radio.dat", "radio.fre", "info.json"})
         QCOMPARE(modeOf(r.folder + '/' + name), mode_t(0600));
+}
+
+// The user pointed the backups elsewhere with a link: the folder it names
+// keeps the mode its owner gave it; the backups inside are private.
+void TestSafety::linkedBackupFolderKeepsItsMode()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
+    QVERIFY(QFile::setPermissions(dir.filePath("elsewhere"), QFileDevice::Permissions(0x7755)));
+    QVERIFY(QDir().mkpath(dir.filePath("data")));
+    QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("data/backups")));
+    MemoryImage img;
+    const BackupResult r = store(dir.filePath("data/backups"), img, kStart);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(modeOf(dir.filePath("elsewhere")), mode_t(0755));
+    QCOMPARE(modeOf(r.folder), mode_t(0700));
 }
 
 // A pipe where a backup's file belongs: listed as damaged, loads refused, nothing waits for a writer.

@@ -10,8 +10,24 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Every fchmod of this process goes through here first, which notes the mode
+// the file had until then: a file narrowed after its creation could be
+// opened by anyone in between.
+namespace {
+QList<int> g_modesBeforeFchmod;
+}
+extern "C" int fchmod(int fd, mode_t mode)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) g_modesBeforeFchmod << int(st.st_mode & 07777);
+    using Real = int (*)(int, mode_t);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fchmod"));
+    return real(fd, mode);
+}
 
 using namespace vl;
 using namespace vl::test;
@@ -79,6 +95,7 @@ private slots:
     void questionsAndAnswersAreRecorded();
     void newTracePathIsNeverTaken();
     void tracesArePrivateAndOnlyRegularFiles();
+    void traceIsPrivateFromItsCreation();
     void replayAnswersAfterTheRecordedDelays();
     void replayReportsTheFirstUnexpectedSend_data();
     void replayReportsTheFirstUnexpectedSend();
@@ -388,6 +405,21 @@ void TestTrace::tracesArePrivateAndOnlyRegularFiles()
     QList<TraceLine> lines;
     QVERIFY(!ReadTraceFile(pipe, lines, &why));
     QVERIFY2(why.contains("not a regular file"), qPrintable(why));
+}
+
+void TestTrace::traceIsPrivateFromItsCreation()
+{
+    QTemporaryDir dir;
+    Rig rig;
+    TraceSession trace(rig.port, rig.engine);
+    const mode_t old = ::umask(0);
+    g_modesBeforeFchmod.clear();
+    QString why;
+    const bool started = trace.start(dir.filePath("w.jsonl"), LinkOperation::Write, "test", &why);
+    ::umask(old);
+    QVERIFY2(started, qPrintable(why));
+    QVERIFY(trace.stop());
+    for (int mode : std::as_const(g_modesBeforeFchmod)) QCOMPARE(mode, 0600);
 }
 
 namespace {

@@ -58,6 +58,7 @@ QString pairErrorText(vl::PairError e)
     case vl::PairError::ChannelsUnreadable: return fileError + QStringLiteral(" (channel file missing or unreadable)");
     case vl::PairError::ChannelsShort: return fileError + QStringLiteral(" (channel file shorter than the counts require)");
     case vl::PairError::NotAFile: return fileError + QStringLiteral(" (not a regular file)");
+    case vl::PairError::Busy: return fileError + QStringLiteral(" (being saved by another program; try again when it has finished)");
     }
     return fileError;
 }

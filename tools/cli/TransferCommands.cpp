@@ -229,16 +229,18 @@ QString portLabel(const TransferArgs &args, const vl::Settings &settings)
     return args.device.isEmpty() ? QStringLiteral("port %1").arg(settings.ComPortNumber) : args.device;
 }
 
-void storeBackup(const TransferArgs &args, const vl::Settings &settings, const vl::MemoryImage &image,
-                 const vl::RadioDocument &doc, const QString &model, const QString &firmware, vl::BackupKind kind)
+// The folder of the backup stored (empty: none).
+QString storeBackup(const TransferArgs &args, const vl::Settings &settings, const vl::MemoryImage &image,
+                    const vl::RadioDocument &doc, const QString &model, const QString &firmware, vl::BackupKind kind)
 {
-    if (args.noBackup) return;
+    if (args.noBackup) return {};
     const vl::BackupResult r = vl::StoreBackup(vl::DefaultBackupRoot(),
                                                {image, doc, model, firmware,
                                                 portLabel(args, settings), kind},
                                                settings.BackupsKept);
     if (r.ok) std::fprintf(stderr, "Backup stored in %s\n", qPrintable(r.folder));
     else std::fprintf(stderr, "warning: %s\n", qPrintable(r.error));
+    return r.ok ? r.folder : QString();
 }
 
 // The hooks every link of the tool has: the progress bar, the end of the
@@ -260,7 +262,7 @@ void wireLink(vl::LinkEngine &link, const TransferArgs &args, TransferPrompt &pr
 // fills is a scratch one, never the user's. With a trace path it is recorded.
 bool readSession(const TransferArgs &args, const vl::Settings &settings, const vl::VersionList &versions,
                  TransferPrompt &prompt, vl::MemoryImage &image, vl::RadioDocument &doc, const QString &tracePath = {},
-                 bool *started = nullptr)
+                 QString *backupFolder = nullptr, bool *started = nullptr)
 {
     vl::MessageQueue messages;
     vl::SerialLinkPort serial;
@@ -285,7 +287,11 @@ bool readSession(const TransferArgs &args, const vl::Settings &settings, const v
         if (trace.stop(&why)) std::fprintf(stderr, "%s\n", qPrintable(vl::TraceSavedNote(1).arg(trace.path())));
         else std::fprintf(stderr, "vl6200-cli: the trace is incomplete: %s\n", qPrintable(why));
     }
-    if (link.lastSucceeded()) storeBackup(args, settings, image, doc, link.RadioModel(), link.DataVersionText(), vl::BackupKind::Read);
+    if (link.lastSucceeded()) {
+        const QString folder = storeBackup(args, settings, image, doc, link.RadioModel(), link.DataVersionText(),
+                                           vl::BackupKind::Read);
+        if (backupFolder) *backupFolder = folder;
+    }
     return link.lastSucceeded();
 }
 
@@ -341,11 +347,24 @@ int transfer(const QStringList &argList, Mode mode)
     vl::VersionList versions;
     versions.load(base);
 
+    // Where a read goes is checked before the radio is: a whole read with
+    // nowhere to store it would be for nothing.
+    if (reading) {
+        QString target = args.output;
+        QString refusal = vl::PairTargetRefusal(args.output);
+        if (refusal.isEmpty() && !args.image.isEmpty()) refusal = vl::WriteRefusal(target = args.image);
+        if (!refusal.isEmpty()) {
+            std::fprintf(stderr, "vl6200-cli: cannot store the read in %s: %s\n", qPrintable(target), qPrintable(refusal));
+            return 1;
+        }
+    }
+
     TransferPrompt prompt(args.yes, args.retries);
     vl::RadioDocument doc;
     vl::MessageQueue messages;
     vl::MemoryImage image;
     vl::BuildNewDocument(doc, vl::TemplatePath(exeFolder));
+    QString readBackup, writtenBackup; // this run's backups of the radio before a write and of the write
 
     if (!reading) {
         doc.DocumentPath = QFileInfo(args.input).absoluteFilePath();
@@ -375,7 +394,7 @@ int transfer(const QStringList &argList, Mode mode)
         if (args.readBase) {
             vl::RadioDocument scratch = doc;
             std::fputs("Reading the radio first to keep its own bytes.\n", stderr);
-            if (!readSession(args, settings, versions, prompt, image, scratch)) {
+            if (!readSession(args, settings, versions, prompt, image, scratch, {}, &readBackup)) {
                 std::fputs("vl6200-cli: the radio could not be read first; nothing was written\n", stderr);
                 return 1;
             }
@@ -395,7 +414,7 @@ int transfer(const QStringList &argList, Mode mode)
         vl::MemoryImage radio;
         vl::RadioDocument scratch = doc;
         std::fputs("Checking the radio before writing.\n", stderr);
-        if (!readSession(args, settings, versions, prompt, radio, scratch, args.trace)) {
+        if (!readSession(args, settings, versions, prompt, radio, scratch, args.trace, &readBackup)) {
             std::fputs("vl6200-cli: the radio could not be read first; nothing was written\n", stderr);
             return 1;
         }
@@ -435,8 +454,10 @@ int transfer(const QStringList &argList, Mode mode)
     QEventLoop loop;
     wireLink(link, args, prompt, loop);
     link.hooks.imageAboutToBeWritten = [&] {
-        storeBackup(args, settings, image, doc, link.RadioModel(), link.DataVersionText(), vl::BackupKind::Written);
+        writtenBackup = storeBackup(args, settings, image, doc, link.RadioModel(), link.DataVersionText(),
+                                    vl::BackupKind::Written);
     };
+    link.hooks.partialWriteRemedy = [&] { return vl::PartialWriteRemedy(readBackup, writtenBackup); };
 
     const vl::LinkOperation op = reading ? vl::LinkOperation::Read : vl::LinkOperation::Write;
     vl::TraceSession trace(port, link);
@@ -481,10 +502,10 @@ int transfer(const QStringList &argList, Mode mode)
         TransferArgs quiet = args;
         quiet.noBackup = true; // the read-back is not a backup of its own
         bool started = false;
-        if (!readSession(quiet, settings, versions, prompt, back, scratch, {}, &started)) {
+        if (!readSession(quiet, settings, versions, prompt, back, scratch, {}, nullptr, &started)) {
             const vl::VerifyOutcome none = started ? vl::ReadBackUnanswered() : vl::ReadBackPortNotOpened();
             std::fprintf(stderr, "%s\n", qPrintable(none.headline()));
-            return 0;
+            return 1; // a write asked to be verified and was not
         }
         const vl::VerifyOutcome outcome = vl::CompareReadBack(sent, back, doc);
         std::puts(qPrintable(outcome.headline()));

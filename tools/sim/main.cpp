@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <random>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <limits>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,10 +35,12 @@ const char *kUsage =
     "Opens a pseudo-terminal, prints its device path on the first line of stdout\n"
     "and answers as the radio does.\n"
     "\n"
-    "  --link PATH            also create a symlink PATH to the device (replaced if present)\n"
+    "  --link PATH            also create a symlink PATH to the device (a symlink already\n"
+    "                         there is replaced; anything else there is refused)\n"
     "  --image RAW            load the radio memory from a raw image file\n"
     "  --save RAW             save the memory after every END and on exit\n"
     "  --exit-after-end       exit once END has been handled\n"
+    "  --sessions N           answer nothing after the Nth END, as a radio switched off\n"
     "  --baud N               pace the line at N baud, 10 bits a byte both ways (default: unpaced)\n"
     "  --spin                 busy-wait instead of sleeping, so the pacing is not blurred by\n"
     "                         this process's own wake-up latency (for benchmarks; uses a core)\n"
@@ -48,7 +52,15 @@ const char *kUsage =
     "  --bad-checksum ADDR    answer the first read of ADDR with a wrong checksum\n"
     "  --silent-at ADDR       ignore the first read request or data frame for ADDR\n"
     "  --stray-at ADDR        follow the first answer for ADDR with a stray byte\n"
-    "  --fault-repeat N       the three faults above happen the first N times, not once\n"
+    "  --identity-at ADDR     answer the first read request or data frame for ADDR with the\n"
+    "                         identity reply, as a radio does that takes a garbled frame's\n"
+    "                         0x02 for an identity request\n"
+    "  --fault-repeat N       the four faults above happen the first N times, not once\n"
+    "  --garble-identity N    change one character of the model in the first N identity\n"
+    "                         replies, a different one each time\n"
+    "  --noise RATE           garble each byte on the line, either way, with probability RATE\n"
+    "                         (0.003 is 0.3 %); reports on stderr at exit what it garbled\n"
+    "  --seed N               seed of the noise (default 1): the same seed garbles the same bytes\n"
     "  --latency-ms N         hold each reply back as a USB adapter's latency timer of N ms does\n"
     "  --low-latency          the adapter's driver was asked for low latency: hold nothing back\n"
     "  --replay TRACE         answer as the radio in a recorded trace did: the same bytes after\n"
@@ -70,7 +82,11 @@ struct Options {
     QByteArray model = "ZM6200", firmware = "V200";
     int silentHandshakes = 0, silentIdentity = 0;
     bool silentEnd = false;
-    int badChecksumAt = -1, silentAt = -1, strayAt = -1;
+    int sessions = 0; // answer only this many sessions (0: all)
+    int badChecksumAt = -1, silentAt = -1, strayAt = -1, identityAt = -1;
+    int garbleIdentity = 0;
+    double noise = 0;
+    unsigned seed = 1;
     int faultRepeat = 1; // times each block fault happens at its address
     int latencyMs = 0;    // a USB adapter's latency timer holding replies back
     bool lowLatency = false; // the driver was asked for low latency: nothing held back
@@ -125,9 +141,10 @@ struct Sim {
             std::fprintf(stderr, "vl6200-radio-sim: cannot save %s\n", qPrintable(opt.save));
     }
 
-    void reply(const QByteArray &bytes)
+    void reply(QByteArray bytes)
     {
         if (bytes.isEmpty()) return;
+        garble(bytes.data(), bytes.size());
         const timespec start = byteNs > 0 && before(now(), rxEnd) ? rxEnd : now();
         if (byteNs > 0) sleepUntil(add(start, byteNs * bytes.size()));
         if (opt.latencyMs > 0 && !opt.lowLatency) {
@@ -146,7 +163,25 @@ struct Sim {
         }
     }
 
-    int silentLeft = 0, badChecksumLeft = 0, strayLeft = 0;
+    int silentLeft = 0, badChecksumLeft = 0, strayLeft = 0, identityLeft = 0;
+    int identitiesGarbled = 0;
+    int endsHandled = 0;
+
+    // The noisy line: the same seed garbles the same bytes.
+    std::mt19937 rng;
+    long long bytesGarbled = 0, strayIdentities = 0;
+    bool blocksStarted = false; // a read request or data frame arrived: identity replies now are stray
+    void garble(char *bytes, qsizetype n)
+    {
+        if (opt.noise <= 0) return;
+        std::uniform_real_distribution<double> chance(0.0, 1.0);
+        std::uniform_int_distribution<int> other(1, 255);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (chance(rng) >= opt.noise) continue;
+            bytes[i] = char(quint8(bytes[i]) ^ other(rng));
+            ++bytesGarbled;
+        }
+    }
     vl::TraceReplay replay;
 
     static qint64 nowUs()
@@ -196,12 +231,18 @@ struct Sim {
         return true;
     }
 
-    QByteArray identity() const
+    QByteArray identity()
     {
         QByteArray r(vl::kIdentityReplySize, '\0');
         r[0] = 'I';
         const QByteArray m = opt.model.left(7);
         r.replace(1, m.size(), m);
+        if (identitiesGarbled < opt.garbleIdentity) {
+            const int at = 1 + identitiesGarbled % 6;
+            r[at] = char(quint8(r[at]) ^ (0x20 + identitiesGarbled));
+            ++identitiesGarbled;
+        }
+        if (blocksStarted) ++strayIdentities;
         const QByteArray v = opt.firmware.left(4).leftJustified(4, ' ');
         r.replace(9, 4, v);
         return r;
@@ -241,7 +282,9 @@ struct Sim {
             const int len = quint8(b[3]);
             consume(4);
             if (len != vl::kBlockSize || address + len > vl::kTransferEnd) return true;
+            blocksStarted = true;
             if (takeFault(opt.silentAt, silentLeft, address)) return true;
+            if (takeFault(opt.identityAt, identityLeft, address)) return reply(identity()), true;
             QByteArray frame = vl::DataFrame(memory, address);
             if (takeFault(opt.badChecksumAt, badChecksumLeft, address)) frame[vl::kBlockSize + 4] = char(frame[vl::kBlockSize + 4] ^ 0x5A);
             if (takeFault(opt.strayAt, strayLeft, address)) frame.append('\x55');
@@ -257,7 +300,10 @@ struct Sim {
                 && address + vl::kBlockSize <= vl::kTransferEnd;
             if (!ok) return consume(1), true; // not a frame here: resynchronise
             consume(vl::kDataFrameSize);
+            blocksStarted = true;
             if (takeFault(opt.silentAt, silentLeft, address)) return true;
+            // Taken as an identity request: the block is not stored.
+            if (takeFault(opt.identityAt, identityLeft, address)) return reply(identity()), true;
             const int stuck = opt.stuckAt;
             const std::uint8_t kept = stuck >= 0 && stuck < vl::kImageSize ? memory.bytes[std::size_t(stuck)] : 0;
             vl::StoreBlock(f, memory, address);
@@ -296,13 +342,19 @@ struct Sim {
                 continue;
             }
             if (byteNs > 0) rxEnd = add(before(now(), rxEnd) ? rxEnd : now(), byteNs * n);
+            garble(buf, n);
             pending.append(buf, int(n));
             bool ended = false;
+            if (opt.sessions > 0 && endsHandled >= opt.sessions) pending.clear(); // switched off
             while (!pending.isEmpty() && handleOne(ended)) {
             }
+            if (ended) ++endsHandled;
             if (ended && opt.exitAfterEnd) break;
         }
         saveMemory();
+        if (opt.noise > 0)
+            std::fprintf(stderr, "vl6200-radio-sim: noise garbled %lld bytes; %lld identity replies after the first block\n",
+                         bytesGarbled, strayIdentities);
         return 0;
     }
 };
@@ -341,6 +393,7 @@ int main(int argc, char **argv)
         else if (a == "--image") o.image = value();
         else if (a == "--save") o.save = value();
         else if (a == "--exit-after-end") o.exitAfterEnd = true;
+        else if (a == "--sessions") o.sessions = number();
         else if (a == "--spin") o.spin = true;
         else if (a == "--baud") o.baud = number();
         else if (a == "--model") o.model = value().toLatin1();
@@ -351,7 +404,18 @@ int main(int argc, char **argv)
         else if (a == "--bad-checksum") o.badChecksumAt = number();
         else if (a == "--silent-at") o.silentAt = number();
         else if (a == "--stray-at") o.strayAt = number();
+        else if (a == "--identity-at") o.identityAt = number();
         else if (a == "--fault-repeat") o.faultRepeat = number();
+        else if (a == "--garble-identity") o.garbleIdentity = number();
+        else if (a == "--seed") o.seed = unsigned(number());
+        else if (a == "--noise") {
+            bool ok = false;
+            o.noise = value().toDouble(&ok);
+            if (!ok || o.noise < 0 || o.noise > 1) {
+                std::fprintf(stderr, "vl6200-radio-sim: --noise needs a probability from 0 to 1\n");
+                return 2;
+            }
+        }
         else if (a == "--latency-ms") o.latencyMs = number();
         else if (a == "--low-latency") o.lowLatency = true;
         else if (a == "--replay") o.replay = value();
@@ -361,7 +425,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    sim.silentLeft = sim.badChecksumLeft = sim.strayLeft = std::max(1, o.faultRepeat);
+    sim.silentLeft = sim.badChecksumLeft = sim.strayLeft = sim.identityLeft = std::max(1, o.faultRepeat);
+    sim.rng.seed(o.seed);
     if (o.baud > 0) {
         sim.byteNs = 10LL * 1000000000LL / o.baud;
         prctl(PR_SET_TIMERSLACK, 1UL); // wake on time: the pacing is the point
@@ -415,7 +480,18 @@ int main(int argc, char **argv)
         }
     }
     if (!o.link.isEmpty()) {
-        ::unlink(QFile::encodeName(o.link).constData());
+        // Only a link (one left by an earlier run) is replaced: a file or
+        // folder someone named by mistake keeps its contents.
+        const QByteArray linkName = QFile::encodeName(o.link);
+        struct stat st{};
+        if (::lstat(linkName.constData(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                std::fprintf(stderr, "vl6200-radio-sim: --link %s: something other than a link is there; not replaced\n",
+                             linkName.constData());
+                return 1;
+            }
+            ::unlink(linkName.constData());
+        }
         if (::symlink(device.constData(), QFile::encodeName(o.link).constData()) != 0) {
             std::perror("vl6200-radio-sim: --link");
             return 1;
@@ -427,7 +503,13 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     const int rc = sim.run();
-    if (!o.link.isEmpty()) ::unlink(QFile::encodeName(o.link).constData());
+    if (!o.link.isEmpty()) {
+        // Removed only while it is still the link to this device.
+        const QByteArray linkName = QFile::encodeName(o.link);
+        char target[4096];
+        const ssize_t n = ::readlink(linkName.constData(), target, sizeof target);
+        if (n > 0 && QByteArray(target, int(n)) == device) ::unlink(linkName.constData());
+    }
     if (keep >= 0) ::close(keep);
     ::close(sim.master);
     return rc;
