@@ -49,6 +49,14 @@ if(VL_HOMEPAGE)
   set(VL_HOMEPAGE_LINE "  <url type=\"homepage\">${VL_HOMEPAGE}</url>\n")
 else()
   set(VL_HOMEPAGE_LINE "")
+  # AppStream 1.0 wants a homepage and lintian passes on its verdict; the
+  # project has no public address to give yet, and a made-up one would send
+  # software centres' users to somebody else's site.
+  file(WRITE ${CMAKE_BINARY_DIR}/lintian/vl6200
+       "# No public homepage yet (configure with -DVL_HOMEPAGE=URL once there is one):\n"
+       "# AppStream 1.0 reports only url-homepage-missing for the metainfo.\n"
+       "vl6200: appstream-metadata-validation-failed\n")
+  install(FILES ${CMAKE_BINARY_DIR}/lintian/vl6200 DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 endif()
 configure_file(${VL_RES}/org.vl6200.programmer.metainfo.xml.in ${CMAKE_BINARY_DIR}/org.vl6200.programmer.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/org.vl6200.programmer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -46,7 +46,10 @@ metainfo=$root/share/metainfo/org.vl6200.programmer.metainfo.xml
 verdict=$(appstreamcli validate --no-net "$metainfo" 2>&1) && ok=1 || ok=0
 if grep -q '<url type="homepage">' "$metainfo"; then
   ((ok)) || fail "appstreamcli rejects the metainfo file: $verdict"
+  [[ ! -e $root/share/lintian/overrides/vl6200 ]] || fail "a lintian override for a homepage the metainfo has"
 else
+  grep -qx "vl6200: appstream-metadata-validation-failed" "$root/share/lintian/overrides/vl6200" \
+    || fail "no lintian override for the missing homepage"
   rest=$(grep -E '^[EW]: ' <<<"$verdict" | grep -v 'url-homepage-missing' || true)
   [[ -z $rest ]] || fail "appstreamcli rejects the metainfo file: $verdict"
 fi
