@@ -58,18 +58,6 @@ QString stagingName(const QString &target)
     return QStringLiteral("%1.%2-%3.new").arg(target).arg(qint64(::getpid())).arg(counter.fetchAndAddRelaxed(1));
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 // Opens without blocking on a pipe, and gives the descriptor to f only when it is a regular file.
 // A file it creates gets createMode from the start: narrowed later, another
 // user could open it in between and keep reading.
@@ -97,6 +85,19 @@ bool openRegular(QFile &f, const QString &path, int flags, QString *reason, stru
 }
 
 } // namespace
+
+bool WriteAllBytes(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
 
 QString ResolvedTarget(const QString &path)
 {
@@ -170,7 +171,7 @@ bool WriteFileContents(const QString &path, const QByteArray &bytes, Privacy pri
     if (privacy == Privacy::Private) ::fchmod(fd, 0600);
     else if (existed) ::fchmod(fd, st.st_mode & 07777);
     if (existed) KeepOwner(fd, target);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
     QString why = ok ? QString() : systemReason();
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -32,6 +32,9 @@ bool OpenForReading(QFile &f, const QString &path, qint64 maxBytes, QString *rea
 // The whole content under the same rules.
 bool ReadFileContents(const QString &path, qint64 maxBytes, QByteArray &out, QString *reason = nullptr);
 
+// Every byte to the descriptor, through interrupted and partial writes.
+bool WriteAllBytes(int fd, const QByteArray &bytes);
+
 // Replaces path (through a link, its target) with bytes: written beside it
 // under a name of this process, synced, then renamed into place.
 bool WriteFileContents(const QString &path, const QByteArray &bytes, Privacy privacy, QString *reason = nullptr);

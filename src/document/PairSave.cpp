@@ -159,19 +159,6 @@ void syncFolders(const QString &a, const QString &b)
 }
 
 // Writes and syncs the bytes beside the target, with the target's permissions and owner when it exists.
-// Every byte, through interrupted and partial writes.
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 bool writeStaged(const QString &target, const QByteArray &bytes, Privacy privacy, QString &reason)
 {
     const QByteArray staged = enc(StagedPath(target));
@@ -186,7 +173,7 @@ bool writeStaged(const QString &target, const QByteArray &bytes, Privacy privacy
     if (privacy == Privacy::Private) ::fchmod(fd, 0600);
     else if (existed) ::fchmod(fd, st.st_mode & 07777);
     if (existed) KeepOwner(fd, target);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
     if (!ok) reason = systemReason();
     if (::close(fd) != 0 && ok) {
         reason = systemReason();
@@ -231,7 +218,7 @@ bool writeJournal(const QString &path, const QByteArray &bytes, QString &reason)
         reason = sideFileRefusal(path);
         return false;
     }
-    const bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = ::ftruncate(fd, 0) == 0 && WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
     if (!ok) reason = QDir::toNativeSeparators(path) + QStringLiteral(": ") + systemReason();
     ::close(fd);
     if (!ok) ::unlink(enc(path).constData());
